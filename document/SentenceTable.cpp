@@ -1,0 +1,106 @@
+#include "SentenceTable.h"
+
+#include <algorithm>
+
+namespace {
+
+// Index of the entry a position belongs to, for a position at or after the
+// first entry's start: the first entry i that is the last one or whose
+// successor starts after the position. Starts are non-decreasing, so this is
+// the count of entries 1..c-1 starting at or before pos.
+int locate(const SentenceTable& table, int pos, int& inside)
+{
+    auto it = std::upper_bound(table.begin() + 1, table.end(), pos,
+                               [](int p, const SentenceSpan& e) { return p < e.start; });
+    const int i = int(it - (table.begin() + 1));
+    const SentenceSpan& e = table[size_t(i)];
+    inside = (e.start <= pos && pos < e.end()) ? 1 : 0;
+    return i;
+}
+
+} // namespace
+
+int FindSentences(const SentenceTable& table, int a, int b, SentenceLookup& out)
+{
+    out = SentenceLookup{};
+    if (table.empty())
+        return 2;
+    const int firstStart = table.front().start;
+    if (a < firstStart) {
+        out.aBeforeAll = 1;
+    } else {
+        out.first = locate(table, a, out.firstInside);
+    }
+    if (b < firstStart) {
+        out.bBeforeAll = 1;
+        return 1;
+    }
+    // b >= a, so the entry of b is never before the entry of a.
+    out.last = locate(table, b, out.lastInside);
+    return 1;
+}
+
+void AdjustForInsert(SentenceTable& table, int d, int p)
+{
+    SentenceLookup at;
+    if (FindSentences(table, p, p, at) == 2)
+        return;
+    if (at.aBeforeAll) {
+        for (SentenceSpan& e : table)
+            e.start += d;
+        return;
+    }
+    const size_t i = size_t(at.first);
+    if (at.firstInside)
+        table[i].length += d;
+    for (size_t k = i + 1; k < table.size(); ++k)
+        table[k].start += d;
+}
+
+void AdjustForDelete(SentenceTable& table, int d, int a)
+{
+    SentenceLookup at;
+    if (FindSentences(table, a, a + d, at) == 2)
+        return;
+    const size_t i = size_t(at.first);
+    const size_t j = size_t(at.last);
+    const int cutEnd = a + d;
+
+    if (at.aBeforeAll) {
+        if (at.bBeforeAll) {
+            for (SentenceSpan& e : table)
+                e.start -= d;
+            return;
+        }
+        if (at.lastInside) {
+            for (size_t k = 0; k < j; ++k)
+                table[k] = {a, 0};
+            table[j].length += table[j].start - cutEnd;
+            table[j].start = a;
+        } else {
+            for (size_t k = 0; k <= j; ++k)
+                table[k] = {a, 0};
+        }
+        for (size_t k = j + 1; k < table.size(); ++k)
+            table[k].start -= d;
+        return;
+    }
+
+    if (at.firstInside) {
+        if (at.lastInside && i == j)
+            table[i].length -= d;
+        else
+            table[i].length = a - table[i].start;
+    }
+    for (size_t k = i + 1; k < j; ++k)
+        table[k] = {a, 0};
+    if (i < j) {
+        if (at.lastInside)
+            table[j].length += table[j].start - cutEnd;
+        else
+            table[j].length = 0;
+        table[j].start = a;
+    }
+    for (size_t k = j + 1; k < table.size(); ++k)
+        table[k].start -= d;
+}

@@ -1,0 +1,26 @@
+#pragma once
+// Lookup in a sentence table and the shifts that keep it in step with
+// inserted and deleted text. Tables are in text order without overlaps
+// (zero-length entries allowed).
+
+#include "SentenceSpan.h"
+
+struct SentenceLookup
+{
+    int first = 0;
+    int firstInside = 0; // a lies inside entry first (1) or in the gap after it (0)
+    int last = 0;
+    int lastInside = 0;
+    int aBeforeAll = 0; // a lies before the first entry
+    int bBeforeAll = 0;
+};
+
+// Locates positions a <= b. Returns 2 (all outputs 0) for an empty table, else 1.
+// Logarithmic in the table's size.
+int FindSentences(const SentenceTable& table, int a, int b, SentenceLookup& out);
+
+// d bytes were inserted at position p.
+void AdjustForInsert(SentenceTable& table, int d, int p);
+
+// The d bytes from position a on were removed (positions before the edit).
+void AdjustForDelete(SentenceTable& table, int d, int a);

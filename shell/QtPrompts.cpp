@@ -1,0 +1,109 @@
+#include "QtPrompts.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace {
+
+QWidget* owner() { return QApplication::activeWindow(); }
+
+QString appTitle(const QString& title)
+{
+    return title.isEmpty() ? QApplication::applicationDisplayName() : title;
+}
+
+QMessageBox::Icon toIcon(PromptIcon icon)
+{
+    switch (icon) {
+    case PromptIcon::Information:
+        return QMessageBox::Information;
+    case PromptIcon::Question:
+        return QMessageBox::Question;
+    case PromptIcon::Warning:
+        return QMessageBox::Warning;
+    case PromptIcon::Critical:
+        return QMessageBox::Critical;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QMessageBox::StandardButtons toButtons(PromptButtons buttons)
+{
+    switch (buttons) {
+    case PromptButtons::Ok:
+        return QMessageBox::Ok;
+    case PromptButtons::OkCancel:
+        return QMessageBox::Ok | QMessageBox::Cancel;
+    case PromptButtons::YesNo:
+        return QMessageBox::Yes | QMessageBox::No;
+    case PromptButtons::YesNoCancel:
+        return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case PromptButtons::RetryCancel:
+        return QMessageBox::Retry | QMessageBox::Cancel;
+    }
+    return QMessageBox::Ok;
+}
+
+PromptAnswer toAnswer(int button, PromptButtons buttons)
+{
+    switch (button) {
+    case QMessageBox::Ok:
+        return PromptAnswer::Ok;
+    case QMessageBox::Yes:
+        return PromptAnswer::Yes;
+    case QMessageBox::No:
+        return PromptAnswer::No;
+    case QMessageBox::Retry:
+        return PromptAnswer::Retry;
+    default:
+        // Escape or the close button: the box's cancelling answer.
+        return buttons == PromptButtons::YesNo ? PromptAnswer::No
+               : buttons == PromptButtons::Ok  ? PromptAnswer::Ok
+                                               : PromptAnswer::Cancel;
+    }
+}
+
+} // namespace
+
+PromptAnswer QtPrompts::message(PromptIcon icon, PromptButtons buttons, const QString& text,
+                                const QString& title)
+{
+    QMessageBox box(toIcon(icon), appTitle(title), text, toButtons(buttons), owner());
+    return toAnswer(box.exec(), buttons);
+}
+
+QString QtPrompts::openFileName(const FileRequest& r)
+{
+    return QFileDialog::getOpenFileName(owner(), r.title, r.folder, r.filter);
+}
+
+QStringList QtPrompts::openFileNames(const FileRequest& r)
+{
+    return QFileDialog::getOpenFileNames(owner(), r.title, r.folder, r.filter);
+}
+
+QString QtPrompts::saveFileName(const FileRequest& r)
+{
+    QString start = r.folder;
+    if (!r.suggestedName.isEmpty())
+        start = start.isEmpty() ? r.suggestedName : start + QLatin1Char('/') + r.suggestedName;
+    return QFileDialog::getSaveFileName(owner(), r.title, start, r.filter);
+}
+
+QString QtPrompts::existingFolder(const QString& title, const QString& startFolder)
+{
+    return QFileDialog::getExistingDirectory(owner(), title, startFolder);
+}
+
+std::optional<QColor> QtPrompts::colour(const QColor& initial, const QString& title)
+{
+    const QColor chosen = QColorDialog::getColor(initial, owner(), title);
+    if (!chosen.isValid())
+        return std::nullopt;
+    return chosen;
+}
+
+int QtPrompts::exec(QDialog& dialog) { return dialog.exec(); }

@@ -1,0 +1,17 @@
+#include <QApplication>
+#include <QMainWindow>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Velmoran"));
+    QApplication::setApplicationName(QStringLiteral("Velmoran全文翻译"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Velmoran全文翻译"));
+    QApplication::setApplicationVersion(QStringLiteral(PARLEX_VERSION));
+
+    QMainWindow window;
+    window.setWindowTitle(QStringLiteral("Velmoran全文翻译"));
+    window.resize(900, 640);
+    window.show();
+    return app.exec();
+}

@@ -1,0 +1,218 @@
+#include "LinearReference.h"
+#include "SentenceTable.h"
+
+#include <QTest>
+
+#include <random>
+
+Q_DECLARE_METATYPE(SentenceTable)
+
+namespace {
+
+SentenceTable twoSentences() { return {{0, 12}, {13, 4}}; }
+
+QString dump(const SentenceTable& t)
+{
+    QStringList parts;
+    for (const SentenceSpan& e : t)
+        parts << QStringLiteral("{%1,%2}").arg(e.start).arg(e.length);
+    return parts.join(QLatin1Char(' '));
+}
+
+QString dump(const SentenceLookup& l)
+{
+    return QStringLiteral("first=%1/%2 last=%3/%4 before=%5/%6")
+        .arg(l.first).arg(l.firstInside).arg(l.last).arg(l.lastInside)
+        .arg(l.aBeforeAll).arg(l.bBeforeAll);
+}
+
+// An ordered table with gaps, zero-length entries and entries that share a start.
+SentenceTable randomTable(std::mt19937& rng)
+{
+    std::uniform_int_distribution<int> count(1, 40), gap(0, 4), len(0, 6), zeroChance(0, 4);
+    SentenceTable t;
+    int pos = gap(rng);
+    const int n = count(rng);
+    for (int i = 0; i < n; ++i) {
+        const int l = zeroChance(rng) == 0 ? 0 : len(rng);
+        t.push_back({pos, l});
+        pos += l + gap(rng);
+    }
+    return t;
+}
+
+} // namespace
+
+class TestSentenceTable : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void emptyTable();
+    void lookup_data();
+    void lookup();
+    void lookupMatchesLinearRule();
+    void insert_data();
+    void insert();
+    void remove_data();
+    void remove();
+    void shiftsKeepOrder();
+};
+
+void TestSentenceTable::emptyTable()
+{
+    SentenceTable t;
+    SentenceLookup l;
+    l.first = 7;
+    QCOMPARE(FindSentences(t, 3, 9, l), 2);
+    QCOMPARE(dump(l), dump(SentenceLookup{}));
+    AdjustForInsert(t, 4, 0);
+    AdjustForDelete(t, 4, 0);
+    QVERIFY(t.empty());
+}
+
+void TestSentenceTable::lookup_data()
+{
+    QTest::addColumn<SentenceTable>("table");
+    QTest::addColumn<int>("a");
+    QTest::addColumn<int>("b");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("blank between sentences")
+        << twoSentences() << 12 << 12 << "first=0/0 last=0/0 before=0/0";
+    QTest::newRow("inside first") << twoSentences() << 5 << 5 << "first=0/1 last=0/1 before=0/0";
+    QTest::newRow("after last") << twoSentences() << 20 << 20 << "first=1/0 last=1/0 before=0/0";
+    QTest::newRow("end of last is outside")
+        << twoSentences() << 17 << 17 << "first=1/0 last=1/0 before=0/0";
+    QTest::newRow("span over both") << twoSentences() << 3 << 14 << "first=0/1 last=1/1 before=0/0";
+    QTest::newRow("before the first")
+        << SentenceTable{{10, 5}, {16, 3}} << 3 << 3 << "first=0/0 last=0/0 before=1/1";
+    QTest::newRow("from before into second")
+        << SentenceTable{{10, 5}, {16, 3}} << 3 << 17 << "first=0/0 last=1/1 before=1/0";
+    QTest::newRow("zero-length entries share a start")
+        << SentenceTable{{5, 0}, {5, 0}, {5, 3}} << 5 << 5 << "first=2/1 last=2/1 before=0/0";
+}
+
+void TestSentenceTable::lookup()
+{
+    QFETCH(SentenceTable, table);
+    QFETCH(int, a);
+    QFETCH(int, b);
+    QFETCH(QString, expected);
+    SentenceLookup l;
+    QCOMPARE(FindSentences(table, a, b, l), 1);
+    QCOMPARE(dump(l), expected);
+}
+
+void TestSentenceTable::lookupMatchesLinearRule()
+{
+    std::mt19937 rng(20261218);
+    for (int round = 0; round < 3000; ++round) {
+        const SentenceTable t = randomTable(rng);
+        const int limit = t.back().end() + 4;
+        std::uniform_int_distribution<int> posDist(0, limit);
+        for (int q = 0; q < 20; ++q) {
+            int a = posDist(rng), b = posDist(rng);
+            if (a > b)
+                std::swap(a, b);
+            SentenceLookup fast, slow;
+            const int rf = FindSentences(t, a, b, fast);
+            const int rs = linearFindSentences(t, a, b, slow);
+            if (rf != rs || dump(fast) != dump(slow))
+                QFAIL(qPrintable(QStringLiteral("table %1, a=%2 b=%3: fast %4, linear %5")
+                                     .arg(dump(t)).arg(a).arg(b).arg(dump(fast), dump(slow))));
+        }
+    }
+}
+
+void TestSentenceTable::insert_data()
+{
+    QTest::addColumn<SentenceTable>("table");
+    QTest::addColumn<int>("d");
+    QTest::addColumn<int>("p");
+    QTest::addColumn<SentenceTable>("expected");
+
+    const SentenceTable four{{0, 5}, {6, 5}, {12, 5}, {18, 5}};
+    QTest::newRow("inside entry 2") << four << 4 << 14
+                                    << SentenceTable{{0, 5}, {6, 5}, {12, 9}, {22, 5}};
+    QTest::newRow("at the start of entry 2 lengthens it")
+        << four << 4 << 12 << SentenceTable{{0, 5}, {6, 5}, {12, 9}, {22, 5}};
+    QTest::newRow("in a gap") << four << 2 << 11 << SentenceTable{{0, 5}, {6, 5}, {14, 5}, {20, 5}};
+    QTest::newRow("before the first") << SentenceTable{{3, 2}, {6, 2}} << 4 << 1
+                                      << SentenceTable{{7, 2}, {10, 2}};
+    QTest::newRow("after the last") << four << 3 << 30 << four;
+}
+
+void TestSentenceTable::insert()
+{
+    QFETCH(SentenceTable, table);
+    QFETCH(int, d);
+    QFETCH(int, p);
+    QFETCH(SentenceTable, expected);
+    AdjustForInsert(table, d, p);
+    QCOMPARE(dump(table), dump(expected));
+}
+
+void TestSentenceTable::remove_data()
+{
+    QTest::addColumn<SentenceTable>("table");
+    QTest::addColumn<int>("d");
+    QTest::addColumn<int>("a");
+    QTest::addColumn<SentenceTable>("expected");
+
+    const SentenceTable four{{0, 5}, {6, 5}, {12, 5}, {18, 5}, {24, 5}};
+    QTest::newRow("end of 1, all of 2, start of 3")
+        << four << 12 << 8 << SentenceTable{{0, 5}, {6, 2}, {8, 0}, {8, 3}, {12, 5}};
+    QTest::newRow("inside one entry") << four << 2 << 13
+                                      << SentenceTable{{0, 5}, {6, 5}, {12, 3}, {16, 5}, {22, 5}};
+    QTest::newRow("a gap only") << four << 1 << 5
+                                << SentenceTable{{0, 5}, {5, 5}, {11, 5}, {17, 5}, {23, 5}};
+    QTest::newRow("from a gap to the start of an entry")
+        << four << 7 << 11 << SentenceTable{{0, 5}, {6, 5}, {11, 0}, {11, 5}, {17, 5}};
+    QTest::newRow("before all, ending before all")
+        << SentenceTable{{10, 2}, {13, 2}} << 3 << 2 << SentenceTable{{7, 2}, {10, 2}};
+    QTest::newRow("before all, ending inside entry 1")
+        << SentenceTable{{10, 2}, {13, 4}, {18, 2}} << 12 << 2
+        << SentenceTable{{2, 0}, {2, 3}, {6, 2}};
+    QTest::newRow("before all, ending in a gap")
+        << SentenceTable{{10, 2}, {13, 4}, {18, 2}} << 15 << 2
+        << SentenceTable{{2, 0}, {2, 0}, {3, 2}};
+}
+
+void TestSentenceTable::remove()
+{
+    QFETCH(SentenceTable, table);
+    QFETCH(int, d);
+    QFETCH(int, a);
+    QFETCH(SentenceTable, expected);
+    AdjustForDelete(table, d, a);
+    QCOMPARE(dump(table), dump(expected));
+}
+
+// Random edits keep the table ordered and non-overlapping, so the fast lookup
+// stays valid after any sequence of pastes and cuts.
+void TestSentenceTable::shiftsKeepOrder()
+{
+    std::mt19937 rng(7);
+    for (int round = 0; round < 2000; ++round) {
+        SentenceTable t = randomTable(rng);
+        for (int edit = 0; edit < 8; ++edit) {
+            const int limit = t.back().end() + 3;
+            std::uniform_int_distribution<int> pos(0, limit), len(1, 8), kind(0, 1);
+            if (kind(rng) == 0) {
+                AdjustForInsert(t, len(rng), pos(rng));
+            } else {
+                const int a = pos(rng);
+                AdjustForDelete(t, std::min(len(rng), limit - a + 1), a);
+            }
+            for (size_t k = 0; k < t.size(); ++k) {
+                QVERIFY2(t[k].length >= 0 && t[k].start >= 0, qPrintable(dump(t)));
+                if (k + 1 < t.size())
+                    QVERIFY2(t[k].end() <= t[k + 1].start, qPrintable(dump(t)));
+            }
+        }
+    }
+}
+
+QTEST_APPLESS_MAIN(TestSentenceTable)
+#include "tst_sentencetable.moc"

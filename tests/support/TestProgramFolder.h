@@ -1,0 +1,65 @@
+#pragma once
+// A temporary program folder for one test: sets PARLEX_PROGRAM_DIR to it while
+// it lives, installs the test engine for chosen directions, writes its control
+// file and ProfDict.INI, and reads the engine's call log.
+//
+// The test engine (tests/support/TestEngine.cpp) reads "testengine.ini" in its
+// engine folder (key=value lines, all optional):
+//   refuseBasicDict=1     SetBasicDictPath answers 1
+//   fail=<text>           a sentence containing <text> fails (repeatable)
+//   expand=<k>            the translation is repeated k times (tests capacity)
+//   extractLength=<k>     ExtractSentenceW always answers n = k (misbehaviour)
+//   noTerminator=1        SimpleTransSent fills the whole buffer without a NUL
+//   addResult=<r>         AddWord answers r (default 0)
+//   deleteResult=<r>      DeleteWord answers r (default 0)
+//   userDictResult=<r>    SetUserDictPath answers r (default 0)
+//   profDictFail=<name>   SetProfDictPath fails for paths ending in <name> (repeatable)
+//   log=0                 no call log (benchmarks)
+// Sentences end after ". ", "。", "！", "？" (the end mark belongs to the
+// sentence); the translation of sentence s is "[" + s + "]".
+// The call log "testengine.log" has one line per call, UTF-8:
+//   InitializeEngine
+//   SetBasicDictPath <path>
+//   SetProfDictPath <path> <flag>
+//   SetUserDictPath <directory>
+//   ExtractSentenceW <units left> <state>
+//   SimpleTransSent <capacity> <sentence>
+//   AddWord <a|(null)> <b|(null)> <three> <zero> <pos,pos,...> <meanings|(null)> <inflection> <one>
+//   DeleteWord <a|(null)> <b|(null)> <three> <zero>
+//   CloseEngine
+// (fields separated by a tab).
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+class TestProgramFolder
+{
+public:
+    TestProgramFolder();
+    ~TestProgramFolder(); // restores PARLEX_PROGRAM_DIR
+
+    bool isValid() const { return m_dir.isValid(); }
+    // With trailing "/".
+    QString path() const;
+    // Engines/<folder>/ of a direction, with trailing "/".
+    QString engineFolder(int direction) const;
+
+    // Copies the test engine (or its variant without ExtractSentenceW) in as
+    // the direction's library, with the given control-file lines.
+    bool installEngine(int direction, const QStringList& control = {}, bool withExtract = true);
+    // Rewrites the control file of an installed engine.
+    bool setControl(int direction, const QStringList& control);
+    // Writes ProfDict.INI with the given raw content (GBK/ASCII bytes).
+    bool writeProfDict(const QByteArray& content);
+
+    // The call log's lines (without the line end), empty when none.
+    QStringList callLog(int direction) const;
+    void clearCallLog(int direction);
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_previous;
+    bool m_hadPrevious = false;
+};
