@@ -3,6 +3,7 @@
 // pane's GBK text. Entry k of the original pane pairs with entry k of the
 // translation pane.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

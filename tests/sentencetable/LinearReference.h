@@ -3,16 +3,18 @@
 
 #include "SentenceTable.h"
 
+#include <cstddef>
+
 inline int linearLocate(const SentenceTable& t, int from, int pos, int& inside)
 {
     const int c = int(t.size());
     for (int i = from; i < c; ++i) {
-        const SentenceSpan& e = t[size_t(i)];
+        const SentenceSpan& e = t[std::size_t(i)];
         if (e.start <= pos && pos < e.end()) {
             inside = 1;
             return i;
         }
-        if (i == c - 1 || (e.end() <= pos && pos < t[size_t(i) + 1].start)) {
+        if (i == c - 1 || (e.end() <= pos && pos < t[std::size_t(i) + 1].start)) {
             inside = 0;
             return i;
         }

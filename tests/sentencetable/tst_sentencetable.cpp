@@ -26,6 +26,24 @@ QString dump(const SentenceLookup& l)
         .arg(l.aBeforeAll).arg(l.bBeforeAll);
 }
 
+bool sameLookup(const SentenceLookup& x, const SentenceLookup& y)
+{
+    return x.first == y.first && x.firstInside == y.firstInside && x.last == y.last &&
+           x.lastInside == y.lastInside && x.aBeforeAll == y.aBeforeAll &&
+           x.bBeforeAll == y.bBeforeAll;
+}
+
+bool orderedAndNonNegative(const SentenceTable& t)
+{
+    for (size_t k = 0; k < t.size(); ++k) {
+        if (t[k].length < 0 || t[k].start < 0)
+            return false;
+        if (k + 1 < t.size() && t[k].end() > t[k + 1].start)
+            return false;
+    }
+    return true;
+}
+
 // An ordered table with gaps, zero-length entries and entries that share a start.
 SentenceTable randomTable(std::mt19937& rng)
 {
@@ -118,7 +136,7 @@ void TestSentenceTable::lookupMatchesLinearRule()
             SentenceLookup fast, slow;
             const int rf = FindSentences(t, a, b, fast);
             const int rs = linearFindSentences(t, a, b, slow);
-            if (rf != rs || dump(fast) != dump(slow))
+            if (rf != rs || !sameLookup(fast, slow))
                 QFAIL(qPrintable(QStringLiteral("table %1, a=%2 b=%3: fast %4, linear %5")
                                      .arg(dump(t)).arg(a).arg(b).arg(dump(fast), dump(slow))));
         }
@@ -205,11 +223,8 @@ void TestSentenceTable::shiftsKeepOrder()
                 const int a = pos(rng);
                 AdjustForDelete(t, std::min(len(rng), limit - a + 1), a);
             }
-            for (size_t k = 0; k < t.size(); ++k) {
-                QVERIFY2(t[k].length >= 0 && t[k].start >= 0, qPrintable(dump(t)));
-                if (k + 1 < t.size())
-                    QVERIFY2(t[k].end() <= t[k + 1].start, qPrintable(dump(t)));
-            }
+            if (!orderedAndNonNegative(t))
+                QFAIL(qPrintable(dump(t)));
         }
     }
 }
