@@ -1,0 +1,83 @@
+#include "SentenceSplitter.h"
+
+#include <unicode/brkiter.h>
+#include <unicode/filteredbrk.h>
+#include <unicode/utext.h>
+
+namespace {
+
+// Abbreviations after which a full stop rarely ends an English sentence; ICU's
+// own locale list is used as well where it has one.
+const char* const kAbbreviations[] = {
+    "Mr.",  "Mrs.",    "Ms.",   "Dr.",   "Prof.", "St.",  "Jr.",  "Sr.",   "Sen.", "Rep.",
+    "Gen.", "Col.",    "Capt.", "Lt.",   "Sgt.",  "Rev.", "Hon.", "vs.",   "e.g.", "i.e.",
+    "No.",  "Nos.",    "Fig.",  "Figs.", "Vol.",  "pp.",  "Inc.", "Ltd.",  "Co.",  "Corp.",
+    "Mt.",  "U.S.",    "Jan.",  "Feb.",  "Mar.",  "Apr.", "Aug.", "Sept.", "Oct.", "Nov.",
+    "Dec.", "approx.", "Dept.", "Univ.", "Ave.",  "cf.",
+};
+
+} // namespace
+
+SentenceSplitter::SentenceSplitter(const char* icuLocale)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Locale locale(icuLocale ? icuLocale : "en");
+    std::unique_ptr<icu::BreakIterator> plain(
+        icu::BreakIterator::createSentenceInstance(locale, status));
+    if (U_FAILURE(status) || !plain)
+        return;
+
+    status = U_ZERO_ERROR;
+    std::unique_ptr<icu::FilteredBreakIteratorBuilder> builder(
+        icu::FilteredBreakIteratorBuilder::createInstance(locale, status));
+    if (U_FAILURE(status) || !builder) {
+        status = U_ZERO_ERROR;
+        builder.reset(icu::FilteredBreakIteratorBuilder::createEmptyInstance(status));
+    }
+    if (U_FAILURE(status) || !builder) {
+        m_iterator = std::move(plain);
+        return;
+    }
+    for (const char* abbreviation : kAbbreviations) {
+        UErrorCode ignored = U_ZERO_ERROR;
+        builder->suppressBreakAfter(icu::UnicodeString(abbreviation, -1, US_INV), ignored);
+    }
+    status = U_ZERO_ERROR;
+    icu::BreakIterator* filtered = builder->wrapIteratorWithFilter(plain.release(), status);
+    if (U_FAILURE(status) || !filtered) {
+        delete filtered;
+        status = U_ZERO_ERROR;
+        m_iterator.reset(icu::BreakIterator::createSentenceInstance(locale, status));
+        if (U_FAILURE(status))
+            m_iterator.reset();
+        return;
+    }
+    m_iterator.reset(filtered);
+}
+
+SentenceSplitter::~SentenceSplitter() = default;
+
+int SentenceSplitter::firstSentence(const char16_t* text, int left)
+{
+    if (left <= 0 || !text)
+        return 0;
+    if (!m_iterator)
+        return left;
+
+    UErrorCode status = U_ZERO_ERROR;
+    UText ut = UTEXT_INITIALIZER;
+    utext_openUChars(&ut, reinterpret_cast<const UChar*>(text), left, &status);
+    if (U_FAILURE(status))
+        return left;
+    m_iterator->setText(&ut, status);
+    int end = U_SUCCESS(status) ? m_iterator->following(0) : left;
+    utext_close(&ut);
+
+    if (end == icu::BreakIterator::DONE || end <= 0 || end > left)
+        end = left;
+    // Never cut a surrogate pair in two.
+    if (end < left && end > 0 && (text[end - 1] & 0xFC00) == 0xD800 &&
+        (text[end] & 0xFC00) == 0xDC00)
+        ++end;
+    return end;
+}
