@@ -1,0 +1,33 @@
+#include "EnginePreparation.h"
+
+#include "IPrompts.h"
+#include "TransEngine.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("EnginePreparation", text);
+}
+
+} // namespace
+
+bool PrepareEngine(CTransEngine& engine, int direction, IPrompts& prompts)
+{
+    if (!engine.Load(direction)) {
+        prompts.inform(tr("您没有安装此翻译引擎"));
+        return false;
+    }
+    const int packed = engine.LoadProfessionalDictionaries(0);
+    if (packed == -1) {
+        prompts.inform(tr("载入专业词库失败"));
+    } else if (packed / 1000 > 0) {
+        prompts.inform(
+            tr("%1 个专业词库载入成功, 但有 %2 个载入失败").arg(packed % 1000).arg(packed / 1000));
+    }
+    if (engine.LoadUserDictionary(0) == -1)
+        prompts.inform(tr("载入用户词典失败"));
+    return true;
+}

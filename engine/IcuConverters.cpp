@@ -1,0 +1,63 @@
+#include "IcuConverters.h"
+
+#include "CodePage.h"
+
+namespace IcuConverters {
+
+namespace {
+
+UConverter* open(const char* name)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    UConverter* converter = ucnv_open(name, &status);
+    if (U_FAILURE(status))
+        return nullptr;
+    // The platform's default character; ICU's own differs per converter.
+    status = U_ZERO_ERROR;
+    ucnv_setSubstChars(converter, "?", 1, &status);
+    return converter;
+}
+
+struct ThreadConverters
+{
+    UConverter* gbk = nullptr;
+    UConverter* big5 = nullptr;
+    UConverter* shiftJis = nullptr;
+
+    ~ThreadConverters()
+    {
+        for (UConverter* converter : {gbk, big5, shiftJis}) {
+            if (converter)
+                ucnv_close(converter);
+        }
+    }
+};
+
+UConverter* cached(UConverter*& slot, const char* name)
+{
+    if (!slot)
+        slot = open(name);
+    return slot;
+}
+
+} // namespace
+
+UConverter* forCodePage(int codePage)
+{
+    thread_local ThreadConverters converters;
+    switch (codePage) {
+    case CodePage::Big5:
+        return cached(converters.big5, "windows-950-2000");
+    case CodePage::ShiftJis:
+        return cached(converters.shiftJis, "ibm-943_P15A-2003");
+    default:
+        return cached(converters.gbk, "windows-936-2000");
+    }
+}
+
+qsizetype narrowBound(UConverter* converter, qsizetype units)
+{
+    return units * qsizetype(ucnv_getMaxCharSize(converter));
+}
+
+} // namespace IcuConverters

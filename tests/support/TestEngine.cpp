@@ -1,0 +1,323 @@
+// A scriptable engine plug-in for tests: it splits and "translates" in a
+// fixed, predictable way, misbehaves on request and logs every call. It
+// includes only the engine interface and needs nothing beyond the C++ library.
+
+#include "EngineApi.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <dlfcn.h>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Control
+{
+    bool refuseBasicDict = false;
+    std::vector<std::string> fail;
+    int expand = 1;
+    int extractLength = 0;
+    bool hasExtractLength = false;
+    bool noTerminator = false;
+    int addResult = 0;
+    int deleteResult = 0;
+    int userDictResult = 0;
+    std::vector<std::string> profDictFail;
+    bool log = true;
+};
+
+Control g_control;
+bool g_controlRead = false;
+
+// Our own folder, found through the address of one of our functions, because
+// the test program copies this library wherever it wants an engine.
+std::string ownFolder()
+{
+    Dl_info info{};
+    if (!::dladdr(reinterpret_cast<void*>(&ownFolder), &info) || !info.dli_fname)
+        return std::string();
+    std::string path = info.dli_fname;
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
+}
+
+int toInt(const std::string& text)
+{
+    return int(std::strtol(text.c_str(), nullptr, 10));
+}
+
+void readControl()
+{
+    g_control = Control{};
+    g_controlRead = true;
+    std::ifstream file(ownFolder() + "testengine.ini");
+    std::string line;
+    while (std::getline(file, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        const std::size_t eq = line.find('=');
+        if (eq == std::string::npos)
+            continue;
+        const std::string key = line.substr(0, eq);
+        const std::string value = line.substr(eq + 1);
+        if (key == "refuseBasicDict")
+            g_control.refuseBasicDict = toInt(value) != 0;
+        else if (key == "fail")
+            g_control.fail.push_back(value);
+        else if (key == "expand")
+            g_control.expand = toInt(value) < 1 ? 1 : toInt(value);
+        else if (key == "extractLength") {
+            g_control.extractLength = toInt(value);
+            g_control.hasExtractLength = true;
+        } else if (key == "noTerminator")
+            g_control.noTerminator = toInt(value) != 0;
+        else if (key == "addResult")
+            g_control.addResult = toInt(value);
+        else if (key == "deleteResult")
+            g_control.deleteResult = toInt(value);
+        else if (key == "userDictResult")
+            g_control.userDictResult = toInt(value);
+        else if (key == "profDictFail")
+            g_control.profDictFail.push_back(value);
+        else if (key == "log")
+            g_control.log = toInt(value) != 0;
+    }
+}
+
+const Control& control()
+{
+    if (!g_controlRead)
+        readControl();
+    return g_control;
+}
+
+void appendUtf8(std::string& out, char32_t c)
+{
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xF0 | (c >> 18));
+        out += char(0x80 | ((c >> 12) & 0x3F));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
+}
+
+std::string utf8(const char16_t* text, std::size_t length)
+{
+    std::string out;
+    for (std::size_t i = 0; i < length; ++i) {
+        char32_t c = text[i];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < length && text[i + 1] >= 0xDC00 &&
+            text[i + 1] < 0xE000) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+        } else if (c >= 0xD800 && c < 0xE000) {
+            c = 0xFFFD;
+        }
+        appendUtf8(out, c);
+    }
+    return out;
+}
+
+std::size_t unitLength(const char16_t* text)
+{
+    std::size_t length = 0;
+    while (text[length])
+        ++length;
+    return length;
+}
+
+// One log field: tabs and line ends escaped so that every call stays one line.
+std::string field(const std::string& text)
+{
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string field(const char16_t* text)
+{
+    return text ? field(utf8(text, unitLength(text))) : std::string("(null)");
+}
+
+std::string field(const char* text)
+{
+    return text ? field(std::string(text)) : "(null)";
+}
+
+void log(const std::vector<std::string>& fields)
+{
+    if (!control().log)
+        return;
+    std::string line;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i > 0)
+            line += '\t';
+        line += fields[i];
+    }
+    line += '\n';
+    const std::string path = ownFolder() + "testengine.log";
+    if (std::FILE* file = std::fopen(path.c_str(), "ab")) {
+        std::fwrite(line.data(), 1, line.size(), file);
+        std::fclose(file);
+    }
+}
+
+bool endsWith(const std::string& text, const std::string& tail)
+{
+    return text.size() >= tail.size() &&
+           text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+} // namespace
+
+int InitializeEngine(void)
+{
+    // Each load is a new operation with the control file as it is now.
+    readControl();
+    log({"InitializeEngine"});
+    return 0;
+}
+
+int SetBasicDictPath(const char* path)
+{
+    log({"SetBasicDictPath", field(path)});
+    return control().refuseBasicDict ? 1 : 0;
+}
+
+int SetProfDictPath(const char* path, int flag)
+{
+    log({"SetProfDictPath", field(path), std::to_string(flag)});
+    const std::string text = path ? path : "";
+    for (const std::string& name : control().profDictFail) {
+        if (endsWith(text, name))
+            return 1;
+    }
+    return 0;
+}
+
+int SetUserDictPath(const char* directory)
+{
+    log({"SetUserDictPath", field(directory)});
+    return control().userDictResult;
+}
+
+int SimpleTransSent(const char16_t* sentence, char16_t* out, int capacity, int zero)
+{
+    const std::size_t length = sentence ? unitLength(sentence) : 0;
+    const std::string text = sentence ? utf8(sentence, length) : std::string();
+    log({"SimpleTransSent", std::to_string(capacity), field(text)});
+    if (!out || capacity <= 0)
+        return 2;
+    if (control().noTerminator) {
+        for (int i = 0; i < capacity; ++i)
+            out[i] = u'x';
+        return 0;
+    }
+    for (const std::string& marker : control().fail) {
+        if (!marker.empty() && text.find(marker) != std::string::npos)
+            return 1;
+    }
+    std::u16string translation;
+    for (int k = 0; k < control().expand; ++k) {
+        translation += u'[';
+        translation.append(sentence ? sentence : u"", length);
+        translation += u']';
+    }
+    if (translation.size() + 1 > std::size_t(capacity))
+        return 3;
+    translation.copy(out, translation.size());
+    out[translation.size()] = 0;
+    return 0;
+}
+
+#ifndef PARLEX_TEST_ENGINE_NO_EXTRACT
+int ExtractSentenceW(const char16_t* text, int* n, int* state, int zero)
+{
+    if (!n)
+        return 1;
+    log({"ExtractSentenceW", std::to_string(*n), std::to_string(state ? *state : 0)});
+    if (state)
+        ++*state;
+    if (control().hasExtractLength) {
+        *n = control().extractLength;
+        return 0;
+    }
+    const int left = *n;
+    for (int i = 0; text && i < left; ++i) {
+        const char16_t c = text[i];
+        if (c == 0)
+            break;
+        if (c == u'。' || c == u'！' || c == u'？') {
+            *n = i + 1;
+            return 0;
+        }
+        if (c == u'.' && i + 1 < left && text[i + 1] == u' ') {
+            *n = i + 2;
+            return 0;
+        }
+    }
+    return 1;
+}
+#endif
+
+int Translate_File(void)
+{
+    return 0;
+}
+
+int CloseEngine(void)
+{
+    log({"CloseEngine"});
+    return 0;
+}
+
+int AddWord(const char16_t* textA, const char16_t* textB, int three, int zero, const int* posCodes,
+            const char16_t* meanings, int inflection, int one)
+{
+    std::string codes = "(null)";
+    if (posCodes) {
+        codes.clear();
+        for (const int* code = posCodes; *code != 0; ++code) {
+            if (!codes.empty())
+                codes += ',';
+            codes += std::to_string(*code);
+        }
+    }
+    log({"AddWord", field(textA), field(textB), std::to_string(three), std::to_string(zero), codes,
+         field(meanings), std::to_string(inflection), std::to_string(one)});
+    return control().addResult;
+}
+
+int DeleteWord(const char16_t* textA, const char16_t* textB, int three, int zero)
+{
+    log({"DeleteWord", field(textA), field(textB), std::to_string(three), std::to_string(zero)});
+    return control().deleteResult;
+}
