@@ -18,7 +18,10 @@ public:
     CTransEngine(const CTransEngine&) = delete;
     CTransEngine& operator=(const CTransEngine&) = delete;
 
-    // 1 on success (also when already complete), 0 on failure.
+    // 1 on success (also when already complete), 0 on failure: index outside
+    // 0-5, no program folder, path too long, library missing, an entry point
+    // other than ExtractSentenceW missing, or the basic dictionary refused.
+    // A failed Load keeps no library loaded.
     int Load(int direction);
     // 1 when it closed and released an engine, else 0.
     int Unload();
@@ -27,9 +30,12 @@ public:
     int Direction() const { return m_nDirection; }
 
     // -1 (no program folder / path too long), 0 (no or empty ProfDict.INI,
-    // nothing loaded) or successes + 1000 * failures.
+    // binding not complete) or successes + 1000 * failures. At most 20
+    // dictionaries are tried, failed ones included; a failure does not stop
+    // the rest.
     int LoadProfessionalDictionaries(int all);
-    // 1 user dictionary set, 0 switched off, -1 failed.
+    // 1 user dictionary set, 0 switched off, -1 failed (also when the binding
+    // is not complete or Engines/<folder>/User cannot be made a folder).
     int LoadUserDictionary(int force);
     // 1 and the engine folder (with trailing "/"), or 0 when not complete.
     int GetEngineFolder(std::string& folder) const;
@@ -40,10 +46,12 @@ public:
     int SetBasicDictPath(const char* path);
     int SetProfDictPath(const char* path, int flag);
     int SetUserDictPath(const char* directory);
-    // Fails (non-zero) when the engine leaves no terminator inside capacity.
+    // Fails (-1, out[0] cleared) when the engine leaves no terminator inside
+    // capacity; only out[0, capacity) is ever looked at.
     int SimpleTransSent(const char16_t* sentence, char16_t* out, int capacity, int zero);
     // On a 0 result *n is within 1 ... units left; an engine that answers
-    // outside that range is treated as having no further sentence.
+    // outside that range is treated as having no further sentence (result 1,
+    // *n restored to the units left).
     int ExtractSentenceW(const char16_t* text, int* n, int* state, int zero);
     int CloseEngine();
     // Texts are GBK as the user dictionary holds them (null stays null). For

@@ -16,7 +16,14 @@
 //   profDictFail=<name>   SetProfDictPath fails for paths ending in <name> (repeatable)
 //   log=0                 no call log (benchmarks)
 // Sentences end after ". ", "。", "！", "？" (the end mark belongs to the
-// sentence); the translation of sentence s is "[" + s + "]".
+// sentence, for ". " the blank too); the translation of sentence s is
+// "[" + s + "]". ExtractSentenceW answers non-zero (no further sentence) when
+// the rest holds no end mark, and adds 1 to *state on every call, so a caller
+// that does not pass the state back unchanged shows in the log.
+// SimpleTransSent answers 1 for a failing sentence and 3 when the
+// translation and its terminator do not fit the capacity (nothing written).
+// The control file is read again at every InitializeEngine (every load), so a
+// test may change it between operations.
 // The call log "testengine.log" has one line per call, UTF-8:
 //   InitializeEngine
 //   SetBasicDictPath <path>
@@ -27,7 +34,8 @@
 //   AddWord <a|(null)> <b|(null)> <three> <zero> <pos,pos,...> <meanings|(null)> <inflection> <one>
 //   DeleteWord <a|(null)> <b|(null)> <three> <zero>
 //   CloseEngine
-// (fields separated by a tab).
+// (fields separated by a tab; a backslash, tab, CR or LF inside a field is
+// written as \\, \t, \r, \n). The log is appended to; clearCallLog starts afresh.
 
 #include <QByteArray>
 #include <QString>
