@@ -1,0 +1,153 @@
+#include "SaveForms.h"
+
+#include "CodePage.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+#include <cerrno>
+#include <unistd.h>
+
+int ChangedPanes(bool originalModified, bool translationModified)
+{
+    if (originalModified)
+        return translationModified ? 2 : 0;
+    return translationModified ? 1 : -1;
+}
+
+int ProposedSaveKind(int changedPanes, bool comparisonShown)
+{
+    return changedPanes == -1 || comparisonShown ? 2 : changedPanes;
+}
+
+QString ProposedSaveName(const QString& title, bool hasPath, int proposedKind, int saveKind)
+{
+    if (!hasPath || proposedKind == saveKind || (proposedKind == 0 && saveKind == -1))
+        return title;
+    static const char* const suffixes[] = {"_Org.TXT", "_Trans.TXT", "_Comp.TXT"};
+    if (proposedKind < 0 || proposedKind > 2)
+        return title;
+    QString name = title;
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot >= 0)
+        name.truncate(dot);
+    return name + QLatin1String(suffixes[proposedKind]);
+}
+
+QByteArray EncodePaneText(const QString& text, int codePage)
+{
+    return CodePage::encode(text, codePage);
+}
+
+namespace {
+
+// Segment i of a text cut at its table's starts, clamped to the text.
+QByteArrayView segment(const QByteArray& text, const SentenceTable& table, size_t i)
+{
+    const qsizetype size = text.size();
+    qsizetype from = 0;
+    if (i > 0) {
+        if (i >= table.size())
+            return {};
+        from = table[i].start;
+    }
+    qsizetype to = size;
+    if (i + 1 < table.size() && table[i + 1].start != -1)
+        to = table[i + 1].start;
+    from = std::max<qsizetype>(from, 0);
+    to = std::min(to, size);
+    if (from >= size || to <= from)
+        return {};
+    return QByteArrayView(text.constData() + from, to - from);
+}
+
+} // namespace
+
+QByteArray BuildComparisonForm(const QByteArray& original, const SentenceTable& originalTable,
+                               const QByteArray& translation, const SentenceTable& translationTable)
+{
+    if (originalTable.empty())
+        return original + QByteArrayLiteral("\r\n\r\n\r\n\r\n") + translation;
+
+    // "【原文】" and "【译文】" in GBK.
+    static const QByteArray originalHead =
+        QByteArrayLiteral("\r\n\xA1\xBE\xD4\xAD\xCE\xC4\xA1\xBF\r\n");
+    static const QByteArray translationHead =
+        QByteArrayLiteral("\r\n\xA1\xBE\xD2\xEB\xCE\xC4\xA1\xBF\r\n");
+
+    QByteArray out;
+    out.reserve(original.size() + translation.size() +
+                qsizetype(originalTable.size()) *
+                    (originalHead.size() + translationHead.size() + 2));
+    for (size_t i = 0; i < originalTable.size(); ++i) {
+        out += originalHead;
+        out += segment(original, originalTable, i);
+        out += translationHead;
+        out += segment(translation, translationTable, i);
+        out += QByteArrayView("\r\n");
+    }
+    return out;
+}
+
+namespace {
+
+SaveResult failed(FileError error, FileOperation operation)
+{
+    return SaveResult{error, operation};
+}
+
+FileError causeOf(int savedErrno, const QFileDevice& file, FileOperation operation)
+{
+    if (operation == FileOperation::Create && savedErrno == ENOENT)
+        return FileError::BadPath; // a folder on the way is missing
+    const FileError cause = FileErrorFromErrno(savedErrno);
+    if (cause != FileError::Generic && cause != FileError::Unspecified)
+        return cause;
+    switch (file.error()) {
+    case QFileDevice::ResourceError:
+        return operation == FileOperation::Create ? FileError::TooManyOpenFiles
+                                                  : FileError::DiskFull;
+    case QFileDevice::PermissionsError:
+        return FileError::AccessDenied;
+    default:
+        return cause;
+    }
+}
+
+} // namespace
+
+SaveResult WriteSavedFile(const QString& path, const QByteArray& bytes)
+{
+    if (path.isEmpty())
+        return failed(FileError::Unspecified, FileOperation::Create);
+
+    // Follows links: a link to a regular file is saved through to it.
+    const QFileInfo target(path);
+    if (target.exists() && !target.isFile())
+        return failed(FileError::AccessDenied, FileOperation::Create);
+
+    QSaveFile file(path);
+    file.setDirectWriteFallback(false);
+    errno = 0;
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (target.exists() && !target.isWritable())
+            return failed(FileError::AccessDenied, FileOperation::Create);
+        return failed(causeOf(errno, file, FileOperation::Create), FileOperation::Create);
+    }
+
+    errno = 0;
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        const int error = errno;
+        file.cancelWriting();
+        return failed(causeOf(error, file, FileOperation::Write), FileOperation::Write);
+    }
+    // commit() renames without caring whether the data reached the disk.
+    if (::fdatasync(file.handle()) != 0) {
+        const int error = errno;
+        file.cancelWriting();
+        return failed(causeOf(error, file, FileOperation::Write), FileOperation::Write);
+    }
+    errno = 0;
+    if (!file.commit())
+        return failed(causeOf(errno, file, FileOperation::Write), FileOperation::Write);
+    return SaveResult{};
+}

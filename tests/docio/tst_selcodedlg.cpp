@@ -1,0 +1,192 @@
+#include "CodePage.h"
+#include "ScriptedPrompts.h"
+#include "SelCodeDlg.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <sys/stat.h>
+
+namespace {
+
+QString dataFile(const QString& name)
+{
+    return QStringLiteral(PARLEX_TEST_DATA_DIR "/docio/read/") + name;
+}
+
+// The preview widget shows paragraphs; compare with the file's text that way.
+QString shown(const QString& text)
+{
+    QString lines = text;
+    return lines.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+}
+
+} // namespace
+
+class TestSelCodeDlg : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void previewLength_data();
+    void previewLength();
+    void radiosDecodeTheSameBytesAgain();
+    void previewKeepsCharactersGbkLacks();
+    void unreadablePreview_data();
+    void unreadablePreview();
+    void decision_data();
+    void decision();
+    void uncheckingStopsTheQuestion();
+};
+
+void TestSelCodeDlg::previewLength_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QByteArray>("expected");
+    const QByteArray full(1024, 'a');
+    QTest::newRow("1024 bytes, whole") << 1024 << full;
+    QTest::newRow("1025 bytes, cut with dots") << 1025 << full + "\r\n\r\n......";
+    QTest::newRow("short") << 3 << QByteArray("aaa");
+}
+
+void TestSelCodeDlg::previewLength()
+{
+    QFETCH(int, length);
+    QFETCH(QByteArray, expected);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.txt"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(QByteArray(length, 'a')), qint64(length));
+    file.close();
+
+    CSelCodeDlg dialog(0);
+    QCOMPARE(dialog.LoadPreview(path), 1);
+    QCOMPARE(dialog.previewBytes(), expected);
+    QCOMPARE(dialog.previewText(), shown(QString::fromLatin1(expected)));
+}
+
+void TestSelCodeDlg::radiosDecodeTheSameBytesAgain()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("big5.txt"));
+    QVERIFY(QFile::copy(dataFile(QStringLiteral("big5.txt")), path));
+
+    CSelCodeDlg dialog(0);
+    QCOMPARE(dialog.LoadPreview(path), 1);
+    dialog.show();
+    const QString big5Text = shown(QStringLiteral("繁體中文測試。\r\n第二行：臺灣、香港。\r\n"));
+    QVERIFY(dialog.previewText() != big5Text);
+    auto* preview = dialog.findChild<QPlainTextEdit*>(QStringLiteral("preview"));
+    QVERIFY(preview);
+    QCOMPARE(preview->accessibleName(), QStringLiteral("预览"));
+    QVERIFY(preview->isReadOnly());
+
+    // The file is gone: the preview works from the bytes it already has.
+    QVERIFY(QFile::remove(path));
+    dialog.findChild<QRadioButton*>(QStringLiteral("code1"))->click();
+    QCOMPARE(dialog.code(), 1);
+    QCOMPARE(dialog.previewText(), big5Text);
+    dialog.findChild<QRadioButton*>(QStringLiteral("code0"))->click();
+    QVERIFY(dialog.previewText() != big5Text);
+    dialog.findChild<QRadioButton*>(QStringLiteral("code1"))->click();
+    QCOMPARE(dialog.previewText(), big5Text);
+}
+
+void TestSelCodeDlg::previewKeepsCharactersGbkLacks()
+{
+    CSelCodeDlg dialog(2);
+    QCOMPARE(dialog.LoadPreview(dataFile(QStringLiteral("shiftjis.txt"))), 1);
+    QVERIFY(dialog.findChild<QRadioButton*>(QStringLiteral("code2"))->isChecked());
+    QVERIFY(dialog.previewText().contains(QStringLiteral("ｶﾀｶﾅﾃｷｽﾄ")));
+}
+
+void TestSelCodeDlg::unreadablePreview_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("missing") << "missing";
+    QTest::newRow("directory") << "directory";
+    QTest::newRow("pipe") << "fifo";
+}
+
+void TestSelCodeDlg::unreadablePreview()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("x"));
+    if (kind == QLatin1String("directory"))
+        path = dir.path();
+    if (kind == QLatin1String("fifo"))
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    CSelCodeDlg dialog(0);
+    QCOMPARE(dialog.LoadPreview(path), 0);
+}
+
+void TestSelCodeDlg::decision_data()
+{
+    QTest::addColumn<bool>("cmdLine");
+    QTest::addColumn<bool>("prompt");
+    QTest::addColumn<int>("defCode");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("answerCode"); // -1: no dialog expected, -2: cancel
+    QTest::addColumn<int>("expected");   // 0: abandoned
+    QTest::newRow("command line reads GBK") << true << true << 1 << "big5.txt" << -1 << 936;
+    QTest::newRow("no question: default") << false << false << 2 << "big5.txt" << -1 << 932;
+    QTest::newRow("no question: bad default") << false << false << 9 << "big5.txt" << -1 << 936;
+    QTest::newRow("asked, BIG5 chosen") << false << true << 0 << "big5.txt" << 1 << 950;
+    QTest::newRow("asked, default kept") << false << true << 2 << "big5.txt" << 2 << 932;
+    QTest::newRow("asked, cancelled") << false << true << 0 << "big5.txt" << -2 << 0;
+    QTest::newRow("preview unreadable") << false << true << 0 << "missing.txt" << -1 << 0;
+}
+
+void TestSelCodeDlg::decision()
+{
+    QFETCH(bool, cmdLine);
+    QFETCH(bool, prompt);
+    QFETCH(int, defCode);
+    QFETCH(QString, file);
+    QFETCH(int, answerCode);
+    QFETCH(int, expected);
+
+    ScriptedPrompts prompts;
+    if (answerCode != -1) {
+        prompts.dialog([&](QDialog& d) {
+            auto& dialog = dynamic_cast<CSelCodeDlg&>(d);
+            [&] { QCOMPARE(dialog.code(), defCode); }();
+            if (answerCode < 0)
+                return int(QDialog::Rejected);
+            dialog.setCode(answerCode);
+            dialog.accept();
+            return dialog.result();
+        });
+    }
+    bool promptSelCode = prompt;
+    const std::optional<int> codePage =
+        CSelCodeDlg::DecideCodePage(dataFile(file), cmdLine, promptSelCode, defCode, prompts);
+    QCOMPARE(codePage.value_or(0), expected);
+    QCOMPARE(promptSelCode, prompt);
+    prompts.verifyAllUsed();
+}
+
+void TestSelCodeDlg::uncheckingStopsTheQuestion()
+{
+    ScriptedPrompts prompts;
+    prompts.dialog([](QDialog& d) {
+        d.findChild<QCheckBox*>(QStringLiteral("prompt"))->setChecked(false);
+        d.accept();
+        return d.result();
+    });
+    bool promptSelCode = true;
+    const QString path = dataFile(QStringLiteral("big5.txt"));
+    QCOMPARE(CSelCodeDlg::DecideCodePage(path, false, promptSelCode, 1, prompts), 950);
+    QVERIFY(!promptSelCode);
+    // The next open uses the default without a dialog (none is scripted).
+    QCOMPARE(CSelCodeDlg::DecideCodePage(path, false, promptSelCode, 1, prompts), 950);
+    prompts.verifyAllUsed();
+}
+
+QTEST_MAIN(TestSelCodeDlg)
+#include "tst_selcodedlg.moc"
