@@ -1,0 +1,41 @@
+#pragma once
+// The per-user engine options file, ${XDG_CONFIG_HOME:-$HOME/.config}/Velmoran/engines.conf:
+// INI-style, one group per engine code ("[EnHans]"), "key=value" lines. Group
+// and key names compare without regard to ASCII case. Setting a value keeps
+// every other line (and comment) of the file as it was.
+
+#include <string>
+#include <vector>
+
+class EnginesConfFile
+{
+public:
+    // The file's path; empty when neither XDG_CONFIG_HOME nor HOME is set.
+    static std::string defaultPath();
+
+    // Replaces the content with the text of a file; a missing file is empty.
+    // False (and empty) when the file exists but cannot be read.
+    bool load(const std::string& path);
+    void parse(const std::string& text);
+    std::string text() const;
+
+    // The value with blanks around it removed; def when absent.
+    std::string value(const std::string& group, const std::string& key,
+                      const std::string& def = std::string()) const;
+    bool contains(const std::string& group, const std::string& key) const;
+    // Adds the group and key when missing, else rewrites that line in place.
+    void setValue(const std::string& group, const std::string& key, const std::string& value);
+
+private:
+    struct Line
+    {
+        std::string raw;
+        std::string group; // the group this line belongs to ("" before the first)
+        std::string key;   // empty for headers, comments and lines without "="
+        std::string value;
+        bool header = false;
+    };
+    std::vector<Line> m_lines;
+
+    int find(const std::string& group, const std::string& key) const;
+};

@@ -1,0 +1,275 @@
+#include "Glossary.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::size_t kMaxFileSize = 16 << 20;
+
+std::string trimmed(const std::string& s)
+{
+    const char* blanks = " \t\r\n";
+    const auto first = s.find_first_not_of(blanks);
+    if (first == std::string::npos)
+        return {};
+    return s.substr(first, s.find_last_not_of(blanks) - first + 1);
+}
+
+std::string escaped(const std::string& s)
+{
+    std::string out;
+    for (char c : s) {
+        switch (c) {
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string unescaped(const std::string& s)
+{
+    std::string out;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] != '\\' || i + 1 == s.size()) {
+            out += s[i];
+            continue;
+        }
+        const char c = s[++i];
+        out += c == 't' ? '\t' : c == 'n' ? '\n' : c == 'r' ? '\r' : c;
+    }
+    return out;
+}
+
+std::vector<std::string> splitTabs(const std::string& line)
+{
+    std::vector<std::string> fields;
+    std::size_t pos = 0;
+    for (;;) {
+        const auto tab = line.find('\t', pos);
+        fields.push_back(unescaped(line.substr(pos, tab == std::string::npos ? tab : tab - pos)));
+        if (tab == std::string::npos)
+            return fields;
+        pos = tab + 1;
+    }
+}
+
+char lower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
+
+bool isWordByte(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+std::string folded(const std::string& s)
+{
+    std::string out = s;
+    for (char& c : out)
+        c = lower(c);
+    return out;
+}
+
+// Latin words match whole and without regard to case; other text as it is.
+bool occurs(const std::string& haystack, const std::string& needle)
+{
+    if (needle.empty())
+        return false;
+    const std::string h = folded(haystack), n = folded(needle);
+    const bool wordStart = isWordByte(n.front()), wordEnd = isWordByte(n.back());
+    for (auto at = h.find(n); at != std::string::npos; at = h.find(n, at + 1)) {
+        const bool startOk = !wordStart || at == 0 || !isWordByte(h[at - 1]);
+        const std::size_t after = at + n.size();
+        const bool endOk = !wordEnd || after == h.size() || !isWordByte(h[after]);
+        if (startOk && endOk)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool Glossary::open(const std::string& folder)
+{
+    m_entries.clear();
+    m_path.clear();
+    struct stat st
+    {
+    };
+    if (folder.empty() || ::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return false;
+    std::string path = folder;
+    if (path.back() != '/')
+        path += '/';
+    path += kFileName;
+
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno != ENOENT)
+            return false;
+        m_path = path;
+        return true;
+    }
+    std::string text;
+    char chunk[8192];
+    bool ok = true;
+    for (;;) {
+        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0 || text.size() > kMaxFileSize)
+            ok = false;
+        if (got <= 0 || !ok)
+            break;
+        text.append(chunk, std::size_t(got));
+    }
+    ::close(fd);
+    if (!ok)
+        return false;
+
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        auto end = text.find('\n', pos);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string line = text.substr(pos, end - pos);
+        pos = end + 1;
+        const auto fields = splitTabs(line);
+        if (fields.size() < 3 || (fields[0].empty() && fields[1].empty()))
+            continue;
+        m_entries.push_back({fields[0], fields[1], fields[2]});
+    }
+    m_path = path;
+    return true;
+}
+
+bool Glossary::save(const std::vector<Entry>& entries) const
+{
+    std::string text;
+    for (const Entry& e : entries)
+        text += escaped(e.written) + '\t' + escaped(e.reading) + '\t' + escaped(e.meanings) + '\n';
+
+    // Written beside the file and renamed over it, so a failure leaves the old list.
+    const std::string temp = m_path + ".new";
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    std::size_t done = 0;
+    bool ok = true;
+    while (done < text.size()) {
+        const ssize_t put = ::write(fd, text.data() + done, text.size() - done);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0) {
+            ok = false;
+            break;
+        }
+        done += std::size_t(put);
+    }
+    ok = ok && ::fdatasync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    if (!ok || std::rename(temp.c_str(), m_path.c_str()) != 0) {
+        std::remove(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool Glossary::add(const std::string& written, const std::string& reading,
+                   const std::string& meanings)
+{
+    if (!isOpen() || (written.empty() && reading.empty()))
+        return false;
+    std::vector<Entry> next = m_entries;
+    bool updated = false;
+    for (Entry& e : next) {
+        if (e.written == written && e.reading == reading) {
+            e.meanings = meanings;
+            updated = true;
+        }
+    }
+    if (!updated)
+        next.push_back({written, reading, meanings});
+    if (!save(next))
+        return false;
+    m_entries = std::move(next);
+    return true;
+}
+
+int Glossary::remove(const std::string& written, const std::string& reading)
+{
+    if (!isOpen())
+        return -1;
+    std::vector<Entry> next;
+    for (const Entry& e : m_entries) {
+        if (!(e.written == written && e.reading == reading))
+            next.push_back(e);
+    }
+    if (next.size() == m_entries.size())
+        return 3;
+    if (!save(next))
+        return -1;
+    m_entries = std::move(next);
+    return 0;
+}
+
+std::vector<std::string> Glossary::splitMeanings(const std::string& meanings)
+{
+    std::vector<std::string> out;
+    std::size_t pos = 0;
+    for (;;) {
+        const auto semi = meanings.find(';', pos);
+        const std::string piece =
+            trimmed(meanings.substr(pos, semi == std::string::npos ? semi : semi - pos));
+        if (!piece.empty())
+            out.push_back(piece);
+        if (semi == std::string::npos)
+            return out;
+        pos = semi + 1;
+    }
+}
+
+std::vector<Glossary::Term> Glossary::termsIn(const std::string& text) const
+{
+    std::vector<Term> terms;
+    for (const Entry& e : m_entries) {
+        auto translations = splitMeanings(e.meanings);
+        if (translations.empty())
+            continue;
+        std::string form;
+        if (occurs(text, e.written))
+            form = e.written;
+        else if (m_readingIsSource && occurs(text, e.reading))
+            form = e.reading;
+        if (!form.empty())
+            terms.push_back({form, std::move(translations)});
+    }
+    return terms;
+}
+
+bool Glossary::honoured(const Term& term, const std::string& output)
+{
+    for (const std::string& t : term.translations) {
+        if (occurs(output, t))
+            return true;
+    }
+    return false;
+}

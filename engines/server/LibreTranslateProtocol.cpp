@@ -1,0 +1,88 @@
+#include "LibreTranslateProtocol.h"
+
+#include "HttpClient.h"
+#include "LanguagePair.h"
+
+#include <nlohmann/json.hpp>
+#include <set>
+
+using nlohmann::json;
+
+namespace {
+
+std::string withoutTrailingSlashes(std::string url)
+{
+    while (!url.empty() && url.back() == '/')
+        url.pop_back();
+    return url;
+}
+
+std::string pick(const std::vector<std::string>& candidates, const std::set<std::string>& offered)
+{
+    for (const std::string& c : candidates) {
+        if (offered.count(c))
+            return c;
+    }
+    return candidates.front();
+}
+
+} // namespace
+
+LibreTranslateProtocol::LibreTranslateProtocol(HttpClient& http, const std::string& baseUrl,
+                                               const LanguagePair& pair, const std::string& apiKey)
+    : m_http(http), m_base(withoutTrailingSlashes(baseUrl)), m_pair(pair), m_apiKey(apiKey),
+      m_source(pair.sourceCodes.front()), m_target(pair.targetCodes.front())
+{
+}
+
+void LibreTranslateProtocol::learnCodes(Clock::time_point deadline)
+{
+    const auto r =
+        m_http.get(m_base + "/languages", {"Accept: application/json"}, remainingMs(deadline));
+    // No answer at all may be a server still starting: ask again next time.
+    // Any answer settles it, a list or the defaults.
+    if (r.status == 0)
+        return;
+    m_codesKnown = true;
+    if (!r.ok)
+        return;
+    const json list = json::parse(r.body, nullptr, false);
+    if (!list.is_array())
+        return;
+    std::set<std::string> offered;
+    for (const json& item : list) {
+        if (item.is_object() && item.contains("code") && item["code"].is_string())
+            offered.insert(item["code"].get<std::string>());
+    }
+    m_source = pick(m_pair.sourceCodes, offered);
+    m_target = pick(m_pair.targetCodes, offered);
+}
+
+bool LibreTranslateProtocol::translate(const std::string& text,
+                                       const std::vector<Glossary::Term>& terms,
+                                       Clock::time_point deadline, std::string& result,
+                                       std::string& error)
+{
+    // This protocol has no way to pass a glossary; the caller checks the answer.
+    if (!m_codesKnown)
+        learnCodes(deadline);
+
+    json body{{"q", text}, {"source", m_source}, {"target", m_target}, {"format", "text"}};
+    if (!m_apiKey.empty())
+        body["api_key"] = m_apiKey;
+    const auto r = m_http.post(
+        m_base + "/translate", body.dump(-1, ' ', false, json::error_handler_t::replace),
+        {"Content-Type: application/json", "Accept: application/json"}, remainingMs(deadline));
+    if (!r.ok) {
+        error = r.error;
+        return false;
+    }
+    const json answer = json::parse(r.body, nullptr, false);
+    if (!answer.is_object() || !answer.contains("translatedText") ||
+        !answer["translatedText"].is_string()) {
+        error = "the answer is not a translation";
+        return false;
+    }
+    result = answer["translatedText"].get<std::string>();
+    return true;
+}

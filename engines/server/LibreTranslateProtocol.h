@@ -1,0 +1,36 @@
+#pragma once
+// POST {base}/translate with {"q", "source", "target", "format": "text"},
+// answered by {"translatedText"}. The language codes come from GET
+// {base}/languages when the server offers that list.
+
+#include "TranslationProtocol.h"
+
+#include <string>
+
+class HttpClient;
+struct LanguagePair;
+
+class LibreTranslateProtocol : public TranslationProtocol
+{
+public:
+    // An empty key sends none.
+    LibreTranslateProtocol(HttpClient& http, const std::string& baseUrl, const LanguagePair& pair,
+                           const std::string& apiKey);
+
+    bool translate(const std::string& text, const std::vector<Glossary::Term>& terms,
+                   Clock::time_point deadline, std::string& result, std::string& error) override;
+
+    const std::string& sourceCode() const { return m_source; }
+    const std::string& targetCode() const { return m_target; }
+
+private:
+    HttpClient& m_http;
+    std::string m_base;
+    const LanguagePair& m_pair;
+    std::string m_apiKey;
+    std::string m_source;
+    std::string m_target;
+    bool m_codesKnown = false;
+
+    void learnCodes(Clock::time_point deadline);
+};

@@ -1,0 +1,538 @@
+// The server engine through the real binding: the plug-in installed as a
+// direction's slot library, talking to a fake server on 127.0.0.1.
+
+#include "CodePage.h"
+#include "FakeServer.h"
+#include "ServerProgramFolder.h"
+#include "TransEngine.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTcpServer>
+#include <QTest>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using Reply = FakeServer::Reply;
+using Request = FakeServer::Request;
+
+QJsonObject bodyOf(const Request& r)
+{
+    return QJsonDocument::fromJson(r.body).object();
+}
+
+QByteArray json(const QJsonObject& o)
+{
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+QByteArray languageList(const QStringList& codes)
+{
+    QJsonArray list;
+    for (const QString& c : codes)
+        list.append(QJsonObject{{"code", c}, {"name", c}});
+    return QJsonDocument(list).toJson(QJsonDocument::Compact);
+}
+
+QByteArray chatAnswer(const QString& content, const QString& finish = "stop")
+{
+    const QJsonObject message{{"role", "assistant"}, {"content", content}};
+    return json(QJsonObject{
+        {"choices",
+         QJsonArray{QJsonObject{{"index", 0}, {"message", message}, {"finish_reason", finish}}}}});
+}
+
+// A LibreTranslate-style peer: "译:" + q, with the given language list (404 when empty).
+FakeServer::Handler libreHandler(const QStringList& languages = {"en", "zh", "zt", "ja"})
+{
+    return [languages](const Request& r) {
+        if (r.path == "/languages")
+            return languages.isEmpty() ? Reply{404, "{}"} : Reply(200, languageList(languages));
+        if (r.method == "POST" && r.path == "/translate") {
+            const QString q = bodyOf(r).value("q").toString();
+            return Reply{200, json(QJsonObject{{"translatedText", "译:" + q}})};
+        }
+        return Reply{404, "{}"};
+    };
+}
+
+FakeServer::Handler chatHandler(const QString& content, const QString& finish = "stop")
+{
+    return [content, finish](const Request& r) {
+        if (r.method == "POST" && r.path == "/v1/chat/completions")
+            return Reply(200, chatAnswer(content, finish));
+        return Reply{404, "{}"};
+    };
+}
+
+QByteArray confGroup(int direction, const QByteArray& protocol, const QByteArray& base,
+                     const QByteArray& extra = {})
+{
+    static const char* codes[] = {"EnHans", "EnHant", "JaHans", "JaHant", "HansEn", "HantEn"};
+    return "[" + QByteArray(codes[direction]) + "]\nkind=server\nprotocol=" + protocol +
+           "\nbaseUrl=" + base + "\n" + extra;
+}
+
+// Translates through the binding with the capacity the application uses (8 x n).
+int translate(CTransEngine& engine, const QString& sentence, QString* result = nullptr)
+{
+    const std::u16string in(reinterpret_cast<const char16_t*>(sentence.utf16()),
+                            std::size_t(sentence.size()));
+    const int capacity = 8 * int(in.size());
+    std::vector<char16_t> out(std::size_t(capacity) + 1, u'#');
+    const int rc = engine.SimpleTransSent(in.c_str(), out.data(), capacity, 0);
+    if (result)
+        *result = rc == 0 ? QString::fromUtf16(out.data()) : QString();
+    return rc;
+}
+
+quint16 closedPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return port;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(FakeServer::Reply)
+
+class TestServerEngine : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<FakeServer> m_server;
+    std::unique_ptr<ServerProgramFolder> m_folder;
+
+    QList<Request> requestsTo(const QByteArray& path) const
+    {
+        QList<Request> out;
+        for (const Request& r : m_server->requests()) {
+            if (r.path == path)
+                out.append(r);
+        }
+        return out;
+    }
+
+    // Installs the direction, writes the configuration and loads the binding.
+    bool prepare(CTransEngine& engine, int direction, const QByteArray& conf)
+    {
+        return m_folder->install(direction) && m_folder->writeConf(conf) &&
+               engine.Load(direction) == 1;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { m_server = std::make_unique<FakeServer>(); }
+    void init()
+    {
+        m_folder = std::make_unique<ServerProgramFolder>();
+        QVERIFY(m_folder->isValid());
+        m_server->clearRequests();
+        m_server->setHandler(libreHandler());
+    }
+    void cleanup() { m_folder.reset(); }
+    void cleanupTestCase() { m_server.reset(); }
+
+    void libreTranslate_data()
+    {
+        QTest::addColumn<int>("direction");
+        QTest::addColumn<QStringList>("languages");
+        QTest::addColumn<QString>("sentence");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("expected");
+
+        QTest::newRow("en-zh") << 0 << QStringList{"en", "zh", "zt"} << "Hello world. "
+                               << "en"
+                               << "zh"
+                               << "译:Hello world.";
+        QTest::newRow("en-zh-Hans listed")
+            << 0 << QStringList{"en", "zh-Hans", "zh-Hant"} << "Hello."
+            << "en"
+            << "zh-Hans"
+            << "译:Hello.";
+        QTest::newRow("traditional is zt") << 1 << QStringList{"en", "zh", "zt"} << "Hello."
+                                           << "en"
+                                           << "zt"
+                                           << "译:Hello.";
+        QTest::newRow("traditional is zh-Hant")
+            << 1 << QStringList{"en", "zh-Hans", "zh-Hant"} << "Hello."
+            << "en"
+            << "zh-Hant"
+            << "译:Hello.";
+        QTest::newRow("no language list") << 3 << QStringList{} << "こんにちは。"
+                                          << "ja"
+                                          << "zt"
+                                          << "译:こんにちは。";
+        QTest::newRow("to English keeps a space") << 4 << QStringList{"en", "zh"} << "你好。"
+                                                  << "zh"
+                                                  << "en"
+                                                  << "译:你好。 ";
+        QTest::newRow("leading blanks stay") << 0 << QStringList{"en", "zh"} << "  Hi. "
+                                             << "en"
+                                             << "zh"
+                                             << "  译:Hi.";
+        QTest::newRow("blank piece passes unchanged") << 0 << QStringList{"en", "zh"} << "   "
+                                                      << ""
+                                                      << ""
+                                                      << "   ";
+    }
+    void libreTranslate()
+    {
+        QFETCH(int, direction);
+        QFETCH(QStringList, languages);
+        QFETCH(QString, sentence);
+        QFETCH(QString, source);
+        QFETCH(QString, target);
+        QFETCH(QString, expected);
+        m_server->setHandler(libreHandler(languages));
+
+        CTransEngine engine;
+        QVERIFY(prepare(engine, direction,
+                        confGroup(direction, "libretranslate", m_server->baseUrl() + "/")));
+        QString result;
+        QCOMPARE(translate(engine, sentence, &result), 0);
+        QCOMPARE(result, expected);
+
+        const auto posts = requestsTo("/translate");
+        if (source.isEmpty()) {
+            QVERIFY(posts.isEmpty());
+            return;
+        }
+        QCOMPARE(posts.size(), 1);
+        const QJsonObject body = bodyOf(posts[0]);
+        QCOMPARE(body.value("q").toString(), sentence.trimmed());
+        QCOMPARE(body.value("source").toString(), source);
+        QCOMPARE(body.value("target").toString(), target);
+        QCOMPARE(body.value("format").toString(), QStringLiteral("text"));
+        QVERIFY(!body.contains("api_key"));
+
+        // The language list is asked for once per loaded engine.
+        QCOMPARE(translate(engine, "Again."), 0);
+        QCOMPARE(requestsTo("/languages").size(), 1);
+    }
+
+    void chatCompletion()
+    {
+        m_server->setHandler(chatHandler("  你好，世界。\n"));
+        const QString keyFile = m_folder->path() + "key";
+        QFile key(keyFile);
+        QVERIFY(key.open(QIODevice::WriteOnly));
+        key.write("sk-test-123\n");
+        key.close();
+        QVERIFY(key.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
+
+        CTransEngine engine;
+        QVERIFY(prepare(engine, 0,
+                        confGroup(0, "openai", m_server->baseUrl() + "/v1/",
+                                  "model=test-model\napiKeyFile=" + keyFile.toUtf8() + "\n")));
+        QString result;
+        QCOMPARE(translate(engine, "Hello, world. ", &result), 0);
+        QCOMPARE(result, QStringLiteral("你好，世界。"));
+
+        const auto posts = requestsTo("/v1/chat/completions");
+        QCOMPARE(posts.size(), 1);
+        QCOMPARE(posts[0].header("authorization"), QByteArray("Bearer sk-test-123"));
+        const QJsonObject body = bodyOf(posts[0]);
+        QCOMPARE(body.value("model").toString(), QStringLiteral("test-model"));
+        QCOMPARE(body.value("temperature").toDouble(-1), 0.0);
+        const QJsonArray messages = body.value("messages").toArray();
+        QCOMPARE(messages.size(), 2);
+        QCOMPARE(messages[0].toObject().value("role").toString(), QStringLiteral("system"));
+        const QString instruction = messages[0].toObject().value("content").toString();
+        QVERIFY(instruction.contains("English"));
+        QVERIFY(instruction.contains("Simplified Chinese"));
+        QVERIFY(instruction.contains("translation only"));
+        QCOMPARE(messages[1].toObject().value("role").toString(), QStringLiteral("user"));
+        QCOMPARE(messages[1].toObject().value("content").toString(),
+                 QStringLiteral("Hello, world."));
+    }
+
+    void apiKey_data()
+    {
+        QTest::addColumn<QByteArray>("options");
+        QTest::addColumn<int>("filePermissions"); // of a key file "key"; 0 = no file
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QByteArray>("authorization");
+
+        const int owner = int(QFile::ReadOwner | QFile::WriteOwner);
+        QTest::newRow("none configured") << QByteArray() << 0 << true << QByteArray();
+        QTest::newRow("owner-only file")
+            << QByteArray("apiKeyFile=KEYFILE\n") << owner << true << QByteArray("Bearer secret-1");
+        QTest::newRow("group-readable file refused")
+            << QByteArray("apiKeyFile=KEYFILE\n") << int(owner | QFile::ReadGroup) << false
+            << QByteArray();
+        QTest::newRow("world-readable file refused")
+            << QByteArray("apiKeyFile=KEYFILE\n") << int(owner | QFile::ReadOther) << false
+            << QByteArray();
+        QTest::newRow("missing file refused")
+            << QByteArray("apiKeyFile=KEYFILE\n") << 0 << false << QByteArray();
+        QTest::newRow("environment variable") << QByteArray("apiKeyEnv=PARLEX_TEST_SERVER_KEY\n")
+                                              << 0 << true << QByteArray("Bearer secret-env");
+        QTest::newRow("unset variable refused")
+            << QByteArray("apiKeyEnv=PARLEX_TEST_SERVER_KEY_UNSET\n") << 0 << false << QByteArray();
+    }
+    void apiKey()
+    {
+        QFETCH(QByteArray, options);
+        QFETCH(int, filePermissions);
+        QFETCH(bool, ok);
+        QFETCH(QByteArray, authorization);
+        qputenv("PARLEX_TEST_SERVER_KEY", "secret-env");
+        qunsetenv("PARLEX_TEST_SERVER_KEY_UNSET");
+        const QString keyFile = m_folder->path() + "key";
+        if (filePermissions) {
+            QFile key(keyFile);
+            QVERIFY(key.open(QIODevice::WriteOnly));
+            key.write("secret-1\n");
+            key.close();
+            QVERIFY(key.setPermissions(QFile::Permissions(filePermissions)));
+        }
+        options.replace("KEYFILE", keyFile.toUtf8());
+        m_server->setHandler(chatHandler("好。"));
+
+        CTransEngine engine;
+        QVERIFY(
+            prepare(engine, 0, confGroup(0, "openai", m_server->baseUrl(), "model=m\n" + options)));
+        QCOMPARE(translate(engine, "Good.") == 0, ok);
+        const auto posts = requestsTo("/v1/chat/completions");
+        // A refused key stops the engine before anything is sent.
+        QCOMPARE(posts.size(), ok ? 1 : 0);
+        if (ok)
+            QCOMPARE(posts[0].header("authorization"), authorization);
+        qunsetenv("PARLEX_TEST_SERVER_KEY");
+    }
+
+    void libreSendsKeyInBody()
+    {
+        const QString keyFile = m_folder->path() + "key";
+        QFile key(keyFile);
+        QVERIFY(key.open(QIODevice::WriteOnly));
+        key.write("lt-key");
+        key.close();
+        QVERIFY(key.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
+
+        CTransEngine engine;
+        QVERIFY(prepare(engine, 0,
+                        confGroup(0, "libretranslate", m_server->baseUrl(),
+                                  "apiKeyFile=" + keyFile.toUtf8() + "\n")));
+        QCOMPARE(translate(engine, "Hi."), 0);
+        const auto posts = requestsTo("/translate");
+        QCOMPARE(posts.size(), 1);
+        QCOMPARE(bodyOf(posts[0]).value("api_key").toString(), QStringLiteral("lt-key"));
+    }
+
+    void glossary_data()
+    {
+        QTest::addColumn<QByteArray>("protocol");
+        QTest::addColumn<QString>("sentence");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<bool>("termInInstruction");
+
+        QTest::newRow("chat: term given and used")
+            << QByteArray("openai") << "The Glossary is long."
+            << "术语表很长。" << true << true;
+        QTest::newRow("chat: term given, answer ignores it")
+            << QByteArray("openai") << "The glossary is long."
+            << "列表很长。" << false << true;
+        QTest::newRow("chat: term not in sentence")
+            << QByteArray("openai") << "The glossaryish list."
+            << "列表。" << true << false;
+        QTest::newRow("libre: answer ignores the term")
+            << QByteArray("libretranslate") << "A glossary."
+            << "" << false << false;
+    }
+    void glossary()
+    {
+        QFETCH(QByteArray, protocol);
+        QFETCH(QString, sentence);
+        QFETCH(QString, answer);
+        QFETCH(bool, ok);
+        QFETCH(bool, termInInstruction);
+        if (protocol == "openai")
+            m_server->setHandler(chatHandler(answer));
+
+        CTransEngine engine;
+        QVERIFY(prepare(engine, 0, confGroup(0, protocol, m_server->baseUrl(), "model=m\n")));
+        QCOMPARE(engine.LoadUserDictionary(1), 1);
+        const int pos[] = {1, 0};
+        const QByteArray meanings = CodePage::encode(u"词汇表;;术语表", CodePage::Gbk);
+        QCOMPARE(engine.AddWord("glossary", nullptr, 3, 0, pos, meanings.constData(), 0, 1), 0);
+
+        QCOMPARE(translate(engine, sentence) == 0, ok);
+        const auto posts = requestsTo(protocol == "openai" ? "/v1/chat/completions" : "/translate");
+        QCOMPARE(posts.size(), 1);
+        if (protocol == "openai") {
+            const QString instruction = bodyOf(posts[0])
+                                            .value("messages")
+                                            .toArray()[0]
+                                            .toObject()
+                                            .value("content")
+                                            .toString();
+            QCOMPARE(instruction.contains(u"glossary => 词汇表 / 术语表"), termInInstruction);
+        }
+    }
+
+    void userWordsPersistAndDelete()
+    {
+        m_server->setHandler(chatHandler("列表。"));
+        const QByteArray conf = confGroup(2, "openai", m_server->baseUrl(), "model=m\n");
+        const QByteArray kana = CodePage::encode(u"ぱれくす", CodePage::Gbk);
+        const QByteArray kanji = CodePage::encode(u"波列", CodePage::Gbk);
+        const QByteArray meanings = CodePage::encode(u"帕莱", CodePage::Gbk);
+        const int pos[] = {1, 0};
+        {
+            CTransEngine engine;
+            QVERIFY(prepare(engine, 2, conf));
+            QCOMPARE(engine.LoadUserDictionary(1), 1);
+            QCOMPARE(engine.AddWord(kana.constData(), kanji.constData(), 3, 0, pos,
+                                    meanings.constData(), 0, 1),
+                     0);
+        }
+        QVERIFY(QFile::exists(m_folder->userFolder(2) + "ServerGlossary.txt"));
+
+        CTransEngine engine;
+        QVERIFY(engine.Load(2) == 1);
+        QCOMPARE(engine.LoadUserDictionary(1), 1);
+        // Read back from the file; the kana form counts as a source form too.
+        QVERIFY(translate(engine, QStringLiteral("ぱれくすです。")) != 0);
+        QVERIFY(translate(engine, QStringLiteral("波列です。")) != 0);
+        QCOMPARE(engine.DeleteWord(kana.constData(), kanji.constData(), 3, 0), 0);
+        QCOMPARE(translate(engine, QStringLiteral("波列です。")), 0);
+        // Deleting what is not there is "done" too.
+        QCOMPARE(engine.DeleteWord(kana.constData(), kanji.constData(), 3, 0), 3);
+    }
+
+    void userWordsNeedTheUserFolder()
+    {
+        CTransEngine engine;
+        QVERIFY(prepare(engine, 0, confGroup(0, "libretranslate", m_server->baseUrl())));
+        const int pos[] = {1, 0};
+        QVERIFY(engine.AddWord("word", nullptr, 3, 0, pos, "x", 0, 1) != 0);
+    }
+
+    void failures_data()
+    {
+        QTest::addColumn<QByteArray>("protocol");
+        QTest::addColumn<QByteArray>("base"); // "FAKE" stands for the fake server
+        QTest::addColumn<QByteArray>("extra");
+        QTest::addColumn<Reply>("reply");
+        QTest::addColumn<int>("requests"); // to the translation path
+
+        const QByteArray fake = "FAKE";
+        const QByteArray model = "model=m\n";
+        QTest::newRow("no server") << QByteArray("libretranslate")
+                                   << "http://127.0.0.1:" + QByteArray::number(closedPort())
+                                   << QByteArray() << Reply() << 0;
+        QTest::newRow("HTTP 500") << QByteArray("libretranslate") << fake << QByteArray()
+                                  << Reply{500, "{\"error\":\"boom\"}"} << 1;
+        QTest::newRow("truncated JSON") << QByteArray("libretranslate") << fake << QByteArray()
+                                        << Reply{200, "{\"translatedText\":\"你"} << 1;
+        QTest::newRow("connection cut short")
+            << QByteArray("libretranslate") << fake << QByteArray()
+            << Reply::cut(200, "{\"translatedText\":\"你好\"}") << 1;
+        QTest::newRow("wrong shape") << QByteArray("libretranslate") << fake << QByteArray()
+                                     << Reply{200, "{\"translation\":\"你好\"}"} << 1;
+        QTest::newRow("empty translation") << QByteArray("libretranslate") << fake << QByteArray()
+                                           << Reply{200, "{\"translatedText\":\"  \"}"} << 1;
+        QTest::newRow("longer than the room")
+            << QByteArray("libretranslate") << fake << QByteArray()
+            << Reply{200, json(QJsonObject{{"translatedText", QString(60, u'长')}})} << 1;
+        QTest::newRow("huge answer")
+            << QByteArray("libretranslate") << fake << QByteArray()
+            << Reply{200, "{\"translatedText\":\"" + QByteArray(5 << 20, 'x') + "\"}"} << 1;
+        QTest::newRow("redirect not followed")
+            << QByteArray("libretranslate") << fake << QByteArray()
+            << Reply{302, "{}", "Location: http://127.0.0.2:9/translate\r\n"} << 1;
+        QTest::newRow("chat cut off by length") << QByteArray("openai") << fake << model
+                                                << Reply(200, chatAnswer("你好", "length")) << 1;
+        QTest::newRow("chat without choices")
+            << QByteArray("openai") << fake << model << Reply{200, "{\"choices\":[]}"} << 1;
+        QTest::newRow("chat content not text")
+            << QByteArray("openai") << fake << model
+            << Reply{200, "{\"choices\":[{\"message\":{\"content\":null}}]}"} << 1;
+        QTest::newRow("chat without model")
+            << QByteArray("openai") << fake << QByteArray() << Reply(200, chatAnswer("你好")) << 0;
+        QTest::newRow("not an http address")
+            << QByteArray("libretranslate") << QByteArray("ftp://127.0.0.1:21") << QByteArray()
+            << Reply() << 0;
+    }
+    void failures()
+    {
+        QFETCH(QByteArray, protocol);
+        QFETCH(QByteArray, base);
+        QFETCH(QByteArray, extra);
+        QFETCH(Reply, reply);
+        QFETCH(int, requests);
+        base.replace("FAKE", m_server->baseUrl());
+        const QByteArray path = protocol == "openai" ? "/v1/chat/completions" : "/translate";
+        m_server->setHandler([reply, path](const Request& r) {
+            return r.path == path ? reply : Reply{404, "{}"};
+        });
+
+        CTransEngine engine;
+        QVERIFY(prepare(engine, 0, confGroup(0, protocol, base, extra)));
+        QString result = "unchanged";
+        QVERIFY(translate(engine, "Hello.", &result) != 0);
+        QCOMPARE(requestsTo(path).size(), requests);
+
+        // The engine stays usable: the next sentence against a sound server works.
+        if (requests > 0) {
+            m_server->setHandler(protocol == "openai" ? chatHandler("好。") : libreHandler());
+            QCOMPARE(translate(engine, "Fine.", &result), 0);
+        }
+    }
+
+    void timeoutBoundsTheWait_data()
+    {
+        QTest::addColumn<QByteArray>("protocol");
+        QTest::newRow("libretranslate") << QByteArray("libretranslate");
+        QTest::newRow("openai") << QByteArray("openai");
+    }
+    void timeoutBoundsTheWait()
+    {
+        QFETCH(QByteArray, protocol);
+        // Every request hangs, the language list included: one deadline covers them all.
+        m_server->setHandler([](const Request&) { return Reply::hanging(); });
+
+        CTransEngine engine;
+        QVERIFY(prepare(engine, 0,
+                        confGroup(0, protocol, m_server->baseUrl(), "model=m\ntimeout=1\n")));
+        QElapsedTimer timer;
+        timer.start();
+        QVERIFY(translate(engine, "Hello.") != 0);
+        QVERIFY2(timer.elapsed() < 10000, QByteArray::number(timer.elapsed()).constData());
+    }
+
+    void sentencesSplitLikeTheDictionaryEngine()
+    {
+        CTransEngine engine;
+        QVERIFY(prepare(engine, 0, confGroup(0, "libretranslate", m_server->baseUrl())));
+        const std::u16string text = u"Mr. Smith came. He left.";
+        int n = int(text.size());
+        int state = 0;
+        QCOMPARE(engine.ExtractSentenceW(text.c_str(), &n, &state, 0), 0);
+        QCOMPARE(n, 16);
+        n = 0;
+        QVERIFY(engine.ExtractSentenceW(text.c_str(), &n, &state, 0) != 0);
+    }
+
+    void professionalDictionariesAreAccepted()
+    {
+        CTransEngine engine;
+        QVERIFY(prepare(engine, 0, confGroup(0, "libretranslate", m_server->baseUrl())));
+        QCOMPARE(engine.SetProfDictPath("/nowhere/Law", -1), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestServerEngine)
+#include "tst_server_engine.moc"
