@@ -1,0 +1,186 @@
+#include "BatchCommandLine.h"
+
+#include "BatchRun.h"
+#include "CommandLineBatchHost.h"
+#include "EngineCatalog.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+struct Tr
+{
+    Q_DECLARE_TR_FUNCTIONS(CBatchCommandLine)
+};
+
+CBatchRun* g_pInterrupted = nullptr;
+
+extern "C" void onInterrupt(int)
+{
+    // A second interrupt ends the program at once.
+    std::signal(SIGINT, SIG_DFL);
+    if (g_pInterrupted)
+        g_pInterrupted->requestStop();
+}
+
+void print(std::FILE* stream, const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+    std::fflush(stream);
+}
+
+QString helpText()
+{
+    return Tr::tr(
+        "用法：\n"
+        "  parlex [文件]                  打开程序（并翻译所给的 GBK 文件）\n"
+        "  parlex --batch [选项] 文件...  批量翻译文件，不打开窗口\n"
+        "  parlex --help                  显示本说明\n"
+        "\n"
+        "批量翻译选项：\n"
+        "  -o, --output <目录>            译文文件存储目录（必需，不存在时创建）\n"
+        "  -d, --direction <方向>         翻译方向：EnHans（英文=>简体中文，默认）、EnHant、\n"
+        "                                 JaHans、JaHant、HansEn、HantEn，或其序号 0-5\n"
+        "  -c, --with-source              原文及译文一起对照存档：每行原文（原编码）之下\n"
+        "                                 是其译文和一个空行\n"
+        "  --source-encoding <编码>       原文编码：GBK（默认）、BIG5、SHIFT-JIS\n"
+        "  --target-encoding <编码>       译文编码：GBK（默认）、BIG5、SHIFT-JIS\n"
+        "  --existing <skip|overwrite>    译文文件已存在时略过（默认）或覆盖\n"
+        "\n"
+        "每个原文文件译为输出目录中的同名文件，行尾为 CR LF。翻译失败的句子被略去并\n"
+        "报告；翻译失败的文件被报告，其余文件照常翻译。进度写到标准错误，统计信息写到\n"
+        "标准输出。Ctrl+C 中止翻译，已写出的部分保留。\n"
+        "\n"
+        "退出状态：0 全部文件翻译成功；1 有文件未翻译（失败、略过或引擎未安装）；\n"
+        "2 参数错误。\n");
+}
+
+int direction(const QString& value)
+{
+    bool number = false;
+    const int index = value.toInt(&number);
+    if (number)
+        return EngineCatalog::isValid(index) ? index : -1;
+    for (int d = 0; d < EngineCatalog::kDirectionCount; ++d) {
+        if (value.compare(QLatin1String(EngineCatalog::engineCode(d)), Qt::CaseInsensitive) == 0)
+            return d;
+    }
+    return -1;
+}
+
+int encoding(const QString& value)
+{
+    bool number = false;
+    const int index = value.toInt(&number);
+    if (number)
+        return index >= 0 && index < 3 ? index : -1;
+    const QString name = value.toUpper().remove(QLatin1Char('-')).remove(QLatin1Char('_'));
+    if (name == QLatin1String("GBK") || name == QLatin1String("CP936"))
+        return 0;
+    if (name == QLatin1String("BIG5") || name == QLatin1String("CP950"))
+        return 1;
+    if (name == QLatin1String("SHIFTJIS") || name == QLatin1String("SJIS") ||
+        name == QLatin1String("CP932"))
+        return 2;
+    return -1;
+}
+
+int usageError(const QString& message)
+{
+    print(stderr, QStringLiteral("parlex: %1\n").arg(message));
+    print(stderr, Tr::tr("用 parlex --help 查看用法。\n"));
+    return 2;
+}
+
+} // namespace
+
+bool CBatchCommandLine::wants(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        if (std::strcmp(arg, "--") == 0)
+            return false;
+        if (std::strcmp(arg, "--batch") == 0 || std::strcmp(arg, "--help") == 0 ||
+            std::strcmp(arg, "-h") == 0)
+            return true;
+    }
+    return false;
+}
+
+int CBatchCommandLine::run(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("parlex"));
+
+    QCommandLineParser parser;
+    const QCommandLineOption batch(QStringLiteral("batch"));
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")}, QString(),
+                                    QStringLiteral("folder"));
+    const QCommandLineOption dir({QStringLiteral("d"), QStringLiteral("direction")}, QString(),
+                                 QStringLiteral("direction"), QStringLiteral("0"));
+    const QCommandLineOption withSource(
+        QStringList{QStringLiteral("c"), QStringLiteral("with-source")});
+    const QCommandLineOption srcEnc(QStringLiteral("source-encoding"), QString(),
+                                    QStringLiteral("encoding"), QStringLiteral("GBK"));
+    const QCommandLineOption dstEnc(QStringLiteral("target-encoding"), QString(),
+                                    QStringLiteral("encoding"), QStringLiteral("GBK"));
+    const QCommandLineOption existing(QStringLiteral("existing"), QString(), QStringLiteral("mode"),
+                                      QStringLiteral("skip"));
+    parser.addOptions({batch, help, output, dir, withSource, srcEnc, dstEnc, existing});
+    parser.addPositionalArgument(QStringLiteral("files"), QString());
+
+    if (!parser.parse(QCoreApplication::arguments()))
+        return usageError(parser.errorText());
+    if (parser.isSet(help)) {
+        print(stdout, helpText());
+        return 0;
+    }
+
+    BatchJob job;
+    job.direction = direction(parser.value(dir));
+    if (job.direction < 0)
+        return usageError(Tr::tr("未知的翻译方向：%1").arg(parser.value(dir)));
+    job.srcCode = encoding(parser.value(srcEnc));
+    if (job.srcCode < 0)
+        return usageError(Tr::tr("未知的编码：%1").arg(parser.value(srcEnc)));
+    job.dstCode = encoding(parser.value(dstEnc));
+    if (job.dstCode < 0)
+        return usageError(Tr::tr("未知的编码：%1").arg(parser.value(dstEnc)));
+    const QString mode = parser.value(existing);
+    if (mode != QLatin1String("skip") && mode != QLatin1String("overwrite"))
+        return usageError(Tr::tr("--existing 只能是 skip 或 overwrite"));
+    job.saveCompare = parser.isSet(withSource);
+
+    if (!parser.isSet(output))
+        return usageError(Tr::tr("请用 --output 指定译文文件存储目录"));
+    const QString outDir = QFileInfo(parser.value(output)).absoluteFilePath();
+    if (QFileInfo(outDir).exists() && !QFileInfo(outDir).isDir())
+        return usageError(Tr::tr("%1 不是目录").arg(outDir));
+    if (!QDir().mkpath(outDir))
+        return usageError(Tr::tr("无法创建译文文件存储目录 %1").arg(outDir));
+    job.outDir = outDir.endsWith(QLatin1Char('/')) ? outDir : outDir + QLatin1Char('/');
+
+    for (const QString& file : parser.positionalArguments())
+        job.sources.append(QFileInfo(file).absoluteFilePath());
+    if (job.sources.isEmpty())
+        return usageError(Tr::tr("请指定需要翻译的原文文件"));
+
+    CCommandLineBatchHost host(job, mode == QLatin1String("overwrite"), stderr, stdout);
+    CBatchRun run(host);
+    g_pInterrupted = &run;
+    auto previous = std::signal(SIGINT, onInterrupt);
+    run.claim();
+    run.runWorker();
+    std::signal(SIGINT, previous);
+    g_pInterrupted = nullptr;
+
+    return run.succeeded() == int(job.sources.size()) ? 0 : 1;
+}

@@ -1,0 +1,89 @@
+#pragma once
+// The batch run: translates the job's files one after another into the output
+// folder, asking its host about conflicts, stops and failed sentences. The run
+// itself happens on whichever thread calls runWorker(); the flags below are
+// shared with the thread that asks it to stop.
+
+#include "BatchJob.h"
+
+#include <QCoreApplication>
+#include <QString>
+#include <atomic>
+#include <memory>
+#include <set>
+#include <sys/types.h>
+#include <utility>
+
+class CBatchLineReader;
+class CBatchOutputFile;
+class CTransEngine;
+class IBatchHost;
+
+class CBatchRun
+{
+    Q_DECLARE_TR_FUNCTIONS(CBatchRun)
+
+public:
+    enum RunState : int
+    {
+        NotStarted = -1,
+        Running = 0,
+        Stopping = 1,
+        Finished = 2
+    };
+
+    explicit CBatchRun(IBatchHost& host);
+    ~CBatchRun();
+    CBatchRun(const CBatchRun&) = delete;
+    CBatchRun& operator=(const CBatchRun&) = delete;
+
+    // Claims the run for a new worker; false while one is running (or claimed).
+    bool claim();
+    // The worker's whole life: marks itself running, runs, shows the new state.
+    // Call claim() first.
+    void runWorker();
+    // Running -> Stopping. Safe from any thread and from a signal handler.
+    void requestStop();
+
+    int RunBatch();
+    // 0 failure, 2 success, 1 stopped by the user.
+    int TranslateFile(CTransEngine& engine, const QString& source, const QString& output);
+    // 1 go on, 0 end this file.
+    int TranslateSentence(CTransEngine& engine, const char16_t* text, int length,
+                          CBatchOutputFile& output);
+    // 1 go on, 0 stop; the progress of a whole-file translation.
+    int OnTransProgress(unsigned total, unsigned done);
+
+    int runState() const { return m_nRunState.load(); }
+    bool isRunning() const { return m_bRunning.load() != 0; }
+    int nextFile() const { return m_nNextFile.load(); }
+    int succeeded() const { return m_nSucceeded.load(); }
+
+    // The statistics text for a finished run.
+    static QString statisticsText(const QString& outDir, int succeeded, int cancelled,
+                                  bool saveCompare);
+
+    // Sentences up to this many units are translated in the run's own buffer.
+    static constexpr int kSharedUnits = 1024;
+
+private:
+    IBatchHost& m_host;
+    std::atomic<int> m_nRunState{NotStarted};
+    std::atomic<int> m_bRunning{0};
+    std::atomic<int> m_nNextFile{0};
+    std::atomic<int> m_nSucceeded{0};
+
+    // Valid while RunBatch runs.
+    BatchJob m_job;
+    int m_nSrcCodePage = 0;
+    int m_nDstCodePage = 0;
+    bool m_bStopConfirmed = false;
+    using FileId = std::pair<dev_t, ino_t>;
+    std::set<FileId> m_sourceIds;
+    std::unique_ptr<char16_t[]> m_sharedBuffer;
+
+    bool confirmStop();
+    bool sameFile(const QString& output, const QString& source) const;
+    QString chooseOutput(const QString& source);
+    QString resolveOutput(const QString& source, const QString& name, bool& skip);
+};

@@ -1,0 +1,62 @@
+#include "PPSelCode.h"
+
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QRadioButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+QGroupBox* radioFrame(const QString& title, const QStringList& labels, QButtonGroup* group,
+                      QWidget* parent)
+{
+    auto* frame = new QGroupBox(title, parent);
+    auto* layout = new QVBoxLayout(frame);
+    for (int i = 0; i < labels.size(); ++i) {
+        auto* radio = new QRadioButton(labels.at(i), frame);
+        group->addButton(radio, i);
+        layout->addWidget(radio);
+    }
+    layout->addStretch();
+    group->button(0)->setChecked(true);
+    return frame;
+}
+
+} // namespace
+
+CPPSelCode::CPPSelCode(QWidget* parent)
+    : QWizardPage(parent), m_pSrc(new QButtonGroup(this)), m_pDst(new QButtonGroup(this))
+{
+    setTitle(tr("选择编码"));
+    auto* layout = new QHBoxLayout(this);
+    layout->addWidget(
+        radioFrame(tr("原文编码"),
+                   {QStringLiteral("GBK"), QStringLiteral("BIG5"), QStringLiteral("SHIFT/EUC")},
+                   m_pSrc, this));
+    layout->addWidget(
+        radioFrame(tr("译文编码"),
+                   {QStringLiteral("GBK"), QStringLiteral("BIG5"), QStringLiteral("SHIFT-JIS")},
+                   m_pDst, this));
+}
+
+int CPPSelCode::srcCode() const
+{
+    return std::max(0, m_pSrc->checkedId());
+}
+
+int CPPSelCode::dstCode() const
+{
+    return std::max(0, m_pDst->checkedId());
+}
+
+QAbstractButton* CPPSelCode::srcButton(int code) const
+{
+    return m_pSrc->button(code);
+}
+
+QAbstractButton* CPPSelCode::dstButton(int code) const
+{
+    return m_pDst->button(code);
+}

@@ -1,0 +1,28 @@
+#pragma once
+// Wizard step 2: the direction and whether the source is saved with the
+// translation.
+
+#include <QWizardPage>
+
+class QAbstractButton;
+class QButtonGroup;
+class QCheckBox;
+
+class CPPSelEngine : public QWizardPage
+{
+    Q_OBJECT
+
+public:
+    explicit CPPSelEngine(QWidget* parent = nullptr);
+
+    // Catalogue index 0-5.
+    int engine() const;
+    bool saveCompare() const;
+
+    QAbstractButton* engineButton(int direction) const;
+    QCheckBox* saveCompareBox() const { return m_pSaveCompare; }
+
+private:
+    QButtonGroup* m_pEngines;
+    QCheckBox* m_pSaveCompare;
+};

@@ -1,0 +1,59 @@
+#pragma once
+// Wizard step 1: the source files (name and folder per row) and the output
+// folder.
+
+#include <QWizardPage>
+
+class IPrompts;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTreeWidget;
+
+class CPPSelFile : public QWizardPage
+{
+    Q_OBJECT
+
+public:
+    CPPSelFile(IPrompts& prompts, QWidget* parent = nullptr);
+
+    // Full paths in display order.
+    QStringList sources() const;
+    // Ends with "/" once chosen.
+    QString outDir() const { return m_strOutDir; }
+    QString fileCountText() const { return m_strFileCount; }
+
+    QTreeWidget* fileList() const { return m_pList; }
+    QPushButton* addButton() const { return m_pAdd; }
+    QPushButton* removeButton() const { return m_pRemove; }
+    QPushButton* browseButton() const { return m_pBrowse; }
+
+    bool isComplete() const override;
+    bool validatePage() override;
+
+    void OnAddFiles();
+    void OnRemoveFiles();
+    void OnSortColumn(int column);
+    void OnBrowseOutDir();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    IPrompts& m_prompts;
+    QTreeWidget* m_pList;
+    QLabel* m_pCount;
+    QLineEdit* m_pOutDir;
+    QPushButton* m_pAdd;
+    QPushButton* m_pRemove;
+    QPushButton* m_pBrowse;
+    QString m_strFileCount;
+    QString m_strOutDir;
+    int m_nSortFlags[2] = {0, 0};
+    int m_nSortColumn = 0;
+    bool m_bColumnsSized = false;
+
+    void renumber(int from);
+    void refresh();
+    void updateRemoveButton();
+};

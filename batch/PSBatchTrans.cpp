@@ -1,0 +1,132 @@
+#include "PSBatchTrans.h"
+
+#include "PPReport.h"
+#include "PPSelCode.h"
+#include "PPSelEngine.h"
+#include "PPSelFile.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QThread>
+
+namespace {
+constexpr int kEndWaitMs = 20;
+}
+
+CPSBatchTrans::CPSBatchTrans(IPrompts& prompts, QWidget* parent)
+    : QWizard(parent), m_prompts(prompts), m_pSelFile(new CPPSelFile(prompts, this)),
+      m_pSelEngine(new CPPSelEngine(this)), m_pSelCode(new CPPSelCode(this)),
+      m_pReport(new CPPReport(this)), m_host(*this, prompts), m_run(m_host)
+{
+    setWindowTitle(tr("批量翻译文件"));
+    setWizardStyle(QWizard::ClassicStyle);
+    setOptions(QWizard::NoDefaultButton);
+    setButtonText(QWizard::BackButton, tr("< 上一步(&B)"));
+    setButtonText(QWizard::NextButton, tr("下一步(&N) >"));
+    setButtonText(QWizard::CancelButton, tr("取消"));
+    setButtonLayout({QWizard::Stretch, QWizard::BackButton, QWizard::NextButton,
+                     QWizard::FinishButton, QWizard::CancelButton});
+    SetFinishText(CBatchRun::NotStarted);
+
+    addPage(m_pSelFile);
+    addPage(m_pSelEngine);
+    addPage(m_pSelCode);
+    addPage(m_pReport);
+    m_pReport->setHandlers([this] { onReportActivated(); }, [this] { return onFinishPressed(); });
+}
+
+CPSBatchTrans::~CPSBatchTrans()
+{
+    endWorker();
+}
+
+BatchJob CPSBatchTrans::currentJob() const
+{
+    BatchJob job;
+    job.sources = m_pSelFile->sources();
+    job.outDir = m_pSelFile->outDir();
+    job.direction = m_pSelEngine->engine();
+    job.saveCompare = m_pSelEngine->saveCompare();
+    job.srcCode = m_pSelCode->srcCode();
+    job.dstCode = m_pSelCode->dstCode();
+    return job;
+}
+
+void CPSBatchTrans::SetFinishText(int runState)
+{
+    switch (runState) {
+    case CBatchRun::Running:
+        setButtonText(QWizard::FinishButton, tr("中止"));
+        break;
+    case CBatchRun::Stopping:
+        setButtonText(QWizard::FinishButton, tr("继续"));
+        break;
+    case CBatchRun::Finished:
+        setButtonText(QWizard::FinishButton, tr("完成"));
+        break;
+    default:
+        setButtonText(QWizard::FinishButton, tr("开始"));
+        break;
+    }
+}
+
+int CPSBatchTrans::OnTransProgress(unsigned total, unsigned done)
+{
+    return m_run.OnTransProgress(total, done);
+}
+
+void CPSBatchTrans::onReportActivated()
+{
+    SetFinishText(m_run.runState());
+}
+
+bool CPSBatchTrans::onFinishPressed()
+{
+    // Once a run has been started there is no way back to the earlier pages.
+    setButtonLayout({QWizard::Stretch, QWizard::FinishButton, QWizard::CancelButton});
+    switch (m_run.runState()) {
+    case CBatchRun::NotStarted:
+    case CBatchRun::Stopping:
+        if (m_run.claim())
+            startWorker();
+        return false;
+    case CBatchRun::Running:
+        if (m_run.isRunning())
+            m_run.requestStop();
+        return false;
+    default:
+        return !m_run.isRunning();
+    }
+}
+
+void CPSBatchTrans::reject()
+{
+    // While the worker runs, Cancel asks it to stop at its next check.
+    if (m_run.isRunning()) {
+        m_run.requestStop();
+        return;
+    }
+    QWizard::reject();
+}
+
+void CPSBatchTrans::startWorker()
+{
+    if (m_pWorker)
+        m_pWorker->wait();
+    m_pWorker.reset(QThread::create([this] { m_run.runWorker(); }));
+    m_pWorker->start();
+}
+
+void CPSBatchTrans::endWorker()
+{
+    if (!m_pWorker)
+        return;
+    m_host.setClosing();
+    // The worker may be waiting for this thread; serve its calls (answered
+    // so that the run ends) until it is gone.
+    while (!m_pWorker->wait(QDeadlineTimer(kEndWaitMs))) {
+        m_run.requestStop();
+        QCoreApplication::sendPostedEvents(&m_host, QEvent::MetaCall);
+    }
+    m_pWorker.reset();
+}
