@@ -1,8 +1,13 @@
+#include "BatchCommandLine.h"
+
 #include <QApplication>
 #include <QMainWindow>
 
 int main(int argc, char* argv[])
 {
+    if (CBatchCommandLine::wants(argc, argv))
+        return CBatchCommandLine::run(argc, argv);
+
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Velmoran"));
     QApplication::setApplicationName(QStringLiteral("Velmoran全文翻译"));
