@@ -43,16 +43,18 @@ CSaveFileDialog::CSaveFileDialog(const SaveDialogContext& context, const QString
     : QDialog(parent), m_context(context), m_prompts(prompts)
 {
     setWindowTitle(tr("另存为"));
+    setSizeGripEnabled(true);
 
     m_files = new SaveFileChooser(this);
     m_files->setWindowFlags(Qt::Widget);
+    m_files->setSizeGripEnabled(false);
     m_files->setOption(QFileDialog::DontUseNativeDialog);
     m_files->setOption(QFileDialog::DontConfirmOverwrite); // asked through the prompts
     m_files->setAcceptMode(QFileDialog::AcceptSave);
     m_files->setFileMode(QFileDialog::AnyFile);
     m_files->setDefaultSuffix(QStringLiteral("TXT"));
     m_files->setNameFilters({tr("文本文件(*.txt)"), tr("所有文件(*.*)")});
-    m_files->setLabelText(QFileDialog::LookIn, tr("保存在(&I):"));
+    m_files->setLabelText(QFileDialog::LookIn, tr("保存在:"));
     m_files->setLabelText(QFileDialog::FileName, tr("文件名(&N):"));
     m_files->setLabelText(QFileDialog::FileType, tr("保存类型(&T):"));
     m_files->setLabelText(QFileDialog::Accept, tr("保存(&S)"));
