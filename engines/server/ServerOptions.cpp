@@ -5,6 +5,19 @@
 #include <algorithm>
 #include <cstdlib>
 
+namespace {
+
+std::string lowered(std::string s)
+{
+    for (char& c : s) {
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    }
+    return s;
+}
+
+} // namespace
+
 std::string ServerOptions::defaultBaseUrl(Protocol protocol)
 {
     return protocol == Protocol::OpenAiChat ? "http://127.0.0.1:11434" : "http://127.0.0.1:5000";
@@ -18,8 +31,8 @@ const char* ServerOptions::protocolName(Protocol protocol)
 ServerOptions ServerOptions::read(const EnginesConfFile& conf, const std::string& code)
 {
     ServerOptions o;
-    o.serverKind = conf.value(code, "kind") == "server";
-    if (conf.value(code, "protocol") == protocolName(Protocol::OpenAiChat))
+    o.serverKind = lowered(conf.value(code, "kind")) == "server";
+    if (lowered(conf.value(code, "protocol")) == protocolName(Protocol::OpenAiChat))
         o.protocol = Protocol::OpenAiChat;
     o.baseUrl = conf.value(code, "baseUrl", defaultBaseUrl(o.protocol));
     if (o.baseUrl.empty())

@@ -1,0 +1,137 @@
+// The options file, its server options and the UTF-8 boundary of the server engine.
+
+#include "EnginesConfFile.h"
+#include "ServerOptions.h"
+#include "Utf.h"
+
+#include <QTest>
+
+class TestServerOptions : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void setValueKeepsTheRestOfTheFile_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("group");
+        QTest::addColumn<QByteArray>("key");
+        QTest::addColumn<QByteArray>("after");
+
+        QTest::newRow("rewrite in place, any case")
+            << QByteArray("; notes\n[EnHans]\nKIND = dictionary\nextra=1\n") << QByteArray("enhans")
+            << QByteArray("kind") << QByteArray("; notes\n[EnHans]\nkind=V\nextra=1\n");
+        QTest::newRow("new key after the group's last line")
+            << QByteArray("[EnHans]\nkind=server\n\n[HansEn]\nkind=server\n")
+            << QByteArray("EnHans") << QByteArray("model")
+            << QByteArray("[EnHans]\nkind=server\nmodel=V\n\n[HansEn]\nkind=server\n");
+        QTest::newRow("new group at the end")
+            << QByteArray("# mine\n[EnHans]\nkind=server") << QByteArray("JaHans")
+            << QByteArray("kind")
+            << QByteArray("# mine\n[EnHans]\nkind=server\n\n[JaHans]\nkind=V\n");
+        QTest::newRow("empty file") << QByteArray() << QByteArray("EnHans") << QByteArray("kind")
+                                    << QByteArray("[EnHans]\nkind=V\n");
+    }
+    void setValueKeepsTheRestOfTheFile()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, group);
+        QFETCH(QByteArray, key);
+        QFETCH(QByteArray, after);
+        EnginesConfFile conf;
+        conf.parse(before.toStdString());
+        conf.setValue(group.toStdString(), key.toStdString(), "V");
+        QCOMPARE(QByteArray::fromStdString(conf.text()), after);
+        QCOMPARE(conf.value(group.toStdString(), key.toStdString()), std::string("V"));
+    }
+
+    void valuesAreReadLikeOtherIniReaders()
+    {
+        EnginesConfFile conf;
+        conf.parse("[EnHans]\nkind=dictionary\nkind = server \n; kind=dictionary\n"
+                   "[HansEn]\nmodel=a=b\n");
+        QCOMPARE(conf.value("EnHans", "kind"), std::string("server"));
+        QCOMPARE(conf.value("HansEn", "model"), std::string("a=b"));
+        QCOMPARE(conf.value("HansEn", "kind", "none"), std::string("none"));
+        // A line break in a value cannot start a line (or a group) of its own.
+        conf.setValue("EnHans", "model", "x\n[HansEn]\nkind=server");
+        QCOMPARE(conf.value("HansEn", "kind", "none"), std::string("none"));
+    }
+
+    void serverOptions_data()
+    {
+        QTest::addColumn<QByteArray>("group");
+        QTest::addColumn<bool>("server");
+        QTest::addColumn<bool>("chat");
+        QTest::addColumn<QByteArray>("baseUrl");
+        QTest::addColumn<int>("timeout");
+
+        QTest::newRow("nothing set: loopback defaults")
+            << QByteArray() << false << false << QByteArray("http://127.0.0.1:5000") << 30;
+        QTest::newRow("chat default address")
+            << QByteArray("kind=Server\nprotocol=openai\n") << true << true
+            << QByteArray("http://127.0.0.1:11434") << 30;
+        QTest::newRow("timeout below range") << QByteArray("timeout=0\n") << false << false
+                                             << QByteArray("http://127.0.0.1:5000") << 1;
+        QTest::newRow("timeout above range") << QByteArray("timeout=99999\n") << false << false
+                                             << QByteArray("http://127.0.0.1:5000") << 600;
+        QTest::newRow("timeout not a number") << QByteArray("timeout=soon\n") << false << false
+                                              << QByteArray("http://127.0.0.1:5000") << 30;
+        QTest::newRow("own address") << QByteArray("baseUrl=https://mt.example:8443\n") << false
+                                     << false << QByteArray("https://mt.example:8443") << 30;
+    }
+    void serverOptions()
+    {
+        QFETCH(QByteArray, group);
+        QFETCH(bool, server);
+        QFETCH(bool, chat);
+        QFETCH(QByteArray, baseUrl);
+        QFETCH(int, timeout);
+        EnginesConfFile conf;
+        conf.parse("[HansEn]\n" + group.toStdString());
+        const ServerOptions o = ServerOptions::read(conf, "HansEn");
+        QCOMPARE(o.serverKind, server);
+        QCOMPARE(o.protocol == ServerOptions::Protocol::OpenAiChat, chat);
+        QCOMPARE(QByteArray::fromStdString(o.baseUrl), baseUrl);
+        QCOMPARE(o.timeoutSeconds, timeout);
+
+        // Written and read back, the options are the same.
+        EnginesConfFile again;
+        o.write(again, "HansEn");
+        const ServerOptions back = ServerOptions::read(again, "HansEn");
+        QCOMPARE(back.serverKind, o.serverKind);
+        QCOMPARE(back.protocol, o.protocol);
+        QCOMPARE(back.baseUrl, o.baseUrl);
+        QCOMPARE(back.timeoutSeconds, o.timeoutSeconds);
+    }
+
+    void malformedUtf8IsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("cut sequence") << QByteArray("\xE4\xBD");
+        QTest::newRow("stray continuation") << QByteArray("a\x80");
+        QTest::newRow("overlong") << QByteArray("\xC0\xAF");
+        QTest::newRow("surrogate") << QByteArray("\xED\xA0\x80");
+        QTest::newRow("beyond U+10FFFF") << QByteArray("\xF4\x90\x80\x80");
+    }
+    void malformedUtf8IsRefused()
+    {
+        QFETCH(QByteArray, bytes);
+        QVERIFY(!Utf::toUtf16(bytes.toStdString()));
+    }
+
+    void utfRoundTrip()
+    {
+        const std::u16string text = u"Hello 你好 \U0001F600 こんにちは";
+        const auto back = Utf::toUtf16(Utf::toUtf8(text));
+        QVERIFY(back);
+        QVERIFY(*back == text);
+        // A lone surrogate from the document becomes U+FFFD, never bad UTF-8.
+        const char16_t lone[] = {u'a', 0xD800, u'b'};
+        QCOMPARE(QByteArray::fromStdString(Utf::toUtf8(lone, 3)), QByteArray("a\xEF\xBF\xBD"
+                                                                             "b"));
+    }
+};
+
+QTEST_APPLESS_MAIN(TestServerOptions)
+#include "tst_server_options.moc"
