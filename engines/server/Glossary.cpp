@@ -88,13 +88,14 @@ std::string folded(const std::string& s)
     return out;
 }
 
-// Latin words match whole and without regard to case; other text as it is.
-bool occurs(const std::string& haystack, const std::string& needle)
+// Latin words match from a word start and without regard to case, and to the
+// word end unless wholeWord is off; other text matches as it is.
+bool occurs(const std::string& haystack, const std::string& needle, bool wholeWord = true)
 {
     if (needle.empty())
         return false;
     const std::string h = folded(haystack), n = folded(needle);
-    const bool wordStart = isWordByte(n.front()), wordEnd = isWordByte(n.back());
+    const bool wordStart = isWordByte(n.front()), wordEnd = wholeWord && isWordByte(n.back());
     for (auto at = h.find(n); at != std::string::npos; at = h.find(n, at + 1)) {
         const bool startOk = !wordStart || at == 0 || !isWordByte(h[at - 1]);
         const std::size_t after = at + n.size();
@@ -267,8 +268,9 @@ std::vector<Glossary::Term> Glossary::termsIn(const std::string& text) const
 
 bool Glossary::honoured(const Term& term, const std::string& output)
 {
+    // An English translation may come inflected ("apple" as "apples").
     for (const std::string& t : term.translations) {
-        if (occurs(output, t))
+        if (occurs(output, t, false))
             return true;
     }
     return false;

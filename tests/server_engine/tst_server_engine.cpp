@@ -16,6 +16,8 @@
 #include <memory>
 #include <vector>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 using Reply = FakeServer::Reply;
@@ -333,40 +335,56 @@ private Q_SLOTS:
     void glossary_data()
     {
         QTest::addColumn<QByteArray>("protocol");
+        QTest::addColumn<int>("direction");
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QString>("meanings");
         QTest::addColumn<QString>("sentence");
         QTest::addColumn<QString>("answer");
         QTest::addColumn<bool>("ok");
-        QTest::addColumn<bool>("termInInstruction");
+        QTest::addColumn<QString>("glossaryLine"); // in the instruction; empty = no glossary
 
+        const QString en = "glossary", enMeanings = u"词汇表;;术语表"_s;
+        const QString enLine = u"glossary => 词汇表 / 术语表"_s;
         QTest::newRow("chat: term given and used")
-            << QByteArray("openai") << "The Glossary is long."
-            << "术语表很长。" << true << true;
+            << QByteArray("openai") << 0 << en << enMeanings << "The Glossary is long."
+            << u"术语表很长。"_s << true << enLine;
         QTest::newRow("chat: term given, answer ignores it")
-            << QByteArray("openai") << "The glossary is long."
-            << "列表很长。" << false << true;
-        QTest::newRow("chat: term not in sentence")
-            << QByteArray("openai") << "The glossaryish list."
-            << "列表。" << true << false;
+            << QByteArray("openai") << 0 << en << enMeanings << "The glossary is long."
+            << u"列表很长。"_s << false << enLine;
+        QTest::newRow("chat: only whole words of the source count")
+            << QByteArray("openai") << 0 << en << enMeanings << "The glossaryish list."
+            << u"列表。"_s << true << QString();
+        QTest::newRow("chat: an inflected English meaning counts")
+            << QByteArray("openai") << 4 << u"苹果"_s << "apple" << u"我喜欢苹果。"_s
+            << "I like apples." << true << u"苹果 => apple"_s;
+        QTest::newRow("chat: another English word does not")
+            << QByteArray("openai") << 4 << u"苹果"_s << "apple" << u"我喜欢苹果。"_s
+            << "I like pineapples." << false << u"苹果 => apple"_s;
         QTest::newRow("libre: answer ignores the term")
-            << QByteArray("libretranslate") << "A glossary."
-            << "" << false << false;
+            << QByteArray("libretranslate") << 0 << en << enMeanings << "A glossary." << QString()
+            << false << QString();
     }
     void glossary()
     {
         QFETCH(QByteArray, protocol);
+        QFETCH(int, direction);
+        QFETCH(QString, word);
+        QFETCH(QString, meanings);
         QFETCH(QString, sentence);
         QFETCH(QString, answer);
         QFETCH(bool, ok);
-        QFETCH(bool, termInInstruction);
+        QFETCH(QString, glossaryLine);
         if (protocol == "openai")
             m_server->setHandler(chatHandler(answer));
 
         CTransEngine engine;
-        QVERIFY(prepare(engine, 0, confGroup(0, protocol, m_server->baseUrl(), "model=m\n")));
+        QVERIFY(prepare(engine, direction,
+                        confGroup(direction, protocol, m_server->baseUrl(), "model=m\n")));
         QCOMPARE(engine.LoadUserDictionary(1), 1);
         const int pos[] = {1, 0};
-        const QByteArray meanings = CodePage::encode(u"词汇表;;术语表", CodePage::Gbk);
-        QCOMPARE(engine.AddWord("glossary", nullptr, 3, 0, pos, meanings.constData(), 0, 1), 0);
+        QCOMPARE(engine.AddWord(CodePage::encode(word, CodePage::Gbk).constData(), nullptr, 3, 0,
+                                pos, CodePage::encode(meanings, CodePage::Gbk).constData(), 0, 1),
+                 0);
 
         QCOMPARE(translate(engine, sentence) == 0, ok);
         const auto posts = requestsTo(protocol == "openai" ? "/v1/chat/completions" : "/translate");
@@ -378,7 +396,9 @@ private Q_SLOTS:
                                             .toObject()
                                             .value("content")
                                             .toString();
-            QCOMPARE(instruction.contains(u"glossary => 词汇表 / 术语表"), termInInstruction);
+            QCOMPARE(instruction.contains("glossary)"), !glossaryLine.isEmpty());
+            if (!glossaryLine.isEmpty())
+                QVERIFY2(instruction.contains(glossaryLine), qPrintable(instruction));
         }
     }
 
