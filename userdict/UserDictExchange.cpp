@@ -1,0 +1,271 @@
+#include "UserDictExchange.h"
+
+#include "EngineCatalog.h"
+#include "SyncedSave.h"
+#include "UserDictPaths.h"
+#include "UserDictStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gsf/gsf-infile-msole.h>
+#include <gsf/gsf-infile.h>
+#include <gsf/gsf-input-stdio.h>
+#include <gsf/gsf-input.h>
+#include <gsf/gsf-outfile-msole.h>
+#include <gsf/gsf-outfile.h>
+#include <gsf/gsf-output-memory.h>
+#include <gsf/gsf-output.h>
+#include <gsf/gsf-utils.h>
+#include <memory>
+#include <mutex>
+
+namespace UserDictExchange {
+
+namespace {
+
+constexpr char kListingStream[] = "UserDict.INI";
+constexpr char kEnginesStorage[] = "Engines";
+constexpr char kUserStorage[] = "User";
+constexpr qint64 kChunk = 64 * 1024;
+
+void initGsf()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { gsf_init(); });
+}
+
+struct ObjectUnref
+{
+    void operator()(void* object) const
+    {
+        if (object)
+            g_object_unref(object);
+    }
+};
+template <class T> using Ref = std::unique_ptr<T, ObjectUnref>;
+
+// --- reading ---
+
+// A storage (an element that can hold others); streams answer -1.
+bool isStorage(GsfInput* element)
+{
+    return element && GSF_IS_INFILE(element) && gsf_infile_num_children(GSF_INFILE(element)) >= 0;
+}
+
+Ref<GsfInput> child(GsfInfile* parent, const char* name)
+{
+    return Ref<GsfInput>(parent ? gsf_infile_child_by_name(parent, name) : nullptr);
+}
+
+GsfInfile* asStorage(const Ref<GsfInput>& element)
+{
+    return isStorage(element.get()) ? GSF_INFILE(element.get()) : nullptr;
+}
+
+// Copies the whole stream (bounded by its real length) into a new file.
+bool copyStreamToFile(GsfInput* stream, const QString& path)
+{
+    CSyncedSave save(path);
+    if (!save.open())
+        return false;
+    gsf_off_t left = gsf_input_size(stream);
+    while (left > 0) {
+        const gsf_off_t piece = std::min<gsf_off_t>(left, kChunk);
+        const guint8* bytes = gsf_input_read(stream, size_t(piece), nullptr);
+        if (!bytes || !save.write(QByteArrayView(bytes, qsizetype(piece))))
+            return false;
+        left -= piece;
+    }
+    return save.commit();
+}
+
+bool importListing(GsfInput* stream)
+{
+    if (gsf_input_size(stream) <= 0)
+        return true;
+    const QString listing = UserDictPaths::listingFile();
+    return !listing.isEmpty() && copyStreamToFile(stream, listing);
+}
+
+bool importUserFolder(GsfInfile* user, const QString& folder)
+{
+    const int count = gsf_infile_num_children(user);
+    for (int i = 0; i < count; ++i) {
+        const char* rawName = gsf_infile_name_by_index(user, i);
+        Ref<GsfInput> element(gsf_infile_child_by_index(user, i));
+        if (!element)
+            return false;
+        if (isStorage(element.get()))
+            continue;
+        const QString name = QString::fromUtf8(rawName ? rawName : "");
+        if (!isSafeElementName(name))
+            return false;
+        if (!copyStreamToFile(element.get(), folder + name))
+            return false;
+    }
+    return true;
+}
+
+bool importEngines(GsfInfile* root)
+{
+    const Ref<GsfInput> enginesElement = child(root, kEnginesStorage);
+    GsfInfile* engines = asStorage(enginesElement);
+    const QString enginesFolder = UserDictPaths::enginesFolder();
+    if (!engines || enginesFolder.isEmpty())
+        return false;
+    MakeFolderPath(enginesFolder);
+    for (int d = 0; d < EngineCatalog::kDirectionCount; ++d) {
+        const QString folder = UserDictPaths::userFolder(d);
+        MakeFolderPath(folder);
+        const Ref<GsfInput> directionElement =
+            child(engines, UserDictPaths::engineFolderName(d).toUtf8().constData());
+        const Ref<GsfInput> userElement = child(asStorage(directionElement), kUserStorage);
+        GsfInfile* user = asStorage(userElement);
+        if (!user || !importUserFolder(user, folder))
+            return false;
+    }
+    return true;
+}
+
+// --- writing ---
+
+Ref<GsfOutput> newChild(GsfOutfile* parent, const QString& name, bool storage)
+{
+    return Ref<GsfOutput>(gsf_outfile_new_child(parent, name.toUtf8().constData(), storage));
+}
+
+bool closeOutput(const Ref<GsfOutput>& output)
+{
+    return output && gsf_output_close(output.get());
+}
+
+// One stream with the bytes of a file; a file that cannot be opened is
+// skipped (and not a failure) only when missingIsEmpty is set.
+bool writeFileStream(GsfOutfile* parent, const QString& name, const QString& path,
+                     bool missingIsEmpty)
+{
+    QFile file(path);
+    const bool opened = file.open(QIODevice::ReadOnly);
+    if (!opened && !missingIsEmpty)
+        return false;
+    const Ref<GsfOutput> stream = newChild(parent, name, false);
+    if (!stream)
+        return false;
+    if (opened) {
+        while (!file.atEnd()) {
+            const QByteArray piece = file.read(kChunk);
+            if (piece.isEmpty() && file.error() != QFileDevice::NoError)
+                return false;
+            if (!gsf_output_write(stream.get(), size_t(piece.size()),
+                                  reinterpret_cast<const guint8*>(piece.constData())))
+                return false;
+        }
+        if (file.error() != QFileDevice::NoError)
+            return false;
+    }
+    return closeOutput(stream);
+}
+
+bool writeUserFolder(GsfOutfile* engines, int direction)
+{
+    const Ref<GsfOutput> directionStorage =
+        newChild(engines, UserDictPaths::engineFolderName(direction), true);
+    if (!directionStorage)
+        return false;
+    const Ref<GsfOutput> user =
+        newChild(GSF_OUTFILE(directionStorage.get()), QString::fromLatin1(kUserStorage), true);
+    if (!user)
+        return false;
+    const QDir folder(UserDictPaths::userFolder(direction));
+    const QFileInfoList entries =
+        folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo& entry : entries) {
+        // Only regular files are dictionary files; a pipe could block the export.
+        if (!entry.isFile())
+            continue;
+        if (entry.fileName().size() > kMaxElementName)
+            return false;
+        if (!writeFileStream(GSF_OUTFILE(user.get()), entry.fileName(), entry.filePath(), false))
+            return false;
+    }
+    return closeOutput(user) && closeOutput(directionStorage);
+}
+
+bool writeAll(GsfOutfile* root)
+{
+    const QString listing = UserDictPaths::listingFile();
+    if (!writeFileStream(root, QString::fromLatin1(kListingStream), listing, true))
+        return false;
+    const Ref<GsfOutput> engines = newChild(root, QString::fromLatin1(kEnginesStorage), true);
+    if (!engines)
+        return false;
+    for (int d = 0; d < EngineCatalog::kDirectionCount; ++d) {
+        if (!writeUserFolder(GSF_OUTFILE(engines.get()), d))
+            return false;
+    }
+    return closeOutput(engines);
+}
+
+} // namespace
+
+bool isSafeElementName(const QString& name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
+           !name.contains(QLatin1Char('/'));
+}
+
+void MakeFolderPath(const QString& path)
+{
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    if (slash > 0)
+        QDir().mkpath(path.left(slash + 1));
+}
+
+int ImportUserDict(const QString& path)
+{
+    initGsf();
+    GError* error = nullptr;
+    Ref<GsfInput> source(gsf_input_stdio_new(QFile::encodeName(path).constData(), &error));
+    g_clear_error(&error);
+    if (!source)
+        return FailedUnchanged;
+    Ref<GsfInfile> root(gsf_infile_msole_new(source.get(), &error));
+    g_clear_error(&error);
+    if (!root)
+        return FailedUnchanged;
+    const Ref<GsfInput> listing = child(root.get(), kListingStream);
+    if (!listing || isStorage(listing.get()))
+        return FailedUnchanged;
+
+    CUserDictStore::ClearUserDictionaries();
+    if (!importListing(listing.get()) || !importEngines(root.get())) {
+        // No half-imported dictionaries stay behind.
+        CUserDictStore::ClearUserDictionaries();
+        return FailedCleared;
+    }
+    return Imported;
+}
+
+int ExportUserDict(const QString& path)
+{
+    initGsf();
+    Ref<GsfOutput> memory(gsf_output_memory_new());
+    if (!memory)
+        return 0;
+    Ref<GsfOutfile> root(gsf_outfile_msole_new(memory.get()));
+    if (!root)
+        return 0;
+    bool written = writeAll(root.get());
+    // Closing the root writes the directory and closes the memory sink.
+    written = gsf_output_close(GSF_OUTPUT(root.get())) && written;
+    if (!written)
+        return 0;
+    const guint8* bytes = gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(memory.get()));
+    const gsf_off_t size = gsf_output_size(memory.get());
+    if (!bytes || size <= 0)
+        return 0;
+    return CSyncedSave::writeFile(path, QByteArrayView(bytes, qsizetype(size))) ? 1 : 0;
+}
+
+} // namespace UserDictExchange

@@ -1,0 +1,193 @@
+#include "UserDictStore.h"
+
+#include "EngineCatalog.h"
+#include "IniProfile.h"
+#include "TransEngine.h"
+#include "UserDictPaths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <string>
+
+namespace {
+
+constexpr char kDelete = 0x7F;
+
+// The engine's text for an optional field.
+const char* textOrNull(const QByteArray& text)
+{
+    return text.isEmpty() ? nullptr : text.constData();
+}
+
+} // namespace
+
+QByteArray CUserDictStore::entryLine(const UserWord& entry)
+{
+    return entry.word + '=' + entry.second + kDelete + entry.meanings;
+}
+
+UserWord CUserDictStore::parseLine(const QByteArray& line)
+{
+    const qsizetype eq = line.indexOf('=');
+    if (eq < 0)
+        return UserWord();
+    UserWord entry;
+    entry.word = line.first(eq).trimmed();
+    const QByteArray value = line.sliced(eq + 1).trimmed();
+    const qsizetype first = value.indexOf(kDelete);
+    if (entry.word.isEmpty() || first < 0)
+        return UserWord();
+    const qsizetype next = value.indexOf(kDelete, first + 1);
+    entry.second = value.first(first);
+    entry.meanings = value.sliced(first + 1, (next < 0 ? value.size() : next) - first - 1);
+    if (entry.meanings.isEmpty())
+        return UserWord();
+    return entry;
+}
+
+int CUserDictStore::LoadUserWords()
+{
+    for (auto& list : m_words)
+        list.clear();
+    const QString path = UserDictPaths::listingFile();
+    if (path.isEmpty() || QFileInfo(path).size() <= 0)
+        return 1;
+    for (int d = 0; d < EngineCatalog::kDirectionCount; ++d) {
+        const auto lines = IniProfile::readSection(path, EngineCatalog::engineCode(d));
+        if (!lines)
+            break;
+        for (const QByteArray& line : *lines) {
+            UserWord entry = parseLine(line);
+            if (!entry.word.isEmpty())
+                m_words[std::size_t(d)].append(std::move(entry));
+        }
+    }
+    return 1;
+}
+
+int CUserDictStore::SaveUserWords(int direction)
+{
+    const QString path = UserDictPaths::listingFile();
+    if (path.isEmpty() || !EngineCatalog::isValid(direction))
+        return 0;
+    QList<QByteArray> lines;
+    for (const UserWord& entry : m_words[std::size_t(direction)])
+        lines.append(entryLine(entry));
+    return IniProfile::replaceSection(path, EngineCatalog::engineCode(direction), lines) ? 1 : 0;
+}
+
+int CUserDictStore::FindUserWord(int direction, const QByteArray& word) const
+{
+    if (!EngineCatalog::isValid(direction))
+        return -1;
+    const QList<UserWord>& list = m_words[std::size_t(direction)];
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        if (list[i].word == word)
+            return int(i);
+    }
+    return -1;
+}
+
+int CUserDictStore::AddUserWord(int direction, const QByteArray& word, const QByteArray& second,
+                                const QList<int>& posCodes, const QByteArray& meanings,
+                                bool inflected, const std::function<bool()>& confirmUpdate)
+{
+    if (!EngineCatalog::isValid(direction))
+        return kFailed;
+    const int found = FindUserWord(direction, word);
+    if (found >= 0 && !(confirmUpdate && confirmUpdate()))
+        return kDeclined;
+
+    CTransEngine engine;
+    if (!engine.Load(direction) || engine.LoadUserDictionary(1) == -1)
+        return kFailed;
+
+    // English passes its phonetic text even when empty; Chinese has none.
+    const char* secondText = nullptr;
+    if (direction == EngineCatalog::EnToHans || direction == EngineCatalog::EnToHant)
+        secondText = second.constData();
+    else if (EngineCatalog::isJapanese(direction))
+        secondText = textOrNull(second);
+    QList<int> codes = posCodes;
+    if (codes.isEmpty() || codes.last() != 0)
+        codes.append(0);
+    if (engine.AddWord(word.constData(), secondText, 3, 0, codes.constData(), meanings.constData(),
+                       inflected ? 1 : 0, 1) != 0)
+        return kFailed;
+    engine.Unload();
+
+    QList<UserWord>& list = m_words[std::size_t(direction)];
+    const UserWord entry{word, secondText ? QByteArray(secondText) : QByteArray(), meanings};
+    UserWord previous;
+    if (found < 0) {
+        list.append(entry);
+    } else {
+        previous = list[found];
+        list[found] = entry;
+    }
+    // A listing that cannot be written would no longer show what the
+    // dictionary holds; report the word as not added so the user can retry.
+    if (!SaveUserWords(direction)) {
+        if (found < 0)
+            list.removeLast();
+        else
+            list[found] = previous;
+        return kFailed;
+    }
+    return found;
+}
+
+int CUserDictStore::DeleteUserWord(int direction, const QByteArray& word)
+{
+    if (!EngineCatalog::isValid(direction))
+        return 0;
+    CTransEngine engine;
+    if (!engine.Load(direction))
+        return 0;
+    std::string folder;
+    if (!engine.GetEngineFolder(folder) || engine.SetUserDictPath((folder + "User").c_str()) == -1)
+        return 0;
+
+    const int found = FindUserWord(direction, word);
+    QList<UserWord>& list = m_words[std::size_t(direction)];
+    const char* secondText = nullptr;
+    if (EngineCatalog::isJapanese(direction) && found >= 0)
+        secondText = textOrNull(list[found].second);
+    const int result = engine.DeleteWord(textOrNull(word), secondText, 3, 0);
+    if (result != 0 && result != 3)
+        return 0;
+    engine.Unload();
+
+    if (found < 0)
+        return 1;
+    const UserWord removed = list.takeAt(found);
+    if (!SaveUserWords(direction)) {
+        list.insert(found, removed);
+        return 0;
+    }
+    return 1;
+}
+
+void CUserDictStore::ClearUserDictionaries()
+{
+    const QString listing = UserDictPaths::listingFile();
+    if (!listing.isEmpty())
+        QFile::remove(listing);
+    for (int d = 0; d < EngineCatalog::kDirectionCount; ++d) {
+        const QString folder = UserDictPaths::userFolder(d);
+        if (folder.isEmpty())
+            continue;
+        QDir dir(folder);
+        const QStringList names =
+            dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        for (const QString& name : names)
+            QFile::remove(dir.filePath(name));
+    }
+}
+
+const QList<UserWord>& CUserDictStore::words(int direction) const
+{
+    static const QList<UserWord> none;
+    return EngineCatalog::isValid(direction) ? m_words[std::size_t(direction)] : none;
+}

@@ -1,0 +1,56 @@
+#pragma once
+// The user words of the six directions, as listed in "UserDict.INI", kept in
+// step with the engines' own user dictionaries: every add and delete goes
+// through a freshly loaded engine of its direction first and rewrites the
+// direction's section of the listing after. Texts are GBK bytes.
+
+#include <QByteArray>
+#include <QList>
+#include <array>
+#include <functional>
+
+struct UserWord
+{
+    QByteArray word;     // English word, kana, or Chinese term
+    QByteArray second;   // phonetic text or kanji writing; empty for Chinese
+    QByteArray meanings; // rows joined by ";;", single meanings by ";"
+};
+
+class CUserDictStore
+{
+public:
+    // Results of AddUserWord besides the position of an updated word.
+    static constexpr int kAdded = -1;
+    static constexpr int kDeclined = -512;
+    static constexpr int kFailed = -256;
+
+    // Replaces the words of all directions with the listing's; 1.
+    int LoadUserWords();
+    // Rewrites the direction's section; 1, or 0 when the listing cannot be written.
+    int SaveUserWords(int direction);
+    // Position of the first entry whose word equals word exactly, or -1.
+    int FindUserWord(int direction, const QByteArray& word) const;
+
+    // kAdded, the position of the updated word, kDeclined (confirmUpdate said
+    // no) or kFailed (engine missing or refusing, or the listing could not be
+    // written; the words are then as before). posCodes ends with 0.
+    int AddUserWord(int direction, const QByteArray& word, const QByteArray& second,
+                    const QList<int>& posCodes, const QByteArray& meanings, bool inflected,
+                    const std::function<bool()>& confirmUpdate);
+    // 1 done, 0 failed (the words are then as before).
+    int DeleteUserWord(int direction, const QByteArray& word);
+
+    // Deletes the listing and every file (not the sub-folders) of the six user
+    // folders. No engine is loaded; failures to delete are ignored.
+    static void ClearUserDictionaries();
+
+    const QList<UserWord>& words(int direction) const;
+
+    // "word=second<DEL>meanings", the listing's line for an entry.
+    static QByteArray entryLine(const UserWord& entry);
+    // The entry of a listing line, or an empty word when the line is not taken.
+    static UserWord parseLine(const QByteArray& line);
+
+private:
+    std::array<QList<UserWord>, 6> m_words;
+};
