@@ -1,4 +1,5 @@
 #include "CodePage.h"
+#include "FileText.h"
 #include "ScriptedPrompts.h"
 #include "SelCodeDlg.h"
 
@@ -40,6 +41,7 @@ private Q_SLOTS:
     void decision_data();
     void decision();
     void uncheckingStopsTheQuestion();
+    void fileVanishingAfterPreview();
 };
 
 void TestSelCodeDlg::previewLength_data()
@@ -185,6 +187,27 @@ void TestSelCodeDlg::uncheckingStopsTheQuestion()
     QVERIFY(!promptSelCode);
     // The next open uses the default without a dialog (none is scripted).
     QCOMPARE(CSelCodeDlg::DecideCodePage(path, false, promptSelCode, 1, prompts), 950);
+    prompts.verifyAllUsed();
+}
+
+void TestSelCodeDlg::fileVanishingAfterPreview()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("big5.txt"));
+    QVERIFY(QFile::copy(dataFile(QStringLiteral("big5.txt")), path));
+    ScriptedPrompts prompts;
+    prompts.dialog([&](QDialog& d) {
+        QFile::remove(path); // another program removes it while the user chooses
+        d.accept();
+        return d.result();
+    });
+    bool promptSelCode = true;
+    const std::optional<int> codePage =
+        CSelCodeDlg::DecideCodePage(path, false, promptSelCode, 1, prompts);
+    QCOMPARE(codePage, std::optional<int>(950));
+    const FileTextResult read = ReadFileText(path, *codePage);
+    QCOMPARE(read.error, FileError::NotFound);
+    QCOMPARE(read.message(path), QStringLiteral("没有找到 %1。").arg(path));
     prompts.verifyAllUsed();
 }
 
