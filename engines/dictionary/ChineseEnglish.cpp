@@ -1,0 +1,259 @@
+#include "ChineseEnglish.h"
+
+#include "OutputText.h"
+#include "TextUnits.h"
+
+#include <cmath>
+
+using namespace TextUnits;
+
+namespace {
+
+constexpr int kLongestWord = 16;
+// Glossary words always win the segmentation over whatever else covers them.
+constexpr double kUserScore = 1000.0;
+constexpr double kProfessionalScore = 500.0;
+constexpr uint32_t kFunctionWeight = 5000;
+
+enum class PunctKind
+{
+    None,
+    Closing,
+    Opening
+};
+
+PunctKind englishPunct(char16_t c, std::u16string_view& mapped)
+{
+    switch (c) {
+    case u'，':
+    case u'、':
+        mapped = u",";
+        return PunctKind::Closing;
+    case u'。':
+    case u'．':
+        mapped = u".";
+        return PunctKind::Closing;
+    case u'！':
+        mapped = u"!";
+        return PunctKind::Closing;
+    case u'？':
+        mapped = u"?";
+        return PunctKind::Closing;
+    case u'：':
+        mapped = u":";
+        return PunctKind::Closing;
+    case u'；':
+        mapped = u";";
+        return PunctKind::Closing;
+    case u'…':
+        mapped = u"...";
+        return PunctKind::Closing;
+    case u'）':
+        mapped = u")";
+        return PunctKind::Closing;
+    case u'”':
+    case u'」':
+    case u'》':
+    case u'』':
+        mapped = u"\"";
+        return PunctKind::Closing;
+    case u'’':
+        mapped = u"'";
+        return PunctKind::Closing;
+    case u'（':
+        mapped = u"(";
+        return PunctKind::Opening;
+    case u'“':
+    case u'「':
+    case u'《':
+    case u'『':
+        mapped = u"\"";
+        return PunctKind::Opening;
+    case u'‘':
+        mapped = u"'";
+        return PunctKind::Opening;
+    case u'—':
+        mapped = u"-";
+        return PunctKind::Closing;
+    case u',':
+    case u'.':
+    case u'!':
+    case u'?':
+    case u':':
+    case u';':
+    case u')':
+        mapped = {};
+        return PunctKind::Closing;
+    case u'(':
+        mapped = {};
+        return PunctKind::Opening;
+    default:
+        return PunctKind::None;
+    }
+}
+
+bool isSentenceEnd(char16_t c)
+{
+    return c == u'。' || c == u'！' || c == u'？' || c == u'.' || c == u'!' || c == u'?' ||
+           c == u'…' || c == u'”' || c == u'」' || c == u'』' || c == u'"';
+}
+
+} // namespace
+
+ChineseEnglish::ChineseEnglish(const MappedLexicon& lexicon, bool traditionalSource)
+    : m_words(lexicon.table("words")), m_function(lexicon.table("func")),
+      m_toSimplified(lexicon.table("t2s")), m_traditional(traditionalSource)
+{
+    m_logTotal = std::log(double(std::max<uint32_t>(m_words.aux(), 1000)));
+}
+
+std::u16string ChineseEnglish::sourceKey(std::u16string_view word) const
+{
+    const std::u16string key = trimmed(word);
+    return m_traditional ? m_toSimplified.convert(key) : key;
+}
+
+double ChineseEnglish::wordScore(std::u16string_view word) const
+{
+    if (m_user && m_user->find(word))
+        return kUserScore * double(word.size());
+    if (m_professional && m_professional->find(word))
+        return kProfessionalScore * double(word.size());
+    if (const auto hit = m_words.find(word))
+        return std::log(double(std::max<uint32_t>(hit->weight, 1))) - m_logTotal;
+    if (m_function.find(word))
+        return std::log(double(kFunctionWeight)) - m_logTotal;
+    return word.size() == 1 ? -m_logTotal : -INFINITY;
+}
+
+void ChineseEnglish::segment(std::u16string_view run, std::vector<std::u16string_view>& words) const
+{
+    const size_t n = run.size();
+    std::vector<double> best(n + 1, 0.0);
+    std::vector<int> length(n + 1, 1);
+    const int longest = std::max(kLongestWord, glossaryLongest());
+    for (size_t i = n; i-- > 0;) {
+        best[i] = -INFINITY;
+        for (int len = 1; len <= longest && i + size_t(len) <= n; ++len) {
+            const double score = wordScore(run.substr(i, size_t(len)));
+            if (score == -INFINITY)
+                continue;
+            if (score + best[i + size_t(len)] > best[i]) {
+                best[i] = score + best[i + size_t(len)];
+                length[i] = len;
+            }
+        }
+    }
+    for (size_t i = 0; i < n; i += size_t(length[i]))
+        words.push_back(run.substr(i, size_t(length[i])));
+}
+
+void ChineseEnglish::gloss(std::u16string_view word, OutputText& out) const
+{
+    if (const std::u16string* hit = m_user ? m_user->find(word) : nullptr) {
+        out.word(*hit);
+        return;
+    }
+    if (const std::u16string* hit = m_professional ? m_professional->find(word) : nullptr) {
+        out.word(*hit);
+        return;
+    }
+    if (const auto hit = m_function.find(word)) {
+        out.word(hit->value);
+        return;
+    }
+    if (const auto hit = m_words.find(word); hit && !hit->value.empty()) {
+        out.word(hit->value);
+        return;
+    }
+    if (word.size() == 1) {
+        out.word(word);
+        return;
+    }
+    // A word known only to the segmentation: its characters one by one.
+    for (size_t i = 0; i < word.size(); ++i)
+        gloss(word.substr(i, 1), out);
+}
+
+std::u16string ChineseEnglish::translate(std::u16string_view sentence)
+{
+    std::u16string converted;
+    if (m_traditional) {
+        converted = m_toSimplified.convert(sentence);
+        sentence = converted;
+    }
+    OutputText out(true);
+    std::vector<std::u16string_view> words;
+    size_t i = 0;
+    while (i < sentence.size()) {
+        const char16_t c = sentence[i];
+        if (isHan(c)) {
+            size_t j = i + 1;
+            while (j < sentence.size() && isHan(sentence[j]))
+                ++j;
+            words.clear();
+            segment(sentence.substr(i, j - i), words);
+            for (auto w : words)
+                gloss(w, out);
+            i = j;
+            continue;
+        }
+        if (isAsciiAlnum(c)) {
+            size_t j = i + 1;
+            while (
+                j < sentence.size() &&
+                (isAsciiAlnum(sentence[j]) || sentence[j] == u'\'' || sentence[j] == u'-' ||
+                 (sentence[j] == u'.' && j + 1 < sentence.size() && isAsciiDigit(sentence[j + 1]))))
+                ++j;
+            out.word(sentence.substr(i, j - i));
+            i = j;
+            continue;
+        }
+        if (isSpace(c)) {
+            ++i;
+            continue;
+        }
+        if (isLineBreak(c)) {
+            out.raw(sentence.substr(i, 1));
+            ++i;
+            continue;
+        }
+        std::u16string_view mapped;
+        switch (englishPunct(c, mapped)) {
+        case PunctKind::Closing:
+            out.closing(mapped.empty() ? sentence.substr(i, 1) : mapped);
+            break;
+        case PunctKind::Opening:
+            out.opening(mapped.empty() ? sentence.substr(i, 1) : mapped);
+            break;
+        case PunctKind::None: {
+            size_t len = 1;
+            if (isHighSurrogate(c) && i + 1 < sentence.size() && isLowSurrogate(sentence[i + 1]))
+                len = 2;
+            out.word(wellFormed(sentence.substr(i, len)));
+            i += len;
+            continue;
+        }
+        }
+        ++i;
+    }
+
+    std::u16string& text = out.text();
+    for (char16_t& ch : text) {
+        if (isAsciiLetter(ch)) {
+            if (ch >= u'a')
+                ch = char16_t(ch - 32);
+            break;
+        }
+        if (isAsciiDigit(ch) || isHan(ch))
+            break;
+    }
+    // Sentences of one paragraph follow each other: keep them apart.
+    size_t last = sentence.size();
+    while (last > 0 && (isSpace(sentence[last - 1]) || isLineBreak(sentence[last - 1])))
+        --last;
+    if (last > 0 && isSentenceEnd(sentence[last - 1]) && !text.empty() &&
+        !isLineBreak(text.back()) && text.back() != u' ')
+        text += u' ';
+    return std::move(text);
+}

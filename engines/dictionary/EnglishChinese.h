@@ -1,0 +1,45 @@
+#pragma once
+// English to Simplified Chinese: phrases longest first, words through their
+// base forms, a table of function words, punctuation in Chinese forms.
+
+#include "MappedLexicon.h"
+#include "Translator.h"
+
+#include <vector>
+
+class EnglishChinese : public Translator
+{
+public:
+    explicit EnglishChinese(const MappedLexicon& lexicon);
+
+    std::u16string sourceKey(std::u16string_view word) const override;
+    std::u16string translate(std::u16string_view sentence) override;
+
+private:
+    enum class Kind
+    {
+        Word,
+        Number,
+        Space,
+        Break,
+        Punct,
+        Other
+    };
+    struct Token
+    {
+        Kind kind;
+        std::u16string_view text;
+    };
+
+    LexiconTable m_words;
+    LexiconTable m_lemmas;
+    LexiconTable m_function;
+
+    std::vector<Token> tokenize(std::u16string_view text) const;
+    // Word tokens from i on joined by single spaces, up to count words; the
+    // token index after each word.
+    int phraseAt(const std::vector<Token>& tokens, size_t i, int count, std::u16string& key,
+                 std::vector<size_t>& ends) const;
+    std::optional<std::u16string> wordTranslation(std::u16string_view lowerWord) const;
+    std::optional<std::u16string> baseFormTranslation(const std::u16string& lowerWord) const;
+};

@@ -1,0 +1,54 @@
+#include "Glossary.h"
+
+#include "TextUnits.h"
+
+#include <fstream>
+
+void Glossary::set(const std::u16string& key, const std::u16string& value)
+{
+    if (key.empty())
+        return;
+    m_words[key] = value;
+    if (int(key.size()) > m_longest)
+        m_longest = int(key.size());
+}
+
+const std::u16string* Glossary::find(std::u16string_view key) const
+{
+    if (m_words.empty() || key.empty() || int(key.size()) > m_longest)
+        return nullptr;
+    const auto it = m_words.find(std::u16string(key));
+    return it == m_words.end() ? nullptr : &it->second;
+}
+
+void Glossary::clear()
+{
+    m_words.clear();
+    m_longest = 0;
+}
+
+int Glossary::loadTsv(const std::string& path, const Normalizer& normalize)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return -1;
+    int count = 0;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty() || line[0] == '#')
+            continue;
+        const size_t tab = line.find('\t');
+        if (tab == std::string::npos)
+            continue;
+        const std::u16string key =
+            normalize(TextUnits::trimmed(TextUnits::fromUtf8(line.substr(0, tab))));
+        const std::u16string value = TextUnits::trimmed(TextUnits::fromUtf8(line.substr(tab + 1)));
+        if (!key.empty() && !value.empty()) {
+            set(key, value);
+            ++count;
+        }
+    }
+    return in.bad() ? -1 : count;
+}

@@ -1,0 +1,28 @@
+#pragma once
+// Words that take precedence over the lexicon: a professional glossary or the
+// user's words, held in memory (they are small).
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+class Glossary
+{
+public:
+    using Normalizer = std::function<std::u16string(std::u16string_view)>;
+
+    void set(const std::u16string& key, const std::u16string& value);
+    const std::u16string* find(std::u16string_view key) const;
+    bool isEmpty() const { return m_words.empty(); }
+    int longestKey() const { return m_longest; }
+    void clear();
+
+    // "source<TAB>translation" lines in UTF-8, "#" starts a comment line.
+    // The number of entries read, -1 when the file cannot be read.
+    int loadTsv(const std::string& path, const Normalizer& normalize);
+
+private:
+    std::unordered_map<std::u16string, std::u16string> m_words;
+    int m_longest = 0;
+};

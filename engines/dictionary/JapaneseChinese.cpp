@@ -1,0 +1,327 @@
+#include "JapaneseChinese.h"
+
+#include "Kana.h"
+#include "OutputText.h"
+#include "TextUnits.h"
+
+#include <mecab.h>
+
+using namespace TextUnits;
+
+namespace {
+
+constexpr int kLongestGlossaryRun = 6;
+constexpr int kLongestCompound = 4;
+
+std::vector<std::string> splitFeature(const char* feature)
+{
+    std::vector<std::string> fields;
+    std::string field;
+    for (const char* p = feature; p && *p; ++p) {
+        if (*p == ',') {
+            fields.push_back(field);
+            field.clear();
+        } else {
+            field += *p;
+        }
+    }
+    fields.push_back(field);
+    return fields;
+}
+
+std::u16string_view chinesePunct(char16_t c)
+{
+    switch (c) {
+    case u'。':
+    case u'.':
+    case u'．':
+        return u"。";
+    case u'、':
+    case u',':
+    case u'，':
+        return u"，";
+    case u'「':
+        return u"“";
+    case u'」':
+        return u"”";
+    case u'『':
+        return u"‘";
+    case u'』':
+        return u"’";
+    case u'！':
+    case u'!':
+        return u"！";
+    case u'？':
+    case u'?':
+        return u"？";
+    case u'：':
+    case u':':
+        return u"：";
+    case u'・':
+        return u"·";
+    case u'〜':
+    case u'～':
+        return u"～";
+    default:
+        return {};
+    }
+}
+
+bool isAllHan(std::u16string_view text)
+{
+    if (text.empty())
+        return false;
+    for (char16_t c : text)
+        if (!isHan(c) && c != u'々')
+            return false;
+    return true;
+}
+
+} // namespace
+
+JapaneseChinese::JapaneseChinese(const MappedLexicon& lexicon, mecab_t* tagger)
+    : m_words(lexicon.table("words")), m_function(lexicon.table("func")),
+      m_kanji(lexicon.table("kanji")), m_tagger(tagger)
+{
+}
+
+std::u16string JapaneseChinese::sourceKey(std::u16string_view word) const
+{
+    return trimmed(word);
+}
+
+void JapaneseChinese::parse(std::u16string_view text, std::vector<Morpheme>& morphemes) const
+{
+    const std::string utf8 = toUtf8(text);
+    const mecab_node_t* node =
+        m_tagger ? mecab_sparse_tonode2(m_tagger, utf8.data(), utf8.size()) : nullptr;
+    if (!node) {
+        // Without morphology the text goes through as one unknown piece.
+        morphemes.push_back({wellFormed(text), {}, {}, {}, {}, {}});
+        return;
+    }
+    for (; node; node = node->next) {
+        if (node->stat == MECAB_BOS_NODE || node->stat == MECAB_EOS_NODE)
+            continue;
+        Morpheme m;
+        m.surface = fromUtf8(std::string_view(node->surface, node->length));
+        const std::vector<std::string> f = splitFeature(node->feature);
+        m.pos = f.size() > 0 ? f[0] : std::string();
+        m.pos1 = f.size() > 1 ? f[1] : std::string();
+        m.inflection = f.size() > 4 ? f[4] : std::string();
+        if (f.size() > 6 && f[6] != "*")
+            m.base = fromUtf8(f[6]);
+        if (f.size() > 7 && f[7] != "*")
+            m.reading = fromUtf8(f[7]);
+        morphemes.push_back(std::move(m));
+    }
+}
+
+std::u16string JapaneseChinese::kanjiToChinese(std::u16string_view text) const
+{
+    std::u16string out;
+    for (char16_t c : text) {
+        if (c == u'々' && !out.empty()) {
+            out += out.back();
+            continue;
+        }
+        if (const auto hit = m_kanji.find(std::u16string_view(&c, 1)))
+            out += hit->value;
+        else
+            out += c;
+    }
+    return out;
+}
+
+std::u16string JapaneseChinese::contentWord(const Morpheme& m) const
+{
+    for (const std::u16string* key : {&m.surface, &m.base}) {
+        if (key->empty())
+            continue;
+        if (const auto hit = m_function.find(*key))
+            return std::u16string(hit->value);
+    }
+    for (const std::u16string* key : {&m.base, &m.surface}) {
+        if (key->empty())
+            continue;
+        if (const auto hit = m_words.find(*key))
+            return std::u16string(hit->value);
+    }
+    if (isAllHan(m.surface))
+        return kanjiToChinese(m.surface);
+    if (Kana::isAllKana(m.surface)) {
+        const std::u16string hiragana = Kana::toHiragana(m.base.empty() ? m.surface : m.base);
+        if (const auto hit = m_words.find(hiragana))
+            return std::u16string(hit->value);
+        return Kana::romanized(m.reading.empty() ? m.surface : m.reading);
+    }
+    // Mixed kanji and kana that no dictionary knows: kanji converted, kana spelt out.
+    std::u16string out;
+    for (char16_t c : m.surface) {
+        if (isKana(c))
+            out += Kana::romanized(std::u16string_view(&c, 1));
+        else if (isHan(c))
+            out += kanjiToChinese(std::u16string_view(&c, 1));
+        else
+            out += c;
+    }
+    return wellFormed(out);
+}
+
+std::u16string JapaneseChinese::translate(std::u16string_view sentence)
+{
+    // Line breaks at the ends stay where they are; MeCab would drop them.
+    size_t a = 0;
+    size_t b = sentence.size();
+    while (a < b && (isSpace(sentence[a]) || isLineBreak(sentence[a])))
+        ++a;
+    while (b > a && (isSpace(sentence[b - 1]) || isLineBreak(sentence[b - 1])))
+        --b;
+    OutputText out(false);
+    for (size_t k = 0; k < a; ++k)
+        if (isLineBreak(sentence[k]))
+            out.raw(sentence.substr(k, 1));
+
+    std::vector<Morpheme> ms;
+    if (b > a)
+        parse(sentence.substr(a, b - a), ms);
+
+    size_t phraseStart = out.size();  // where the current noun phrase began
+    size_t contentStart = out.size(); // where the last verb or adjective began
+    size_t objectStart = 0;
+    bool objectPending = false;
+
+    auto content = [&](const std::u16string& text, bool isVerb) {
+        if (isVerb && objectPending) {
+            out.insertAt(objectStart, text);
+            contentStart = objectStart;
+            objectPending = false;
+        } else {
+            contentStart = out.size();
+            out.word(text);
+        }
+    };
+
+    size_t i = 0;
+    while (i < ms.size()) {
+        const Morpheme& m = ms[i];
+
+        // Glossary words, also across morphemes, longest first; user words first.
+        bool done = false;
+        if (hasGlossaries()) {
+            for (const Glossary* g : {m_user, m_professional}) {
+                if (!g || g->isEmpty())
+                    continue;
+                std::u16string joined;
+                std::vector<std::u16string> keys;
+                for (size_t k = i; k < ms.size() && k < i + kLongestGlossaryRun; ++k) {
+                    joined += ms[k].surface;
+                    keys.push_back(joined);
+                }
+                for (size_t n = keys.size(); n >= 1 && !done; --n) {
+                    const std::u16string* hit = g->find(keys[n - 1]);
+                    if (!hit && n == 1 && !m.base.empty())
+                        hit = g->find(m.base);
+                    if (hit) {
+                        content(*hit, ms[i + n - 1].pos == "動詞");
+                        i += n;
+                        done = true;
+                    }
+                }
+                if (done)
+                    break;
+            }
+        }
+        if (done)
+            continue;
+
+        if (m.pos == "記号" || (m.surface.size() == 1 && !chinesePunct(m.surface[0]).empty())) {
+            const std::u16string_view p = m.surface.size() == 1 ? chinesePunct(m.surface[0]) : u"";
+            if (!p.empty())
+                out.closing(p);
+            else if (!(m.surface.size() == 1 && isSpace(m.surface[0])))
+                out.word(wellFormed(m.surface));
+            phraseStart = out.size();
+            objectPending = false;
+            ++i;
+            continue;
+        }
+
+        if (m.pos == "助詞") {
+            const auto hit = m_function.find(m.surface);
+            std::u16string_view value = hit ? hit->value : std::u16string_view();
+            if (m.surface == u"を") {
+                objectStart = phraseStart;
+                objectPending = true;
+            } else if (!value.empty() && value.front() == u'^') {
+                // Prepositions in Chinese: "図書館で" is "在图书馆".
+                out.insertAt(phraseStart, value.substr(1));
+            } else if (hit) {
+                out.word(value);
+            }
+            if (m.pos1 != "連体化" && m.pos1 != "並立助詞")
+                phraseStart = out.size();
+            ++i;
+            continue;
+        }
+
+        if (m.pos == "助動詞") {
+            const std::u16string& base = m.base.empty() ? m.surface : m.base;
+            if (base == u"ない" || base == u"ぬ" || base == u"ん" || m.surface == u"ず") {
+                out.insertAt(contentStart, u"不");
+            } else if (m.inflection == "特殊・タ" || base == u"た") {
+                out.word(u"了");
+            } else if (const auto hit = m_function.find(base)) {
+                out.word(hit->value);
+            } else if (const auto hit2 = m_function.find(m.surface)) {
+                out.word(hit2->value);
+            }
+            phraseStart = out.size();
+            ++i;
+            continue;
+        }
+
+        if (m.pos == "動詞" && (m.pos1 == "非自立" || m.pos1 == "接尾")) {
+            ++i;
+            continue;
+        }
+        // "勉強する": the noun carries the meaning, する adds nothing.
+        if (m.pos == "動詞" && m.base == u"する" && i > 0 && ms[i - 1].pos1 == "サ変接続") {
+            ++i;
+            continue;
+        }
+
+        // Compounds MeCab split (東京大学) as the lexicon knows them.
+        if (m.pos == "名詞" || m.pos == "接頭詞") {
+            std::u16string joined = m.surface;
+            size_t bestEnd = 0;
+            std::u16string bestValue;
+            for (size_t k = i + 1; k < ms.size() && k < i + kLongestCompound; ++k) {
+                if (ms[k].pos != "名詞")
+                    break;
+                joined += ms[k].surface;
+                if (const auto hit = m_words.find(joined)) {
+                    bestEnd = k + 1;
+                    bestValue = std::u16string(hit->value);
+                }
+            }
+            if (bestEnd) {
+                content(bestValue, false);
+                i = bestEnd;
+                continue;
+            }
+        }
+
+        const bool verbLike = m.pos == "動詞" || (m.pos == "名詞" && m.pos1 == "サ変接続" &&
+                                                  i + 1 < ms.size() && ms[i + 1].base == u"する");
+        content(contentWord(m), verbLike);
+        if (verbLike || m.pos == "形容詞")
+            phraseStart = out.size();
+        ++i;
+    }
+
+    for (size_t k = b; k < sentence.size(); ++k)
+        if (isLineBreak(sentence[k]))
+            out.raw(sentence.substr(k, 1));
+    return std::move(out.text());
+}

@@ -1,0 +1,136 @@
+#include "TextUnits.h"
+
+namespace TextUnits {
+
+std::u16string lowered(std::u16string_view text)
+{
+    std::u16string out(text);
+    for (char16_t& c : out)
+        c = toLower(c);
+    return out;
+}
+
+std::u16string wellFormed(std::u16string_view text)
+{
+    std::u16string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (isHighSurrogate(c) && i + 1 < text.size() && isLowSurrogate(text[i + 1])) {
+            out += c;
+            out += text[++i];
+        } else if (isHighSurrogate(c) || isLowSurrogate(c)) {
+            out += char16_t(0xFFFD);
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string toUtf8(std::u16string_view text)
+{
+    std::string out;
+    out.reserve(text.size() * 3);
+    for (size_t i = 0; i < text.size(); ++i) {
+        char32_t cp = text[i];
+        if (isHighSurrogate(text[i]) && i + 1 < text.size() && isLowSurrogate(text[i + 1])) {
+            cp = 0x10000 + ((char32_t(text[i]) - 0xD800) << 10) + (char32_t(text[i + 1]) - 0xDC00);
+            ++i;
+        } else if (isHighSurrogate(text[i]) || isLowSurrogate(text[i])) {
+            cp = 0xFFFD;
+        }
+        if (cp < 0x80) {
+            out += char(cp);
+        } else if (cp < 0x800) {
+            out += char(0xC0 | (cp >> 6));
+            out += char(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            out += char(0xE0 | (cp >> 12));
+            out += char(0x80 | ((cp >> 6) & 0x3F));
+            out += char(0x80 | (cp & 0x3F));
+        } else {
+            out += char(0xF0 | (cp >> 18));
+            out += char(0x80 | ((cp >> 12) & 0x3F));
+            out += char(0x80 | ((cp >> 6) & 0x3F));
+            out += char(0x80 | (cp & 0x3F));
+        }
+    }
+    return out;
+}
+
+std::u16string fromUtf8(std::string_view text)
+{
+    std::u16string out;
+    out.reserve(text.size());
+    size_t i = 0;
+    while (i < text.size()) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        char32_t cp = 0xFFFD;
+        size_t len = 1;
+        if (b < 0x80) {
+            cp = b;
+        } else if ((b & 0xE0) == 0xC0) {
+            len = 2;
+        } else if ((b & 0xF0) == 0xE0) {
+            len = 3;
+        } else if ((b & 0xF8) == 0xF0) {
+            len = 4;
+        }
+        if (len > 1) {
+            if (i + len > text.size()) {
+                len = 1;
+            } else {
+                cp = b & (0x7F >> len);
+                for (size_t k = 1; k < len; ++k) {
+                    const auto n = static_cast<unsigned char>(text[i + k]);
+                    if ((n & 0xC0) != 0x80) {
+                        cp = 0xFFFD;
+                        len = k;
+                        break;
+                    }
+                    cp = (cp << 6) | (n & 0x3F);
+                }
+                if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+                    cp = 0xFFFD;
+            }
+        }
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            out += char16_t(0xD800 + (cp >> 10));
+            out += char16_t(0xDC00 + (cp & 0x3FF));
+        } else {
+            out += char16_t(cp);
+        }
+        i += len;
+    }
+    return out;
+}
+
+std::u16string trimmed(std::u16string_view text)
+{
+    size_t a = 0;
+    size_t b = text.size();
+    while (a < b && (isSpace(text[a]) || isLineBreak(text[a])))
+        ++a;
+    while (b > a && (isSpace(text[b - 1]) || isLineBreak(text[b - 1])))
+        --b;
+    return std::u16string(text.substr(a, b - a));
+}
+
+std::u16string firstMeaning(std::u16string_view meanings)
+{
+    size_t start = 0;
+    while (start <= meanings.size()) {
+        size_t end = meanings.find(u';', start);
+        if (end == std::u16string_view::npos)
+            end = meanings.size();
+        const std::u16string part = trimmed(meanings.substr(start, end - start));
+        if (!part.empty())
+            return part;
+        start = end + 1;
+    }
+    return {};
+}
+
+} // namespace TextUnits

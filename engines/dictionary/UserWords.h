@@ -1,0 +1,35 @@
+#pragma once
+// The user's own words of one engine, kept in the user folder in a file of the
+// engine's own ("UserWords.tsv": written form, reading, meanings; UTF-8).
+// Every change is saved at once, atomically; a change that cannot be saved
+// is not made.
+
+#include <string>
+#include <vector>
+
+class UserWords
+{
+public:
+    struct Entry
+    {
+        std::u16string written; // may be empty (a kana-only word)
+        std::u16string reading; // may be empty
+        std::u16string meanings;
+    };
+
+    // False when the folder is not a readable folder.
+    bool open(const std::string& folder);
+    bool isOpen() const { return !m_path.empty(); }
+    const std::vector<Entry>& entries() const { return m_entries; }
+
+    // Replaces an entry with the same written form and reading.
+    bool add(const Entry& entry);
+    // 0 removed, 3 no such entry, -1 could not be saved.
+    int remove(const std::u16string& written, const std::u16string& reading);
+
+private:
+    std::string m_path;
+    std::vector<Entry> m_entries;
+
+    bool save(const std::vector<Entry>& entries) const;
+};
