@@ -1,0 +1,176 @@
+// The widget-free rules of the document window: comparison text, the plan of
+// a current-sentence translation, the table shift after paste and cut, and
+// text entering a pane.
+
+#include "ComparisonText.h"
+#include "EditShift.h"
+#include "PaneText.h"
+#include "RetranslationPlan.h"
+
+#include <QTest>
+
+Q_DECLARE_METATYPE(SentenceTable)
+
+namespace {
+
+QString dump(const SentenceTable& t)
+{
+    QStringList parts;
+    for (const SentenceSpan& e : t)
+        parts << QStringLiteral("{%1,%2}").arg(e.start).arg(e.length);
+    return parts.join(QLatin1Char(' '));
+}
+
+QString joined(const QList<ComparisonPiece>& pieces)
+{
+    QString s;
+    for (const ComparisonPiece& p : pieces)
+        s += (p.original ? QStringLiteral("O:") : QStringLiteral("T:")) + p.text;
+    return s;
+}
+
+} // namespace
+
+class TestDocumentCore : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void comparison();
+    void comparisonCountsGbkBytes();
+    void comparisonClamps();
+    void plan_data();
+    void plan();
+    void planOnEmptyTable();
+    void editShift_data();
+    void editShift();
+    void paneText_data();
+    void paneText();
+};
+
+void TestDocumentCore::comparison()
+{
+    const QString org = QStringLiteral("Hello world. Bye.\r\n");
+    const QString trans = QStringLiteral("你好。再见。\r\n");
+    const QList<ComparisonPiece> pieces =
+        BuildComparisonText(org, {{0, 12}, {13, 4}}, trans, {{0, 6}, {6, 6}});
+    QCOMPARE(pieces.size(), 4);
+    QCOMPARE(joined(pieces), QStringLiteral("O:\r\nHello world. T:\r\n你好。\r\n"
+                                            "O:\r\nBye.\r\nT:\r\n再见。\r\n\r\n"));
+    QCOMPARE(BuildComparisonText(org, {}, trans, {}).size(), 0);
+}
+
+void TestDocumentCore::comparisonCountsGbkBytes()
+{
+    // "ｶﾀ" is two bytes (two "?"), "日" two: entry 1 starts at byte 4.
+    const QString org = QStringLiteral("ｶﾀ。日。");
+    const QString trans = QStringLiteral("[ｶﾀ。][日。]");
+    const QList<ComparisonPiece> pieces =
+        BuildComparisonText(org, {{0, 4}, {4, 4}}, trans, {{0, 6}, {6, 6}});
+    QCOMPARE(pieces.at(0).text, QStringLiteral("\r\nｶﾀ。"));
+    QCOMPARE(pieces.at(1).text, QStringLiteral("\r\n[ｶﾀ。]\r\n"));
+    QCOMPARE(pieces.at(2).text, QStringLiteral("\r\n日。"));
+    QCOMPARE(pieces.at(3).text, QStringLiteral("\r\n[日。]\r\n"));
+}
+
+void TestDocumentCore::comparisonClamps()
+{
+    // A translation table shorter than the original's, and starts past the end.
+    const QList<ComparisonPiece> pieces = BuildComparisonText(
+        QStringLiteral("abcdef"), {{0, 2}, {2, 2}, {50, 1}}, QStringLiteral("xy"), {{0, 1}});
+    QCOMPARE(joined(pieces), QStringLiteral("O:\r\nabT:\r\nxy\r\nO:\r\ncdefT:\r\n\r\n"
+                                            "O:\r\nT:\r\n\r\n"));
+}
+
+void TestDocumentCore::plan_data()
+{
+    QTest::addColumn<int>("a");
+    QTest::addColumn<int>("b");
+    QTest::addColumn<QList<int>>(
+        "expected"); // org start, end, trans start, end, first, count, index
+    // Original "  One. Two. Three." with entries after a two-byte lead; translation of 7-byte
+    // pieces.
+    QTest::newRow("caret inside a sentence") << 8 << 8 << QList<int>{8, 13, 7, 14, 1, 1, 1};
+    QTest::newRow("across sentences") << 3 << 14 << QList<int>{2, 22, 0, 23, 0, 3, 0};
+    QTest::newRow("last entry reaches the end") << 15 << 16 << QList<int>{13, 22, 14, 23, 2, 1, 2};
+    QTest::newRow("gap after a sentence replaces that sentence")
+        << 7 << 7 << QList<int>{2, 8, 0, 7, 0, 1, 0};
+    QTest::newRow("before all and into the first sentence")
+        << 0 << 4 << QList<int>{0, 8, 0, 7, 0, 1, 0};
+    QTest::newRow("wholly before the first sentence") << 0 << 1 << QList<int>{0, 2, 0, 0, 0, 0, 0};
+}
+
+void TestDocumentCore::plan()
+{
+    QFETCH(int, a);
+    QFETCH(int, b);
+    QFETCH(QList<int>, expected);
+    // Entries: {2,5} {8,4} {13,6}; the gap after entry 0 is bytes 7..8.
+    const SentenceTable org{{2, 5}, {8, 4}, {13, 6}};
+    const SentenceTable trans{{0, 7}, {7, 7}, {14, 7}};
+    RetranslationPlan plan;
+    QVERIFY(PlanRetranslation(org, trans, 22, 23, a, b, plan));
+    const QList<int> got{plan.originalStart,  plan.originalEnd, plan.translationStart,
+                         plan.translationEnd, plan.removeFirst, plan.removeCount,
+                         plan.insertIndex};
+    QCOMPARE(got, expected);
+}
+
+void TestDocumentCore::planOnEmptyTable()
+{
+    RetranslationPlan plan;
+    QVERIFY(!PlanRetranslation({}, {}, 10, 0, 0, 5, plan));
+}
+
+void TestDocumentCore::editShift_data()
+{
+    QTest::addColumn<int>("d");
+    QTest::addColumn<int>("selStart");
+    QTest::addColumn<int>("selEnd");
+    QTest::addColumn<SentenceTable>("expected");
+    // Table {0,12} {13,4} {18,6} {25,3}; the selection is the one after the edit.
+    QTest::newRow("paste of 4 inside sentence 3")
+        << 4 << 23 << 23 << SentenceTable{{0, 12}, {13, 4}, {18, 10}, {29, 3}};
+    QTest::newRow("paste at the start of the first sentence")
+        << 2 << 2 << 2 << SentenceTable{{0, 14}, {15, 4}, {20, 6}, {27, 3}};
+    QTest::newRow("cut over the end of 2, all of 3, start of 4")
+        << -12 << 15 << 15 << SentenceTable{{0, 12}, {13, 2}, {15, 0}, {15, 1}};
+    QTest::newRow("no change") << 0 << 5 << 5 << SentenceTable{{0, 12}, {13, 4}, {18, 6}, {25, 3}};
+}
+
+void TestDocumentCore::editShift()
+{
+    QFETCH(int, d);
+    QFETCH(int, selStart);
+    QFETCH(int, selEnd);
+    QFETCH(SentenceTable, expected);
+    SentenceTable table{{0, 12}, {13, 4}, {18, 6}, {25, 3}};
+    ShiftTableForEdit(table, d, selStart, selEnd);
+    QCOMPARE(dump(table), dump(expected));
+}
+
+void TestDocumentCore::paneText_data()
+{
+    QTest::addColumn<QString>("in");
+    QTest::addColumn<QString>("out");
+    QTest::newRow("lone LF and lone CR")
+        << QStringLiteral("a\nb\rc") << QStringLiteral("a\r\nb\r\nc");
+    QTest::newRow("LF CR is two breaks")
+        << QStringLiteral("a\n\rb") << QStringLiteral("a\r\n\r\nb");
+    QTest::newRow("CR LF stays") << QStringLiteral("a\r\nb") << QStringLiteral("a\r\nb");
+    QTest::newRow("paragraph separator") << QStringLiteral("a\u2029b") << QStringLiteral("a\r\nb");
+    QTest::newRow("characters GBK lacks are kept")
+        << QStringLiteral("ｶﾀ\U0001F600") << QStringLiteral("ｶﾀ\U0001F600");
+    QTest::newRow("frame markers would split a line")
+        << QString(QChar(0xFDD0)) << QString(QChar(0xFFFD));
+}
+
+void TestDocumentCore::paneText()
+{
+    QFETCH(QString, in);
+    QFETCH(QString, out);
+    QCOMPARE(PaneTextFromOutside(in), out);
+}
+
+QTEST_APPLESS_MAIN(TestDocumentCore)
+#include "tst_documentcore.moc"

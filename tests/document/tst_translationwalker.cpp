@@ -1,0 +1,244 @@
+// The paragraph and sentence walk of both translations, against the test
+// engine, without any widget.
+
+#include "EngineCatalog.h"
+#include "TestProgramFolder.h"
+#include "TransEngine.h"
+#include "TranslationObserver.h"
+#include "TranslationWalker.h"
+
+#include <QTest>
+
+Q_DECLARE_METATYPE(SentenceTable)
+
+namespace {
+
+QString dump(const SentenceTable& t)
+{
+    QStringList parts;
+    for (const SentenceSpan& e : t)
+        parts << QStringLiteral("{%1,%2}").arg(e.start).arg(e.length);
+    return parts.join(QLatin1Char(' '));
+}
+
+class Recorder : public ITranslationObserver
+{
+public:
+    QString appended;
+    QList<int> longAsked;
+    QList<int> failedAsked;
+    QList<int> started;
+    bool skipFailed = true;
+    bool acceptLong = true;
+    int cancelBefore = -1; // index of the sentence before which the run is cancelled
+    int asked = 0;
+
+    bool continueRun() override { return cancelBefore < 0 || asked++ < cancelBefore; }
+    bool acceptLongSentence(int units) override
+    {
+        longAsked << units;
+        return acceptLong;
+    }
+    bool skipFailedSentence(int units) override
+    {
+        failedAsked << units;
+        return skipFailed;
+    }
+    void sentenceStarted(int p, int m) override { started << p << m; }
+    void appendTranslation(const QString& text) override { appended += text; }
+};
+
+constexpr int kDirection = EngineCatalog::EnToHans;
+
+} // namespace
+
+class TestTranslationWalker : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void wholeText_data();
+    void wholeText();
+    void skippedSentenceLeavesGap();
+    void failedSentenceAnsweredNo();
+    void longSentence_data();
+    void longSentence();
+    void cancelledQuietly();
+    void engineWithoutSplitter();
+    void selectedParagraphInserts();
+
+private:
+    bool load(TestProgramFolder& folder, CTransEngine& engine, const QStringList& control = {},
+              bool withExtract = true)
+    {
+        return folder.installEngine(kDirection, control, withExtract) && engine.Load(kDirection);
+    }
+};
+
+void TestTranslationWalker::wholeText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("translation");
+    QTest::addColumn<SentenceTable>("original");
+    QTest::addColumn<SentenceTable>("translated");
+    QTest::newRow("two sentences")
+        << QStringLiteral("Hello world. Bye.\r\n") << QStringLiteral("[Hello world. ][Bye.]\r\n")
+        << SentenceTable{{0, 13}, {13, 4}} << SentenceTable{{0, 15}, {15, 6}};
+    QTest::newRow("blank line, no final break")
+        << QStringLiteral("A. B.\r\n\r\nC.") << QStringLiteral("[A. ][B.]\r\n\r\n[C.]\r\n")
+        << SentenceTable{{0, 3}, {3, 2}, {9, 2}} << SentenceTable{{0, 5}, {5, 4}, {13, 4}};
+    QTest::newRow("empty text is one empty paragraph")
+        << QString() << QStringLiteral("\r\n") << SentenceTable{} << SentenceTable{};
+    // Half-width katakana and the emoji have no GBK form: one byte each.
+    QTest::newRow("characters GBK lacks")
+        << QStringLiteral("ｶﾀｶﾅ。\U0001F600です。")
+        << QStringLiteral("[ｶﾀｶﾅ。][\U0001F600です。]\r\n") << SentenceTable{{0, 6}, {6, 7}}
+        << SentenceTable{{0, 8}, {8, 9}};
+}
+
+void TestTranslationWalker::wholeText()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, translation);
+    QFETCH(SentenceTable, original);
+    QFETCH(SentenceTable, translated);
+    TestProgramFolder folder;
+    CTransEngine engine;
+    QVERIFY(load(folder, engine));
+    Recorder recorder;
+    CTranslationWalker walker(engine, recorder);
+    SentenceTable org;
+    SentenceTable trans;
+    QCOMPARE(walker.translateText(text, org, trans), WalkResult::Completed);
+    QCOMPARE(recorder.appended, translation);
+    QCOMPARE(dump(org), dump(original));
+    QCOMPARE(dump(trans), dump(translated));
+    // The engine got the text's own characters.
+    for (const SentenceSpan& e : org)
+        QVERIFY(recorder.started.contains(e.start));
+}
+
+void TestTranslationWalker::skippedSentenceLeavesGap()
+{
+    TestProgramFolder folder;
+    CTransEngine engine;
+    QVERIFY(load(folder, engine, {QStringLiteral("fail=Bad")}));
+    Recorder recorder;
+    CTranslationWalker walker(engine, recorder);
+    SentenceTable org;
+    SentenceTable trans;
+    QCOMPARE(walker.translateText(u"Good. Bad. End.\r\n", org, trans), WalkResult::Completed);
+    QCOMPARE(recorder.failedAsked, QList<int>{5});
+    QCOMPARE(recorder.appended, QStringLiteral("[Good. ][End.]\r\n"));
+    QCOMPARE(dump(org), QStringLiteral("{0,6} {11,4}"));
+    QCOMPARE(dump(trans), QStringLiteral("{0,8} {8,6}"));
+}
+
+void TestTranslationWalker::failedSentenceAnsweredNo()
+{
+    TestProgramFolder folder;
+    CTransEngine engine;
+    QVERIFY(load(folder, engine, {QStringLiteral("fail=Bad")}));
+    Recorder recorder;
+    recorder.skipFailed = false;
+    CTranslationWalker walker(engine, recorder);
+    SentenceTable org;
+    SentenceTable trans;
+    QCOMPARE(walker.translateText(u"Good. Bad. End.\r\nNext.\r\n", org, trans), WalkResult::Failed);
+    QCOMPARE(recorder.appended, QStringLiteral("[Good. ]"));
+    QCOMPARE(org.size(), std::size_t(1));
+    QCOMPARE(trans.size(), std::size_t(1));
+}
+
+void TestTranslationWalker::longSentence_data()
+{
+    QTest::addColumn<int>("units");
+    QTest::addColumn<bool>("accept");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<int>("capacity");
+    QTest::addColumn<bool>("completed");
+    QTest::newRow("1024 units use the shared buffer") << 1024 << true << false << 8192 << true;
+    QTest::newRow("1025 units ask and get their own") << 1025 << true << true << 8200 << true;
+    QTest::newRow("1025 units refused") << 1025 << false << true << 0 << false;
+}
+
+void TestTranslationWalker::longSentence()
+{
+    QFETCH(int, units);
+    QFETCH(bool, accept);
+    QFETCH(bool, asked);
+    QFETCH(int, capacity);
+    QFETCH(bool, completed);
+    TestProgramFolder folder;
+    CTransEngine engine;
+    QVERIFY(load(folder, engine));
+    Recorder recorder;
+    recorder.acceptLong = accept;
+    CTranslationWalker walker(engine, recorder);
+    SentenceTable org;
+    SentenceTable trans;
+    const QString text(units, QLatin1Char('a'));
+    const WalkResult r = walker.translateText(text, org, trans);
+    QCOMPARE(r == WalkResult::Completed, completed);
+    QCOMPARE(recorder.longAsked.isEmpty(), !asked);
+    if (asked)
+        QCOMPARE(recorder.longAsked.first(), units);
+    QCOMPARE(walker.lastCapacity(), capacity);
+    QCOMPARE(org.size(), std::size_t(completed ? 1 : 0));
+}
+
+void TestTranslationWalker::cancelledQuietly()
+{
+    TestProgramFolder folder;
+    CTransEngine engine;
+    QVERIFY(load(folder, engine));
+    Recorder recorder;
+    recorder.cancelBefore = 1;
+    CTranslationWalker walker(engine, recorder);
+    SentenceTable org;
+    SentenceTable trans;
+    QCOMPARE(walker.translateText(u"One. Two. Three.\r\n", org, trans), WalkResult::Cancelled);
+    QCOMPARE(recorder.appended, QStringLiteral("[One. ]"));
+    QCOMPARE(dump(org), QStringLiteral("{0,5}"));
+}
+
+void TestTranslationWalker::engineWithoutSplitter()
+{
+    TestProgramFolder folder;
+    CTransEngine engine;
+    QVERIFY(load(folder, engine, {}, false));
+    Recorder recorder;
+    CTranslationWalker walker(engine, recorder);
+    SentenceTable org;
+    SentenceTable trans;
+    QCOMPARE(walker.translateText(u"A. B.\r\nC.\r\n", org, trans), WalkResult::Completed);
+    QCOMPARE(recorder.appended, QStringLiteral("[A. B.]\r\n[C.]\r\n"));
+    QCOMPARE(dump(org), QStringLiteral("{0,5} {7,2}"));
+}
+
+void TestTranslationWalker::selectedParagraphInserts()
+{
+    TestProgramFolder folder;
+    CTransEngine engine;
+    QVERIFY(load(folder, engine));
+    Recorder recorder;
+    CTranslationWalker walker(engine, recorder);
+    SentenceTable org{{0, 5}, {99, 1}};
+    SentenceTable trans{{0, 7}, {99, 1}};
+    QString result;
+    int p = 10;
+    int q = 20;
+    int index = 1;
+    QCOMPARE(walker.translateSelectedParagraph(u"Two. Three.", result, p, q, index, org, trans, 10),
+             WalkResult::Completed);
+    QCOMPARE(result, QStringLiteral("[Two. ][Three.]"));
+    QCOMPARE(index, 3);
+    QCOMPARE(p, 21);
+    QCOMPARE(q, 35);
+    QCOMPARE(dump(org), QStringLiteral("{0,5} {10,5} {15,6} {99,1}"));
+    QCOMPARE(dump(trans), QStringLiteral("{0,7} {20,7} {27,8} {99,1}"));
+    QVERIFY(recorder.appended.isEmpty());
+}
+
+QTEST_APPLESS_MAIN(TestTranslationWalker)
+#include "tst_translationwalker.moc"
