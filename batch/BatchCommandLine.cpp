@@ -58,8 +58,8 @@ QString helpText()
         "报告；翻译失败的文件被报告，其余文件照常翻译。进度写到标准错误，统计信息写到\n"
         "标准输出。Ctrl+C 中止翻译，已写出的部分保留。\n"
         "\n"
-        "退出状态：0 全部文件翻译成功；1 有文件未翻译（失败、略过或引擎未安装）；\n"
-        "2 参数错误。\n");
+        "退出状态：0 全部文件完整翻译成功；1 有文件未翻译（失败、略过或引擎未安装）\n"
+        "或有句子被略去；2 参数错误。\n");
 }
 
 int direction(const QString& value)
@@ -182,5 +182,5 @@ int CBatchCommandLine::run(int argc, char** argv)
     std::signal(SIGINT, previous);
     g_pInterrupted = nullptr;
 
-    return run.succeeded() == int(job.sources.size()) ? 0 : 1;
+    return run.succeeded() == int(job.sources.size()) && host.problems() == 0 ? 0 : 1;
 }

@@ -8,6 +8,7 @@ public:
     // The arguments ask for a batch run or for the help text.
     static bool wants(int argc, char** argv);
     // Builds its own QCoreApplication; returns the exit status: 0 every file
-    // translated, 1 some file not translated, 2 bad arguments.
+    // translated in full, 1 some file not translated or some sentence left
+    // out, 2 bad arguments.
     static int run(int argc, char** argv);
 };

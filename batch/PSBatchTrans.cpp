@@ -10,7 +10,7 @@
 #include <QThread>
 
 namespace {
-constexpr int kEndWaitMs = 20;
+constexpr int kEndWaitMs = 5;
 }
 
 CPSBatchTrans::CPSBatchTrans(IPrompts& prompts, QWidget* parent)
@@ -124,9 +124,9 @@ void CPSBatchTrans::endWorker()
     m_host.setClosing();
     // The worker may be waiting for this thread; serve its calls (answered
     // so that the run ends) until it is gone.
-    while (!m_pWorker->wait(QDeadlineTimer(kEndWaitMs))) {
+    do {
         m_run.requestStop();
         QCoreApplication::sendPostedEvents(&m_host, QEvent::MetaCall);
-    }
+    } while (!m_pWorker->wait(QDeadlineTimer(kEndWaitMs)));
     m_pWorker.reset();
 }

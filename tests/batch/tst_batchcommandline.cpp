@@ -1,0 +1,266 @@
+// "parlex --batch" run as a separate process without a display: exit status,
+// output files and messages.
+
+#include "BatchCommandLine.h"
+#include "EngineCatalog.h"
+#include "TestProgramFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+bool writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(bytes) == bytes.size();
+}
+
+QByteArray readBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+struct Result
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// The program folder comes from PARLEX_PROGRAM_DIR, set by TestProgramFolder.
+Result runParlex(const QStringList& arguments)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QString::fromLatin1(name));
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(PARLEX_BINARY), arguments);
+    Result result;
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+        return result;
+    result.exitCode = process.exitCode();
+    result.out = QString::fromUtf8(process.readAllStandardOutput());
+    result.err = QString::fromUtf8(process.readAllStandardError());
+    return result;
+}
+
+struct Fixture
+{
+    TestProgramFolder program;
+    QTemporaryDir dir;
+    QString in;
+    QString out;
+
+    explicit Fixture(const QStringList& control = {})
+    {
+        program.installEngine(EngineCatalog::EnToHans, control);
+        in = dir.filePath(QStringLiteral("in"));
+        out = dir.filePath(QStringLiteral("out"));
+        QDir().mkpath(in);
+    }
+    bool ok() const { return program.isValid() && dir.isValid(); }
+    QString source(const QString& name, const QByteArray& bytes) const
+    {
+        const QString path = in + QLatin1Char('/') + name;
+        writeBytes(path, bytes);
+        return path;
+    }
+    QByteArray output(const QString& name) const
+    {
+        return readBytes(out + QLatin1Char('/') + name);
+    }
+};
+
+} // namespace
+
+class TestBatchCommandLine : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void wants_data();
+    void wants();
+    void translatesIntoNewFolder();
+    void existingOutput_data();
+    void existingOutput();
+    void failuresAreReportedAndRunGoesOn();
+    void engineMissing();
+    void badArguments_data();
+    void badArguments();
+    void help();
+};
+
+void TestBatchCommandLine::wants_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("batch");
+    QTest::newRow("nothing") << QStringList() << false;
+    QTest::newRow("a file to open") << QStringList{QStringLiteral("notes.txt")} << false;
+    QTest::newRow("batch") << QStringList{QStringLiteral("--batch"), QStringLiteral("a")} << true;
+    QTest::newRow("batch after options")
+        << QStringList{QStringLiteral("-o"), QStringLiteral("x"), QStringLiteral("--batch")}
+        << true;
+    QTest::newRow("help") << QStringList{QStringLiteral("--help")} << true;
+    QTest::newRow("a file named --batch")
+        << QStringList{QStringLiteral("--"), QStringLiteral("--batch")} << false;
+}
+
+void TestBatchCommandLine::wants()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, batch);
+    QList<QByteArray> storage{QByteArrayLiteral("parlex")};
+    for (const QString& argument : arguments)
+        storage.append(argument.toUtf8());
+    QList<char*> argv;
+    for (QByteArray& argument : storage)
+        argv.append(argument.data());
+    QCOMPARE(CBatchCommandLine::wants(int(argv.size()), argv.data()), batch);
+}
+
+void TestBatchCommandLine::translatesIntoNewFolder()
+{
+    TestProgramFolder program;
+    QVERIFY(program.installEngine(EngineCatalog::JaToHans));
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    // 中文。 in BIG5, kept as read above its GBK translation.
+    const QString big5 = dir.filePath(QStringLiteral("big5.txt"));
+    QVERIFY(writeBytes(big5, "\xA4\xA4\xA4\xE5\xA1\x43\n"));
+    const QString plain = dir.filePath(QStringLiteral("plain.txt"));
+    QVERIFY(writeBytes(plain, "ab. cd\r\n"));
+    const QString out = dir.filePath(QStringLiteral("new/out"));
+
+    const Result result =
+        runParlex({QStringLiteral("--batch"), QStringLiteral("-d"), QStringLiteral("JaHans"),
+                   QStringLiteral("--source-encoding"), QStringLiteral("BIG5"),
+                   QStringLiteral("-c"), QStringLiteral("-o"), out, big5, plain});
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(readBytes(out + QStringLiteral("/big5.txt")),
+             QByteArray("\xA4\xA4\xA4\xE5\xA1\x43\r\n[\xD6\xD0\xCE\xC4\xA1\xA3]\r\n\r\n"));
+    QCOMPARE(readBytes(out + QStringLiteral("/plain.txt")),
+             QByteArray("ab. cd\r\n[ab. ][cd]\r\n\r\n"));
+    QVERIFY2(result.out.contains(QStringLiteral("翻译成功文件： 2 个")), qPrintable(result.out));
+    QVERIFY(result.out.contains(QStringLiteral("取消翻译文件： 0 个")));
+    QVERIFY2(result.err.contains(QStringLiteral("[2/2] ") + plain), qPrintable(result.err));
+}
+
+void TestBatchCommandLine::existingOutput_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("skipped by default") << QStringList() << 1 << QByteArray("old");
+    QTest::newRow("overwrite") << QStringList{QStringLiteral("--existing"),
+                                              QStringLiteral("overwrite")}
+                               << 0 << QByteArray("[x]\r\n");
+}
+
+void TestBatchCommandLine::existingOutput()
+{
+    QFETCH(QStringList, options);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, expected);
+    Fixture f;
+    QVERIFY(f.ok());
+    const QString x = f.source(QStringLiteral("x.txt"), "x\n");
+    const QString y = f.source(QStringLiteral("y.txt"), "y\n");
+    QVERIFY(QDir().mkpath(f.out));
+    QVERIFY(writeBytes(f.out + QStringLiteral("/x.txt"), "old"));
+
+    const Result result =
+        runParlex(QStringList{QStringLiteral("--batch"), QStringLiteral("-o"), f.out} + options +
+                  QStringList{x, y});
+    QCOMPARE(result.exitCode, exitCode);
+    QCOMPARE(f.output(QStringLiteral("x.txt")), expected);
+    QCOMPARE(f.output(QStringLiteral("y.txt")), QByteArray("[y]\r\n"));
+    QCOMPARE(result.err.contains(QStringLiteral("略过 ") + x), exitCode != 0);
+}
+
+void TestBatchCommandLine::failuresAreReportedAndRunGoesOn()
+{
+    Fixture f({QStringLiteral("fail=BAD")});
+    QVERIFY(f.ok());
+    const QString missing = f.in + QStringLiteral("/missing.txt");
+    const QString gap = f.source(QStringLiteral("gap.txt"), "One. BAD two. three\n");
+    const QString good = f.source(QStringLiteral("good.txt"), "good\n");
+
+    const Result result = runParlex(
+        {QStringLiteral("--batch"), QStringLiteral("--output"), f.out, missing, gap, good});
+    QCOMPARE(result.exitCode, 1);
+    QVERIFY2(result.err.contains(QStringLiteral("翻译文件'%1'失败").arg(missing)),
+             qPrintable(result.err));
+    QVERIFY(result.err.contains(gap + QStringLiteral("：翻译句子失败，该句长度为 9 字。")));
+    QCOMPARE(f.output(QStringLiteral("gap.txt")), QByteArray("[One. ][three]\r\n"));
+    QCOMPARE(f.output(QStringLiteral("good.txt")), QByteArray("[good]\r\n"));
+    QVERIFY(result.out.contains(QStringLiteral("翻译成功文件： 2 个")));
+    QVERIFY(result.out.contains(QStringLiteral("取消翻译文件： 1 个")));
+}
+
+void TestBatchCommandLine::engineMissing()
+{
+    Fixture f;
+    QVERIFY(f.ok());
+    const QString a = f.source(QStringLiteral("a.txt"), "a\n");
+    const Result result = runParlex({QStringLiteral("--batch"), QStringLiteral("-d"),
+                                     QStringLiteral("4"), QStringLiteral("-o"), f.out, a});
+    QCOMPARE(result.exitCode, 1);
+    QVERIFY(result.err.contains(QStringLiteral("您没有安装所选翻译引擎")));
+    QCOMPARE(f.output(QStringLiteral("a.txt")), QByteArray("<missing>"));
+    QVERIFY(result.out.isEmpty());
+}
+
+void TestBatchCommandLine::badArguments_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no output folder")
+        << QStringList{QStringLiteral("a.txt")} << QStringLiteral("--output");
+    QTest::newRow("unknown direction")
+        << QStringList{QStringLiteral("-d"), QStringLiteral("EnFr"), QStringLiteral("-o"),
+                       QStringLiteral("OUT"), QStringLiteral("a.txt")}
+        << QStringLiteral("EnFr");
+    QTest::newRow("unknown encoding")
+        << QStringList{QStringLiteral("--target-encoding"), QStringLiteral("latin1"),
+                       QStringLiteral("-o"), QStringLiteral("OUT"), QStringLiteral("a.txt")}
+        << QStringLiteral("latin1");
+    QTest::newRow("no files") << QStringList{QStringLiteral("-o"), QStringLiteral("OUT")}
+                              << QStringLiteral("原文文件");
+    QTest::newRow("output is a file")
+        << QStringList{QStringLiteral("-o"), QStringLiteral("FILE"), QStringLiteral("a.txt")}
+        << QStringLiteral("不是目录");
+}
+
+void TestBatchCommandLine::badArguments()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    Fixture f;
+    QVERIFY(f.ok());
+    const QString file = f.source(QStringLiteral("file"), "x");
+    arguments.replaceInStrings(QStringLiteral("OUT"), f.out);
+    arguments.replaceInStrings(QStringLiteral("FILE"), file);
+    const Result result = runParlex(QStringList{QStringLiteral("--batch")} + arguments);
+    QCOMPARE(result.exitCode, 2);
+    QVERIFY2(result.err.contains(message), qPrintable(result.err));
+    QVERIFY(!QFileInfo::exists(f.out + QStringLiteral("/a.txt")));
+}
+
+void TestBatchCommandLine::help()
+{
+    const Result result = runParlex({QStringLiteral("--help")});
+    QCOMPARE(result.exitCode, 0);
+    for (const char* option : {"--batch", "--output", "--direction", "--with-source",
+                               "--source-encoding", "--target-encoding", "--existing", "EnHans"})
+        QVERIFY2(result.out.contains(QLatin1String(option)), option);
+}
+
+QTEST_APPLESS_MAIN(TestBatchCommandLine)
+#include "tst_batchcommandline.moc"

@@ -1,0 +1,614 @@
+// The batch run without widgets: output layouts byte for byte, encodings,
+// conflicts, stop and continue, failures, progress counting, statistics.
+
+#include "AbbreviatePath.h"
+#include "BatchRun.h"
+#include "EngineCatalog.h"
+#include "FakeBatchHost.h"
+#include "TestProgramFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <unistd.h>
+
+namespace {
+
+using Q = BatchQuestion;
+using A = PromptAnswer;
+
+bool writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(bytes) == bytes.size();
+}
+
+QByteArray readBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+QString failedText(const QString& path)
+{
+    return QStringLiteral("翻译文件'%1'失败").arg(path);
+}
+
+QString existsText(const QString& path)
+{
+    return QStringLiteral("目标（译文）文件\"%1\"已经存在，要重新指定译文文件吗？\n\n"
+                          "YES: 指定译文文件，NO: 覆盖现有文件，CANCEL: 略过此文件")
+        .arg(path);
+}
+
+const QString kStopText = QStringLiteral("真的要中止翻译吗？");
+
+// A program folder with the test engine for English to Simplified Chinese,
+// a folder of sources and an output folder.
+struct Fixture
+{
+    TestProgramFolder program;
+    QTemporaryDir sources;
+    QTemporaryDir out;
+    FakeBatchHost host;
+
+    explicit Fixture(const QStringList& control = {})
+    {
+        program.installEngine(EngineCatalog::EnToHans, control);
+        host.theJob.outDir = out.path() + QLatin1Char('/');
+        host.theJob.direction = EngineCatalog::EnToHans;
+    }
+    bool ok() const { return program.isValid() && sources.isValid() && out.isValid(); }
+    QString source(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = sources.filePath(name);
+        writeBytes(path, bytes);
+        host.theJob.sources.append(path);
+        return path;
+    }
+    QString output(const QString& name) const { return out.filePath(name); }
+    int run(CBatchRun& run)
+    {
+        if (!run.claim())
+            return -99;
+        run.runWorker();
+        return run.runState();
+    }
+    QStringList engineCalls(const QString& prefix) const
+    {
+        QStringList calls;
+        for (const QString& line : program.callLog(EngineCatalog::EnToHans)) {
+            if (line.startsWith(prefix))
+                calls.append(line);
+        }
+        return calls;
+    }
+};
+
+} // namespace
+
+class TestBatchRun : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void layout_data();
+    void layout();
+    void statisticsAndEnginePerFile();
+    void samePath_data();
+    void samePath();
+    void existingOutput_data();
+    void existingOutput();
+    void stopAndContinueWithSkippedRow();
+    void stopDeclinedGoesOn();
+    void failedSentence_data();
+    void failedSentence();
+    void badSources();
+    void engineMissing();
+    void sentenceBuffer_data();
+    void sentenceBuffer();
+    void progressCountsCharacters();
+    void largeFile();
+    void transProgress_data();
+    void transProgress();
+    void abbreviatePath_data();
+    void abbreviatePath();
+};
+
+void TestBatchRun::layout_data()
+{
+    QTest::addColumn<QByteArray>("source");
+    QTest::addColumn<bool>("together");
+    QTest::addColumn<int>("srcCode");
+    QTest::addColumn<int>("dstCode");
+    QTest::addColumn<QByteArray>("expected");
+
+    QTest::newRow("alone, sentences and tail")
+        << QByteArray("Hello. World\r\n\r\nA. B. \r\n") << false << 0 << 0
+        << QByteArray("[Hello. ][World]\r\n\r\n[A. ][B. ]\r\n");
+    QTest::newRow("together") << QByteArray("One. Two\r\nx\r\n") << true << 0 << 0
+                              << QByteArray("One. Two\r\n[One. ][Two]\r\n\r\nx\r\n[x]\r\n\r\n");
+    QTest::newRow("LF lines, last without line end")
+        << QByteArray("a\nb") << false << 0 << 0 << QByteArray("[a]\r\n[b]\r\n");
+    QTest::newRow("empty file alone") << QByteArray() << false << 0 << 0 << QByteArray();
+    QTest::newRow("empty file together") << QByteArray() << true << 0 << 0 << QByteArray();
+    QTest::newRow("empty line together")
+        << QByteArray("\r\n") << true << 0 << 0 << QByteArray("\r\n\r\n\r\n");
+    // 中文。 in BIG5 stays BIG5 above its GBK translation.
+    QTest::newRow("BIG5 source, GBK target, together")
+        << QByteArray("\xA4\xA4\xA4\xE5\xA1\x43\r\n") << true << 1 << 0
+        << QByteArray("\xA4\xA4\xA4\xE5\xA1\x43\r\n[\xD6\xD0\xCE\xC4\xA1\xA3]\r\n\r\n");
+    QTest::newRow("GBK source, SHIFT-JIS target")
+        << QByteArray("\xD6\xD0\xCE\xC4\xA1\xA3\n") << false << 0 << 2
+        << QByteArray("[\x92\x86\x95\xB6\x81\x42]\r\n");
+}
+
+void TestBatchRun::layout()
+{
+    QFETCH(QByteArray, source);
+    QFETCH(bool, together);
+    QFETCH(int, srcCode);
+    QFETCH(int, dstCode);
+    QFETCH(QByteArray, expected);
+
+    Fixture f;
+    QVERIFY(f.ok());
+    f.host.theJob.saveCompare = together;
+    f.host.theJob.srcCode = srcCode;
+    f.host.theJob.dstCode = dstCode;
+    const QString path = f.source(QStringLiteral("in.txt"), source);
+    CBatchRun run(f.host);
+    QCOMPARE(f.run(run), int(CBatchRun::Finished));
+    QCOMPARE(readBytes(f.output(QStringLiteral("in.txt"))), expected);
+    QCOMPARE(readBytes(path), source);
+    QCOMPARE(run.succeeded(), 1);
+    QCOMPARE(f.host.problems(), QStringList());
+}
+
+void TestBatchRun::statisticsAndEnginePerFile()
+{
+    Fixture f;
+    QVERIFY(f.ok());
+    f.host.theJob.saveCompare = true;
+    f.source(QStringLiteral("a.txt"), "a\r\n");
+    f.source(QStringLiteral("b.txt"), "b\r\n");
+    f.source(QStringLiteral("c.txt"), "c\r\n");
+    QVERIFY(writeBytes(f.output(QStringLiteral("b.txt")), "old"));
+    f.host.answers = {{Q::OutputExists, A::Cancel}};
+
+    CBatchRun run(f.host);
+    QCOMPARE(f.run(run), int(CBatchRun::Finished));
+    QCOMPARE(run.succeeded(), 2);
+    QCOMPARE(run.nextFile(), 2);
+    QCOMPARE(f.host.overallPosition, 2);
+    QCOMPARE(f.host.finishText, int(CBatchRun::Finished));
+    QCOMPARE(readBytes(f.output(QStringLiteral("b.txt"))), QByteArray("old"));
+    QCOMPARE(f.host.noticeKinds, QList<BatchNotice>{BatchNotice::Statistics});
+    const QString expected =
+        QStringLiteral("\t\t\t\n翻译全部完成！\n\n\t\t\t\n    译文文件存放在： %1    \n\t\t\t\n"
+                       "    翻译成功文件： 2 个    \t\t\t\n    取消翻译文件： 1 个    \n\t\t\t\n"
+                       "    （注： 原文与译文对照存档）    \n\t\t\t\n")
+            .arg(f.host.theJob.outDir);
+    QCOMPARE(f.host.notices.first(), expected);
+    QVERIFY(CBatchRun::statisticsText(QStringLiteral("/o/"), 0, 0, false)
+                .contains(QStringLiteral("（注： 译文单独存档）")));
+
+    // A fresh engine for every row, closed before the next one.
+    QStringList lifecycle;
+    for (const QString& line : f.program.callLog(EngineCatalog::EnToHans)) {
+        if (line == QLatin1String("InitializeEngine") || line == QLatin1String("CloseEngine"))
+            lifecycle.append(line);
+    }
+    QStringList expectedLifecycle;
+    for (int i = 0; i < 3; ++i)
+        expectedLifecycle << QStringLiteral("InitializeEngine") << QStringLiteral("CloseEngine");
+    QCOMPARE(lifecycle, expectedLifecycle);
+    QCOMPARE(f.host.problems(), QStringList());
+}
+
+void TestBatchRun::samePath_data()
+{
+    QTest::addColumn<QString>("outSpelling"); // how the output folder names the source folder
+    QTest::addColumn<bool>("chooseOther");
+    QTest::newRow("same folder, skip") << QStringLiteral("same") << false;
+    QTest::newRow("same folder, choose another") << QStringLiteral("same") << true;
+    QTest::newRow("through a link, skip") << QStringLiteral("link") << false;
+}
+
+void TestBatchRun::samePath()
+{
+    QFETCH(QString, outSpelling);
+    QFETCH(bool, chooseOther);
+
+    Fixture f;
+    QVERIFY(f.ok());
+    const QByteArray content("Keep. Me\r\n");
+    const QString source = f.source(QStringLiteral("s.txt"), content);
+    if (outSpelling == QLatin1String("same")) {
+        f.host.theJob.outDir = f.sources.path() + QLatin1Char('/');
+    } else {
+        const QString link = f.out.filePath(QStringLiteral("link"));
+        QVERIFY(QFile::link(f.sources.path(), link));
+        f.host.theJob.outDir = link + QLatin1Char('/');
+    }
+    const QString question = QStringLiteral("原文文件\"s.txt\"与译文文件路径相同，必须重新指定译文"
+                                            "文件才能继续！\n\n要重新指定译文文件吗？");
+    const QString other = f.output(QStringLiteral("other.txt"));
+    if (chooseOther) {
+        // Cancelling the dialog, then picking the source itself, both ask again.
+        f.host.answers = {{Q::SamePath, A::Yes}, {Q::SamePath, A::Yes}, {Q::SamePath, A::Yes}};
+        f.host.chosenOutputs = {QString(), source, other};
+    } else {
+        f.host.answers = {{Q::SamePath, A::No}};
+    }
+
+    CBatchRun run(f.host);
+    QCOMPARE(f.run(run), int(CBatchRun::Finished));
+    QCOMPARE(f.host.questions.first(), question);
+    QCOMPARE(readBytes(source), content);
+    QCOMPARE(run.succeeded(), chooseOther ? 1 : 0);
+    QCOMPARE(run.nextFile(), chooseOther ? 1 : 0);
+    if (chooseOther)
+        QCOMPARE(readBytes(other), QByteArray("[Keep. ][Me]\r\n"));
+    QCOMPARE(f.host.problems(), QStringList());
+}
+
+void TestBatchRun::existingOutput_data()
+{
+    QTest::addColumn<bool>("ask");
+    QTest::addColumn<int>("answer"); // PromptAnswer, unused when not asked
+    QTest::addColumn<QByteArray>("expected");
+    QTest::addColumn<QByteArray>("expectedOther");
+    QTest::newRow("ask, overwrite")
+        << true << int(A::No) << QByteArray("[x]\r\n") << QByteArray("<missing>");
+    QTest::newRow("ask, skip") << true << int(A::Cancel) << QByteArray("old")
+                               << QByteArray("<missing>");
+    QTest::newRow("ask, choose another")
+        << true << int(A::Yes) << QByteArray("old") << QByteArray("[x]\r\n");
+    QTest::newRow("box unticked overwrites")
+        << false << -1 << QByteArray("[x]\r\n") << QByteArray("<missing>");
+}
+
+void TestBatchRun::existingOutput()
+{
+    QFETCH(bool, ask);
+    QFETCH(int, answer);
+    QFETCH(QByteArray, expected);
+    QFETCH(QByteArray, expectedOther);
+
+    Fixture f;
+    QVERIFY(f.ok());
+    f.source(QStringLiteral("x.txt"), "x\r\n");
+    const QString output = f.output(QStringLiteral("x.txt"));
+    const QString other = f.output(QStringLiteral("other.txt"));
+    QVERIFY(writeBytes(output, "old"));
+    f.host.askOnExistsBox = ask;
+    if (ask)
+        f.host.answers = {{Q::OutputExists, A(answer)}};
+    if (answer == int(A::Yes))
+        f.host.chosenOutputs = {other};
+
+    CBatchRun run(f.host);
+    QCOMPARE(f.run(run), int(CBatchRun::Finished));
+    if (ask)
+        QCOMPARE(f.host.questions, QStringList{existsText(output)});
+    QCOMPARE(readBytes(output), expected);
+    QCOMPARE(readBytes(other), expectedOther);
+    QCOMPARE(f.host.problems(), QStringList());
+}
+
+void TestBatchRun::stopAndContinueWithSkippedRow()
+{
+    Fixture f;
+    QVERIFY(f.ok());
+    const QString a = f.source(QStringLiteral("a.txt"), "a\r\n");
+    const QString b = f.source(QStringLiteral("b.txt"), "b\r\n");
+    const QString c = f.source(QStringLiteral("c.txt"), "c1\r\nc2\r\nc3\r\n");
+    const QString d = f.source(QStringLiteral("d.txt"), "d\r\n");
+    QVERIFY(writeBytes(f.output(QStringLiteral("b.txt")), "old b"));
+
+    CBatchRun run(f.host);
+    // Stop is pressed as the first line of c is done; the check before the
+    // next sentence ends the run.
+    f.host.onFilePosition = [&](qint64 position) {
+        if (f.host.currentFiles.last() == c && position == 4)
+            run.requestStop();
+    };
+    f.host.answers = {{Q::OutputExists, A::Cancel}, {Q::ConfirmStop, A::Yes}};
+    QCOMPARE(f.run(run), int(CBatchRun::Stopping));
+    QCOMPARE(f.host.finishText, int(CBatchRun::Stopping));
+    QVERIFY(!run.isRunning());
+    QCOMPARE(run.nextFile(), 1);
+    QCOMPARE(run.succeeded(), 1);
+    // What was written before the stop stays.
+    QCOMPARE(readBytes(f.output(QStringLiteral("c.txt"))), QByteArray("[c1]\r\n"));
+    QCOMPARE(f.host.filePositions.last(), 0);
+    QVERIFY(f.host.notices.isEmpty());
+    QCOMPARE(f.host.problems(), QStringList());
+
+    // Continue starts again at row 1: b is offered again, then c's partial output.
+    f.host.onFilePosition = nullptr;
+    f.host.questions.clear();
+    f.host.currentFiles.clear();
+    f.host.answers = {{Q::OutputExists, A::No}, {Q::OutputExists, A::No}};
+    QCOMPARE(f.run(run), int(CBatchRun::Finished));
+    QCOMPARE(f.host.currentFiles, (QStringList{b, c, d}));
+    QCOMPARE(f.host.questions, (QStringList{existsText(f.output(QStringLiteral("b.txt"))),
+                                            existsText(f.output(QStringLiteral("c.txt")))}));
+    QCOMPARE(run.succeeded(), 4);
+    QCOMPARE(run.nextFile(), 4);
+    QCOMPARE(readBytes(f.output(QStringLiteral("c.txt"))), QByteArray("[c1]\r\n[c2]\r\n[c3]\r\n"));
+    QCOMPARE(readBytes(f.output(QStringLiteral("b.txt"))), QByteArray("[b]\r\n"));
+    QVERIFY(f.host.notices.last().contains(QStringLiteral("翻译成功文件： 4 个")));
+    QVERIFY(f.host.notices.last().contains(QStringLiteral("取消翻译文件： 0 个")));
+    Q_UNUSED(a);
+    QCOMPARE(f.host.problems(), QStringList());
+}
+
+void TestBatchRun::stopDeclinedGoesOn()
+{
+    Fixture f;
+    QVERIFY(f.ok());
+    f.source(QStringLiteral("a.txt"), "a. b. c\r\n");
+    f.source(QStringLiteral("b.txt"), "d\r\n");
+    CBatchRun run(f.host);
+    int stops = 0;
+    f.host.onFilePosition = [&](qint64 position) {
+        if (position > 0 && stops++ == 0)
+            run.requestStop();
+    };
+    f.host.answers = {{Q::ConfirmStop, A::No}};
+    QCOMPARE(f.run(run), int(CBatchRun::Finished));
+    QCOMPARE(f.host.questions, QStringList{kStopText});
+    QCOMPARE(run.succeeded(), 2);
+    QCOMPARE(readBytes(f.output(QStringLiteral("a.txt"))), QByteArray("[a. ][b. ][c]\r\n"));
+    QCOMPARE(f.host.problems(), QStringList());
+}
+
+void TestBatchRun::failedSentence_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("go on, sentence left out") << int(A::Yes) << QByteArray("[One. ][three]\r\n");
+    // The failed file leaves the old output alone.
+    QTest::newRow("no, the file fails") << int(A::No) << QByteArray("old");
+}
+
+void TestBatchRun::failedSentence()
+{
+    QFETCH(int, answer);
+    QFETCH(QByteArray, expected);
+
+    Fixture f({QStringLiteral("fail=BAD")});
+    QVERIFY(f.ok());
+    const QString first = f.source(QStringLiteral("a.txt"), "One. BAD two. three\r\n");
+    f.source(QStringLiteral("b.txt"), "fine\r\n");
+    QVERIFY(writeBytes(f.output(QStringLiteral("a.txt")), "old"));
+    f.host.askOnExistsBox = false;
+    f.host.answers = {{Q::SentenceFailed, A(answer)}};
+
+    CBatchRun run(f.host);
+    QCOMPARE(f.run(run), int(CBatchRun::Finished));
+    QCOMPARE(f.host.questions.first(),
+             QStringLiteral("翻译句子失败，该句长度为 9 字。\n还要继续翻译吗？"));
+    QCOMPARE(readBytes(f.output(QStringLiteral("a.txt"))), expected);
+    QCOMPARE(readBytes(f.output(QStringLiteral("b.txt"))), QByteArray("[fine]\r\n"));
+    const bool failed = answer == int(A::No);
+    QCOMPARE(run.succeeded(), failed ? 1 : 2);
+    QCOMPARE(run.nextFile(), 2);
+    QCOMPARE(f.host.notices.first() == failedText(first), failed);
+    QCOMPARE(f.host.problems(), QStringList());
+}
+
+void TestBatchRun::badSources()
+{
+    Fixture f;
+    QVERIFY(f.ok());
+    const QString missing = f.sources.filePath(QStringLiteral("missing.txt"));
+    f.host.theJob.sources.append(missing);
+    const QString folder = f.sources.filePath(QStringLiteral("folder.txt"));
+    QVERIFY(QDir().mkpath(folder));
+    f.host.theJob.sources.append(folder);
+    // An output path taken by a directory is not replaced.
+    f.source(QStringLiteral("blocked.txt"), "x\r\n");
+    QVERIFY(QDir().mkpath(f.output(QStringLiteral("blocked.txt"))));
+    // A source in another encoding is still translated, character by character as decoded.
+    const QByteArray shiftJis("\x93\xfa\x96\x7b\x8c\xea\x81\x42\r\n");
+    const QString wrong = f.source(QStringLiteral("wrong.txt"), shiftJis);
+    f.source(QStringLiteral("good.txt"), "good\r\n");
+    f.host.askOnExistsBox = false;
+
+    CBatchRun run(f.host);
+    QCOMPARE(f.run(run), int(CBatchRun::Finished));
+    QCOMPARE(f.host.notices.mid(0, 3),
+             (QStringList{failedText(missing), failedText(folder),
+                          failedText(f.sources.filePath(QStringLiteral("blocked.txt")))}));
+    QVERIFY(QFileInfo(f.output(QStringLiteral("blocked.txt"))).isDir());
+    QCOMPARE(run.succeeded(), 2);
+    QCOMPARE(run.nextFile(), 5);
+    QCOMPARE(readBytes(wrong), shiftJis);
+    QVERIFY(readBytes(f.output(QStringLiteral("wrong.txt"))).startsWith('['));
+    QCOMPARE(readBytes(f.output(QStringLiteral("good.txt"))), QByteArray("[good]\r\n"));
+    QCOMPARE(QDir(f.out.path()).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{QStringLiteral("good.txt"), QStringLiteral("wrong.txt")}));
+
+    if (::geteuid() == 0)
+        return; // the checks below rely on permissions that root ignores
+    QFile::setPermissions(f.out.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    FakeBatchHost host;
+    host.theJob = f.host.theJob;
+    host.theJob.sources = {f.sources.filePath(QStringLiteral("good.txt"))};
+    host.askOnExistsBox = false;
+    CBatchRun locked(host);
+    QVERIFY(locked.claim());
+    locked.runWorker();
+    QFile::setPermissions(f.out.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QCOMPARE(host.notices.first(), failedText(host.theJob.sources.first()));
+    QCOMPARE(locked.succeeded(), 0);
+}
+
+void TestBatchRun::engineMissing()
+{
+    Fixture f;
+    QVERIFY(f.ok());
+    f.host.theJob.direction = EngineCatalog::HansToEn; // not installed
+    f.source(QStringLiteral("a.txt"), "a\r\n");
+    CBatchRun run(f.host);
+    QCOMPARE(f.run(run), int(CBatchRun::Finished));
+    QCOMPARE(f.host.notices, QStringList{QStringLiteral("您没有安装所选翻译引擎")});
+    QCOMPARE(f.host.noticeKinds, QList<BatchNotice>{BatchNotice::EngineMissing});
+    QCOMPARE(run.nextFile(), 0);
+    QVERIFY(!QFile::exists(f.output(QStringLiteral("a.txt"))));
+}
+
+void TestBatchRun::sentenceBuffer_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QStringList>("control");
+    QTest::newRow("1024 units, shared buffer") << 1024 << QStringList();
+    QTest::newRow("1025 units, own buffer") << 1025 << QStringList();
+    QTest::newRow("100000 units") << 100000 << QStringList();
+    QTest::newRow("translation fills 8 x n") << 2000 << QStringList{QStringLiteral("expand=7")};
+    QTest::newRow("engine answers a length past the line")
+        << 3000 << QStringList{QStringLiteral("extractLength=1000000")};
+}
+
+void TestBatchRun::sentenceBuffer()
+{
+    QFETCH(int, length);
+    QFETCH(QStringList, control);
+
+    Fixture f(control);
+    QVERIFY(f.ok());
+    const QByteArray line(length, 'w');
+    f.source(QStringLiteral("long.txt"), line + "\r\n");
+    CBatchRun run(f.host);
+    QCOMPARE(f.run(run), int(CBatchRun::Finished));
+
+    const QStringList calls = f.engineCalls(QStringLiteral("SimpleTransSent"));
+    QCOMPARE(calls.size(), 1);
+    QVERIFY(calls.first().startsWith(QStringLiteral("SimpleTransSent\t%1\t").arg(8 * length)));
+    QByteArray expected;
+    const int copies = control.contains(QStringLiteral("expand=7")) ? 7 : 1;
+    for (int i = 0; i < copies; ++i)
+        expected += '[' + line + ']';
+    QCOMPARE(readBytes(f.output(QStringLiteral("long.txt"))), expected + "\r\n");
+}
+
+void TestBatchRun::progressCountsCharacters()
+{
+    Fixture f;
+    QVERIFY(f.ok());
+    // 中文。ab: 8 bytes and 5 characters, then a line end of 2 bytes.
+    f.source(QStringLiteral("p.txt"), "\xD6\xD0\xCE\xC4\xA1\xA3"
+                                      "ab\r\n");
+    CBatchRun run(f.host);
+    QCOMPARE(f.run(run), int(CBatchRun::Finished));
+    QCOMPARE(f.host.fileRanges, QList<qint64>{10});
+    QCOMPARE(f.host.filePositions, (QList<qint64>{0, 3, 7, 10}));
+}
+
+void TestBatchRun::largeFile()
+{
+    Fixture f({QStringLiteral("log=0")});
+    QVERIFY(f.ok());
+    // 50 MB in lines of 1000 characters, the last without a line end.
+    QByteArray line(998, 'z');
+    line += "\r\n";
+    QByteArray content;
+    content.reserve(50 * 1000 * 1000);
+    for (int i = 0; i < 50 * 1000; ++i)
+        content += line;
+    content.chop(2);
+    f.source(QStringLiteral("big.txt"), content);
+    CBatchRun run(f.host);
+    QCOMPARE(f.run(run), int(CBatchRun::Finished));
+    QCOMPARE(run.succeeded(), 1);
+    QCOMPARE(QFileInfo(f.output(QStringLiteral("big.txt"))).size(), qint64(50 * 1000) * 1002);
+    QCOMPARE(f.host.filePositions.last(), qint64(content.size()));
+}
+
+void TestBatchRun::transProgress_data()
+{
+    QTest::addColumn<bool>("stopRequested");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<unsigned>("total");
+    QTest::addColumn<unsigned>("done");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<int>("state");
+    QTest::newRow("under way") << false << -1 << 10u << 3u << 1 << int(CBatchRun::Running);
+    QTest::newRow("complete") << false << -1 << 10u << 10u << 0 << int(CBatchRun::Running);
+    QTest::newRow("stop confirmed")
+        << true << int(A::Yes) << 10u << 3u << 0 << int(CBatchRun::Stopping);
+    QTest::newRow("stop declined")
+        << true << int(A::No) << 10u << 3u << 1 << int(CBatchRun::Running);
+}
+
+void TestBatchRun::transProgress()
+{
+    QFETCH(bool, stopRequested);
+    QFETCH(int, answer);
+    QFETCH(unsigned, total);
+    QFETCH(unsigned, done);
+    QFETCH(int, result);
+    QFETCH(int, state);
+
+    bool checked = false;
+    // Drive OnTransProgress while the run is Running: from inside the first report.
+    struct Probe : FakeBatchHost
+    {
+        std::function<void()> atStart;
+        void setOverallRange(int) override
+        {
+            if (atStart)
+                atStart();
+        }
+    } probe;
+    probe.theJob.sources = {QStringLiteral("/nonexistent/a.txt")};
+    probe.theJob.direction = -1;
+    CBatchRun probed(probe);
+    probe.atStart = [&] {
+        if (stopRequested)
+            probed.requestStop();
+        if (answer >= 0)
+            probe.answers = {{Q::ConfirmStop, A(answer)}};
+        QCOMPARE(probed.OnTransProgress(total, done), result);
+        QCOMPARE(probed.runState(), state);
+        QCOMPARE(probe.filePositions.last(),
+                 qint64(stopRequested && answer == int(A::Yes) ? 0 : done));
+        checked = true;
+    };
+    QVERIFY(probed.claim());
+    probed.runWorker();
+    QVERIFY(checked);
+    QCOMPARE(probe.problems(), QStringList());
+}
+
+void TestBatchRun::abbreviatePath_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("available");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("fits") << QStringLiteral("/a/b.txt") << 9 << QStringLiteral("/a/b.txt");
+    QTest::newRow("exactly as wide is shortened")
+        << QStringLiteral("abcdefghij") << 10 << QStringLiteral("abc...hij");
+    QTest::newRow("shortened") << QStringLiteral("abcdefghij") << 8 << QStringLiteral("abc...j");
+    QTest::newRow("nothing of the end fits")
+        << QStringLiteral("abcdefghij") << 3 << QStringLiteral("abc...");
+}
+
+void TestBatchRun::abbreviatePath()
+{
+    QFETCH(QString, path);
+    QFETCH(int, available);
+    QFETCH(QString, expected);
+    // One unit of width per character.
+    QCOMPARE(AbbreviatePath(path, available, [](const QString& s) { return int(s.size()); }),
+             expected);
+}
+
+QTEST_APPLESS_MAIN(TestBatchRun)
+#include "tst_batchrun.moc"

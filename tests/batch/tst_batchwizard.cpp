@@ -1,0 +1,410 @@
+// The batch wizard driven offscreen: the file page's rules, the Next button,
+// the output-folder chooser, and whole runs with the test engine, including
+// Cancel during a run and closing with a worker still going.
+
+#include "BatchRun.h"
+#include "EngineCatalog.h"
+#include "PPReport.h"
+#include "PPSelCode.h"
+#include "PPSelEngine.h"
+#include "PPSelFile.h"
+#include "PSBatchTrans.h"
+#include "ScriptedPrompts.h"
+#include "TestProgramFolder.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QtTest>
+#include <functional>
+
+namespace {
+
+// Scripted prompts that can act (press a button, say) when a message comes up.
+class HookedPrompts : public ScriptedPrompts
+{
+public:
+    std::function<void(const QString&)> beforeMessage;
+    PromptAnswer message(PromptIcon icon, PromptButtons buttons, const QString& text,
+                         const QString& title) override
+    {
+        if (beforeMessage)
+            beforeMessage(text);
+        return ScriptedPrompts::message(icon, buttons, text, title);
+    }
+};
+
+bool writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(bytes) == bytes.size();
+}
+
+QByteArray readBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+QStringList rows(const QTreeWidget* list)
+{
+    QStringList result;
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* row = list->topLevelItem(i);
+        result.append(QStringLiteral("%1|%2|%3")
+                          .arg(row->text(1), row->text(0))
+                          .arg(row->data(0, Qt::UserRole).toInt()));
+    }
+    return result;
+}
+
+void clickHeader(QTreeWidget* list, int column)
+{
+    QHeaderView* header = list->header();
+    const QPoint at(header->sectionViewportPosition(column) + 5, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+}
+
+QString finishText(const CPSBatchTrans& wizard)
+{
+    return wizard.buttonText(QWizard::FinishButton);
+}
+
+const QString kStop = QStringLiteral("真的要中止翻译吗？");
+
+} // namespace
+
+class TestBatchWizard : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void pagesInOrder();
+    void addFilesSkipsListedPaths();
+    void removeRenumbers();
+    void sortAlternates();
+    void nextButton_data();
+    void nextButton();
+    void browseOutputFolder_data();
+    void browseOutputFolder();
+    void wholeRun();
+    void cancelDuringRun();
+    void closingEndsWorker();
+};
+
+void TestBatchWizard::pagesInOrder()
+{
+    ScriptedPrompts prompts;
+    CPSBatchTrans wizard(prompts, nullptr);
+    QCOMPARE(wizard.windowTitle(), QStringLiteral("批量翻译文件"));
+    QStringList titles;
+    for (int id : wizard.pageIds())
+        titles.append(wizard.page(id)->title());
+    QCOMPARE(titles, (QStringList{QStringLiteral("选择原文文件和译文存储路径"),
+                                  QStringLiteral("选择翻译引擎和翻译选项"),
+                                  QStringLiteral("选择编码"), QStringLiteral("进行翻译")}));
+    QCOMPARE(wizard.selEnginePage()->engine(), 0);
+    QVERIFY(!wizard.selEnginePage()->saveCompare());
+    QCOMPARE(wizard.selCodePage()->srcCode(), 0);
+    QCOMPARE(wizard.selCodePage()->dstCode(), 0);
+    QVERIFY(wizard.reportPage()->askOnExists());
+    QCOMPARE(wizard.run().runState(), int(CBatchRun::NotStarted));
+    QCOMPARE(wizard.selFilePage()->fileCountText(), QStringLiteral("0 个文件"));
+    wizard.selEnginePage()->engineButton(EngineCatalog::HansToEn)->click();
+    wizard.selCodePage()->srcButton(2)->click();
+    wizard.selCodePage()->dstButton(1)->click();
+    const BatchJob job = wizard.currentJob();
+    QCOMPARE(job.direction, int(EngineCatalog::HansToEn));
+    QCOMPARE(job.srcCode, 2);
+    QCOMPARE(job.dstCode, 1);
+}
+
+void TestBatchWizard::addFilesSkipsListedPaths()
+{
+    ScriptedPrompts prompts;
+    prompts.openFiles({QStringLiteral("/s1/a.txt"), QStringLiteral("/s1/a.txt"),
+                       QStringLiteral("/s2/a.txt"), QStringLiteral("/s1/A.TXT")});
+    // /s2/a.txt again: only the first row named a.txt (from /s1/) is compared.
+    prompts.openFiles({QStringLiteral("/s2/a.txt"), QStringLiteral("/s2/b.txt")});
+    prompts.openFiles({}); // cancelled
+    CPPSelFile page(prompts);
+    page.addButton()->click();
+    QCOMPARE(rows(page.fileList()),
+             (QStringList{QStringLiteral("/s1/|a.txt|0"), QStringLiteral("/s2/|a.txt|1")}));
+    page.addButton()->click();
+    page.addButton()->click();
+    QCOMPARE(rows(page.fileList()),
+             (QStringList{QStringLiteral("/s1/|a.txt|0"), QStringLiteral("/s2/|a.txt|1"),
+                          QStringLiteral("/s2/|a.txt|2"), QStringLiteral("/s2/|b.txt|3")}));
+    QCOMPARE(page.fileCountText(), QStringLiteral("4 个文件"));
+    QCOMPARE(page.sources().first(), QStringLiteral("/s1/a.txt"));
+}
+
+void TestBatchWizard::removeRenumbers()
+{
+    ScriptedPrompts prompts;
+    QStringList paths;
+    for (int i = 1; i <= 5; ++i)
+        paths.append(QStringLiteral("/d/f%1.txt").arg(i));
+    prompts.openFiles(paths);
+    CPPSelFile page(prompts);
+    page.addButton()->click();
+    page.fileList()->topLevelItem(1)->setSelected(true);
+    page.fileList()->topLevelItem(3)->setSelected(true);
+    QVERIFY(page.removeButton()->isEnabled());
+    page.removeButton()->click();
+    QCOMPARE(rows(page.fileList()),
+             (QStringList{QStringLiteral("/d/|f1.txt|0"), QStringLiteral("/d/|f3.txt|1"),
+                          QStringLiteral("/d/|f5.txt|2")}));
+    QCOMPARE(page.fileCountText(), QStringLiteral("3 个文件"));
+    QVERIFY(!page.removeButton()->isEnabled());
+}
+
+void TestBatchWizard::sortAlternates()
+{
+    ScriptedPrompts prompts;
+    prompts.openFiles(
+        {QStringLiteral("/b/y.txt"), QStringLiteral("/A/z.txt"), QStringLiteral("/c/X.txt")});
+    CPPSelFile page(prompts);
+    page.resize(500, 300);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    page.addButton()->click();
+    QTreeWidget* list = page.fileList();
+
+    clickHeader(list, 1);
+    QCOMPARE(rows(list), (QStringList{QStringLiteral("/A/|z.txt|0"), QStringLiteral("/b/|y.txt|1"),
+                                      QStringLiteral("/c/|X.txt|2")}));
+    clickHeader(list, 1);
+    QCOMPARE(rows(list), (QStringList{QStringLiteral("/c/|X.txt|0"), QStringLiteral("/b/|y.txt|1"),
+                                      QStringLiteral("/A/|z.txt|2")}));
+    clickHeader(list, 0);
+    QCOMPARE(rows(list), (QStringList{QStringLiteral("/c/|X.txt|0"), QStringLiteral("/b/|y.txt|1"),
+                                      QStringLiteral("/A/|z.txt|2")}));
+    clickHeader(list, 0);
+    QCOMPARE(rows(list), (QStringList{QStringLiteral("/A/|z.txt|0"), QStringLiteral("/b/|y.txt|1"),
+                                      QStringLiteral("/c/|X.txt|2")}));
+}
+
+void TestBatchWizard::nextButton_data()
+{
+    QTest::addColumn<bool>("withFiles");
+    QTest::addColumn<bool>("withFolder");
+    QTest::newRow("neither") << false << false;
+    QTest::newRow("files only") << true << false;
+    QTest::newRow("folder only") << false << true;
+    QTest::newRow("both") << true << true;
+}
+
+void TestBatchWizard::nextButton()
+{
+    QFETCH(bool, withFiles);
+    QFETCH(bool, withFolder);
+    QTemporaryDir out;
+    QVERIFY(out.isValid());
+    ScriptedPrompts prompts;
+    CPSBatchTrans wizard(prompts, nullptr);
+    wizard.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&wizard));
+    QAbstractButton* next = wizard.button(QWizard::NextButton);
+    QVERIFY(!next->isEnabled());
+    if (withFiles) {
+        prompts.openFiles({QStringLiteral("/nowhere/a.txt")});
+        wizard.selFilePage()->addButton()->click();
+    }
+    if (withFolder) {
+        prompts.folder(out.path());
+        wizard.selFilePage()->browseButton()->click();
+    }
+    QCOMPARE(next->isEnabled(), withFiles && withFolder);
+    if (withFiles && withFolder) {
+        // Back and Next on the two middle pages.
+        next->click();
+        QCOMPARE(wizard.currentPage(), wizard.selEnginePage());
+        QVERIFY(wizard.button(QWizard::BackButton)->isEnabled());
+        QVERIFY(next->isEnabled());
+    }
+}
+
+void TestBatchWizard::browseOutputFolder_data()
+{
+    QTest::addColumn<QString>("choice"); // "root", "missing", "source", "cancel"
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("drive root keeps one slash") << QStringLiteral("root") << QString() << true;
+    QTest::newRow("not a folder") << QStringLiteral("missing")
+                                  << QStringLiteral("指定译文存储路径错误") << false;
+    QTest::newRow("a source folder, warned but kept")
+        << QStringLiteral("source")
+        << QStringLiteral("所指定的译文文件存储路径与某些原文文件所在路径相同！\n\n"
+                          "您最好指定其它文件夹来存储译文文件")
+        << true;
+    QTest::newRow("cancelled") << QStringLiteral("cancel") << QString() << false;
+}
+
+void TestBatchWizard::browseOutputFolder()
+{
+    QFETCH(QString, choice);
+    QFETCH(QString, message);
+    QFETCH(bool, kept);
+    QTemporaryDir sources;
+    QVERIFY(sources.isValid());
+    ScriptedPrompts prompts;
+    // The folder of the row in other letter case still counts as the same.
+    prompts.openFiles({sources.path().toUpper() + QStringLiteral("/a.txt")});
+    CPPSelFile page(prompts);
+    page.addButton()->click();
+
+    QString path;
+    QString expected;
+    if (choice == QLatin1String("root")) {
+        path = expected = QStringLiteral("/");
+    } else if (choice == QLatin1String("missing")) {
+        path = sources.filePath(QStringLiteral("gone"));
+    } else if (choice == QLatin1String("source")) {
+        path = sources.path();
+        expected = path + QLatin1Char('/');
+    }
+    prompts.folder(path);
+    if (!message.isEmpty())
+        prompts.answer(PromptAnswer::Ok, message);
+    page.browseButton()->click();
+    QCOMPARE(page.outDir(), kept ? expected : QString());
+    prompts.verifyAllUsed();
+}
+
+void TestBatchWizard::wholeRun()
+{
+    TestProgramFolder program;
+    QVERIFY(program.installEngine(EngineCatalog::EnToHans));
+    QTemporaryDir sources;
+    QTemporaryDir out;
+    QVERIFY(sources.isValid() && out.isValid());
+    QStringList paths;
+    for (const char* name : {"one.txt", "two.txt", "three.txt"}) {
+        paths.append(sources.filePath(QString::fromLatin1(name)));
+        QVERIFY(writeBytes(paths.last(), QByteArray("Hi. ") + name + "\n"));
+    }
+    const QString outDir = out.path() + QLatin1Char('/');
+
+    HookedPrompts prompts;
+    prompts.openFiles(paths).folder(out.path());
+    CPSBatchTrans wizard(prompts, nullptr);
+    wizard.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&wizard));
+    wizard.selFilePage()->addButton()->click();
+    wizard.selFilePage()->browseButton()->click();
+    wizard.next();
+    wizard.selEnginePage()->saveCompareBox()->setChecked(true);
+    wizard.next();
+    wizard.next();
+    QCOMPARE(wizard.currentPage(), wizard.reportPage());
+    QCOMPARE(finishText(wizard), QStringLiteral("开始"));
+    QVERIFY(wizard.button(QWizard::BackButton)->isVisible());
+
+    QString captionDuringRun;
+    prompts.beforeMessage = [&](const QString&) { captionDuringRun = finishText(wizard); };
+    prompts.answer(PromptAnswer::Ok, CBatchRun::statisticsText(outDir, 3, 0, true));
+    wizard.button(QWizard::FinishButton)->click();
+    QVERIFY(wizard.isVisible());
+    QTRY_COMPARE(wizard.run().runState(), int(CBatchRun::Finished));
+    QTRY_VERIFY(!wizard.run().isRunning());
+    QCOMPARE(captionDuringRun, QStringLiteral("中止"));
+    QCOMPARE(finishText(wizard), QStringLiteral("完成"));
+    QVERIFY(!wizard.button(QWizard::BackButton)->isVisible());
+    QCOMPARE(wizard.reportPage()->overallBar()->value(), 3);
+    QCOMPARE(wizard.reportPage()->overallLabel()->text(), QStringLiteral("第3个文件，共3个文件"));
+    QCOMPARE(readBytes(out.filePath(QStringLiteral("two.txt"))),
+             QByteArray("Hi. two.txt\r\n[Hi. ][two.txt]\r\n\r\n"));
+    QCOMPARE(wizard.run().succeeded(), 3);
+
+    wizard.button(QWizard::FinishButton)->click();
+    QVERIFY(!wizard.isVisible());
+    QCOMPARE(wizard.result(), int(QDialog::Accepted));
+}
+
+void TestBatchWizard::cancelDuringRun()
+{
+    TestProgramFolder program;
+    QVERIFY(program.installEngine(EngineCatalog::EnToHans));
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString source = dir.filePath(QStringLiteral("in/a.txt"));
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("in"))));
+    QVERIFY(writeBytes(source, "a\n"));
+    QVERIFY(writeBytes(dir.filePath(QStringLiteral("a.txt")), "old"));
+
+    HookedPrompts prompts;
+    prompts.openFiles({source}).folder(dir.path());
+    CPSBatchTrans wizard(prompts, nullptr);
+    wizard.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&wizard));
+    wizard.selFilePage()->addButton()->click();
+    wizard.selFilePage()->browseButton()->click();
+    wizard.next();
+    wizard.next();
+    wizard.next();
+
+    // Cancel is pressed while the worker waits on the existing-output question.
+    bool stayedOpen = false;
+    prompts.beforeMessage = [&](const QString& text) {
+        if (!text.startsWith(QStringLiteral("目标（译文）文件")))
+            return;
+        wizard.reject();
+        stayedOpen = wizard.isVisible();
+    };
+    prompts.answer(PromptAnswer::No).answer(PromptAnswer::Yes, kStop);
+    wizard.button(QWizard::FinishButton)->click();
+    QTRY_VERIFY(!wizard.run().isRunning() && prompts.pending() == 0);
+    QVERIFY(stayedOpen);
+    QCOMPARE(wizard.run().runState(), int(CBatchRun::Stopping));
+    QTRY_COMPARE(finishText(wizard), QStringLiteral("继续"));
+    QCOMPARE(readBytes(dir.filePath(QStringLiteral("a.txt"))), QByteArray("old"));
+    QCOMPARE(wizard.run().nextFile(), 0);
+
+    wizard.reject();
+    QVERIFY(!wizard.isVisible());
+    QCOMPARE(wizard.result(), int(QDialog::Rejected));
+}
+
+void TestBatchWizard::closingEndsWorker()
+{
+    TestProgramFolder program;
+    QVERIFY(program.installEngine(EngineCatalog::EnToHans, {QStringLiteral("log=0")}));
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QByteArray content;
+    for (int i = 0; i < 20000; ++i)
+        content += "Sentence one. Sentence two. And a tail\n";
+    const QString source = dir.filePath(QStringLiteral("in/big.txt"));
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("in"))));
+    QVERIFY(writeBytes(source, content));
+
+    ScriptedPrompts prompts;
+    prompts.openFiles({source}).folder(dir.path());
+    auto* wizard = new CPSBatchTrans(prompts, nullptr);
+    wizard->show();
+    wizard->selFilePage()->addButton()->click();
+    wizard->selFilePage()->browseButton()->click();
+    wizard->next();
+    wizard->next();
+    wizard->next();
+    wizard->button(QWizard::FinishButton)->click();
+    QVERIFY(wizard->run().isRunning());
+    // No question may come up: a closing wizard answers for itself.
+    delete wizard;
+    QCOMPARE(readBytes(source), content);
+    // Stopped well before the end: 20000 lines of 46 bytes each when complete.
+    QVERIFY(QFileInfo(dir.filePath(QStringLiteral("big.txt"))).size() < 20000 * 46);
+    QCOMPARE(prompts.pending(), 0);
+}
+
+QTEST_MAIN(TestBatchWizard)
+#include "tst_batchwizard.moc"
