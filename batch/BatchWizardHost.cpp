@@ -80,6 +80,7 @@ QString CBatchWizardHost::chooseOutput(const QString& source)
         if (m_bClosing)
             return QString();
         FileRequest request;
+        request.title = CPSBatchTrans::tr("另存为");
         request.folder = m_sheet.selFilePage()->outDir();
         request.suggestedName = QFileInfo(source).fileName();
         request.filter = QStringLiteral("Text Files (*.txt);;All Files (*)");

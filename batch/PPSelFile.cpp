@@ -104,6 +104,7 @@ bool CPPSelFile::validatePage()
 void CPPSelFile::OnAddFiles()
 {
     FileRequest request;
+    request.title = tr("打开");
     request.filter = QStringLiteral("Text Files (*.txt);;All Files (*)");
     const QStringList paths = m_prompts.openFileNames(request);
     if (paths.isEmpty())
