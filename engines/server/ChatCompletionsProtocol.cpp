@@ -49,10 +49,10 @@ std::string ChatCompletionsProtocol::instruction(const std::vector<Glossary::Ter
 bool ChatCompletionsProtocol::translate(const std::string& text,
                                         const std::vector<Glossary::Term>& terms,
                                         Clock::time_point deadline, std::string& result,
-                                        std::string& error)
+                                        TranslationError& error)
 {
     if (m_model.empty()) {
-        error = "no model is configured";
+        error.set(TranslationError::Kind::Configuration, "no model is configured");
         return false;
     }
     const json body{{"model", m_model},
@@ -66,7 +66,7 @@ bool ChatCompletionsProtocol::translate(const std::string& text,
     const auto r = m_http.post(m_url, body.dump(-1, ' ', false, json::error_handler_t::replace),
                                headers, remainingMs(deadline));
     if (!r.ok) {
-        error = r.error;
+        error = failure(r.status, r.timedOut, r.error, r.body, m_apiKey);
         return false;
     }
     const json answer = json::parse(r.body, nullptr, false);
@@ -76,12 +76,12 @@ bool ChatCompletionsProtocol::translate(const std::string& text,
         choice = &answer["choices"][0];
     if (!choice || !choice->contains("message") || !(*choice)["message"].is_object() ||
         !(*choice)["message"].contains("content") || !(*choice)["message"]["content"].is_string()) {
-        error = "the answer is not a chat completion";
+        error.set(TranslationError::Kind::BadAnswer, "the answer is not a chat completion");
         return false;
     }
     if (choice->contains("finish_reason") && (*choice)["finish_reason"].is_string() &&
         (*choice)["finish_reason"].get<std::string>() == "length") {
-        error = "the answer was cut off (finish_reason \"length\")";
+        error.set(TranslationError::Kind::CutOff, "finish_reason \"length\"");
         return false;
     }
     result = (*choice)["message"]["content"].get<std::string>();

@@ -18,7 +18,8 @@ public:
                             const LanguagePair& pair, const std::string& apiKey);
 
     bool translate(const std::string& text, const std::vector<Glossary::Term>& terms,
-                   Clock::time_point deadline, std::string& result, std::string& error) override;
+                   Clock::time_point deadline, std::string& result,
+                   TranslationError& error) override;
 
     // The system instruction for a sentence with these glossary terms.
     std::string instruction(const std::vector<Glossary::Term>& terms) const;

@@ -101,6 +101,7 @@ HttpClient::Response HttpClient::perform(const std::string& url, const std::stri
         return r;
     }
     if (timeoutMs <= 0) {
+        r.timedOut = true;
         r.error = "timed out";
         return r;
     }
@@ -145,6 +146,7 @@ HttpClient::Response HttpClient::perform(const std::string& url, const std::stri
         return r;
     }
     if (code != CURLE_OK) {
+        r.timedOut = code == CURLE_OPERATION_TIMEDOUT;
         r.error = code == CURLE_OPERATION_TIMEDOUT ? std::string("timed out")
                   : errorBuffer[0]                 ? std::string(errorBuffer)
                                                    : std::string(curl_easy_strerror(code));

@@ -13,8 +13,9 @@ public:
 
     struct Response
     {
-        bool ok = false; // transport succeeded and the status is 2xx
-        long status = 0; // 0 when no answer came
+        bool ok = false;       // transport succeeded and the status is 2xx
+        bool timedOut = false; // no (complete) answer within the time
+        long status = 0;       // 0 when no answer came
         std::string body;
         std::string error; // why it failed, for people; never holds a header value
     };

@@ -61,7 +61,7 @@ void LibreTranslateProtocol::learnCodes(Clock::time_point deadline)
 bool LibreTranslateProtocol::translate(const std::string& text,
                                        const std::vector<Glossary::Term>& terms,
                                        Clock::time_point deadline, std::string& result,
-                                       std::string& error)
+                                       TranslationError& error)
 {
     // This protocol has no way to pass a glossary; the caller checks the answer.
     if (!m_codesKnown)
@@ -74,13 +74,13 @@ bool LibreTranslateProtocol::translate(const std::string& text,
         m_base + "/translate", body.dump(-1, ' ', false, json::error_handler_t::replace),
         {"Content-Type: application/json", "Accept: application/json"}, remainingMs(deadline));
     if (!r.ok) {
-        error = r.error;
+        error = failure(r.status, r.timedOut, r.error, r.body, m_apiKey);
         return false;
     }
     const json answer = json::parse(r.body, nullptr, false);
     if (!answer.is_object() || !answer.contains("translatedText") ||
         !answer["translatedText"].is_string()) {
-        error = "the answer is not a translation";
+        error.set(TranslationError::Kind::BadAnswer, "the answer has no translatedText");
         return false;
     }
     result = answer["translatedText"].get<std::string>();

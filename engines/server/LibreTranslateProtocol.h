@@ -18,7 +18,8 @@ public:
                            const std::string& apiKey);
 
     bool translate(const std::string& text, const std::vector<Glossary::Term>& terms,
-                   Clock::time_point deadline, std::string& result, std::string& error) override;
+                   Clock::time_point deadline, std::string& result,
+                   TranslationError& error) override;
 
     const std::string& sourceCode() const { return m_source; }
     const std::string& targetCode() const { return m_target; }

@@ -49,7 +49,8 @@ void ServerTranslator::configureFromFile()
     const std::string path = EnginesConfFile::defaultPath();
     if (path.empty() || !conf.load(path)) {
         configure(ServerOptions{});
-        m_configError = "the engine options file cannot be read";
+        m_configError.set(TranslationError::Kind::Configuration,
+                          "the engine options file cannot be read");
         return;
     }
     configure(ServerOptions::read(conf, m_pair ? m_pair->code : ""));
@@ -61,16 +62,17 @@ void ServerTranslator::configure(const ServerOptions& options)
     m_protocol.reset();
     m_configError.clear();
     if (!m_pair) {
-        m_configError = "unknown direction";
+        m_configError.set(TranslationError::Kind::Configuration, "unknown direction");
         return;
     }
     if (!HttpClient::isAllowedUrl(options.baseUrl)) {
-        m_configError = "the server address must start with http:// or https://";
+        m_configError.set(TranslationError::Kind::Configuration,
+                          "the server address must start with http:// or https://");
         return;
     }
     std::string key, keyError;
     if (ApiKey::read(options, key, keyError) == ApiKey::Status::Refused) {
-        m_configError = keyError;
+        m_configError.set(TranslationError::Kind::Configuration, keyError);
         return;
     }
     if (options.protocol == ServerOptions::Protocol::OpenAiChat)
@@ -97,12 +99,13 @@ bool ServerTranslator::translateText(const std::string& text, std::string& resul
         return false;
     answer = tidied(answer);
     if (answer.empty()) {
-        m_error = "the server answered with an empty translation";
+        m_error.set(TranslationError::Kind::EmptyAnswer,
+                    "the server answered with an empty translation");
         return false;
     }
     for (const Glossary::Term& term : terms) {
         if (!Glossary::honoured(term, answer)) {
-            m_error = "the translation does not use the user word \"" + term.source + "\"";
+            m_error.set(TranslationError::Kind::GlossaryMissed, term.source);
             return false;
         }
     }
@@ -114,14 +117,14 @@ int ServerTranslator::translate(const char16_t* sentence, char16_t* out, int cap
 {
     m_error.clear();
     if (!sentence || !out || capacity <= 0) {
-        m_error = "no sentence or no room";
+        m_error.set(TranslationError::Kind::TooLong, "no sentence or no room");
         return -1;
     }
     int n = 0;
     while (n < capacity && sentence[n])
         ++n;
     if (n == capacity) {
-        m_error = "the sentence has no end inside the room";
+        m_error.set(TranslationError::Kind::TooLong, "the sentence has no end inside the room");
         return -1;
     }
     int first = 0, last = n;
@@ -137,7 +140,7 @@ int ServerTranslator::translate(const char16_t* sentence, char16_t* out, int cap
             return -1;
         const auto wide = Utf::toUtf16(result);
         if (!wide) {
-            m_error = "the translation is not valid UTF-8";
+            m_error.set(TranslationError::Kind::BadAnswer, "the translation is not valid UTF-8");
             return -1;
         }
         translated += *wide;
@@ -148,7 +151,8 @@ int ServerTranslator::translate(const char16_t* sentence, char16_t* out, int cap
         translated.assign(sentence, std::size_t(n));
     }
     if (translated.size() + 1 > std::size_t(capacity)) {
-        m_error = "the translation is longer than the room for it";
+        m_error.set(TranslationError::Kind::TooLong,
+                    "the translation is longer than the room for it");
         return -1;
     }
     std::copy(translated.begin(), translated.end(), out);

@@ -5,6 +5,7 @@
 #include "Glossary.h"
 #include "HttpClient.h"
 #include "ServerOptions.h"
+#include "TranslationError.h"
 #include "TranslationProtocol.h"
 
 #include <memory>
@@ -33,7 +34,7 @@ public:
     // The same for UTF-8 text, without the room check (for testing a connection).
     bool translateText(const std::string& text, std::string& result);
 
-    const std::string& lastError() const { return m_error; }
+    const TranslationError& lastError() const { return m_error; }
 
 private:
     const LanguagePair* m_pair;
@@ -41,6 +42,6 @@ private:
     HttpClient m_http;
     std::unique_ptr<TranslationProtocol> m_protocol;
     Glossary m_glossary;
-    std::string m_configError;
-    std::string m_error;
+    TranslationError m_configError;
+    TranslationError m_error;
 };

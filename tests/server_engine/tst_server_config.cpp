@@ -223,26 +223,39 @@ private Q_SLOTS:
 
     void testConnection_data()
     {
-        QTest::addColumn<bool>("serverUp");
+        QTest::addColumn<QString>("server"); // "up", "down" or "refusing"
         QTest::addColumn<QString>("expected");
         QTest::newRow("answering server")
-            << true << QStringLiteral("连接成功。译文：译:Hello, world.");
-        QTest::newRow("no server") << false << QStringLiteral("连接失败");
+            << "up" << QStringLiteral("连接成功。译文：译:Hello, world.");
+        QTest::newRow("no server") << "down" << QStringLiteral("连接失败：无法连接服务器");
+        QTest::newRow("server refuses the key")
+            << "refusing"
+            << QStringLiteral(
+                   "连接失败：服务器返回错误（the server answered HTTP 401: bad key ***）");
     }
     void testConnection()
     {
-        QFETCH(bool, serverUp);
+        QFETCH(QString, server);
         QFETCH(QString, expected);
-        FakeServer server;
-        server.setHandler([](const FakeServer::Request& r) {
+        qputenv("PARLEX_TEST_CONFIG_KEY", "secret-key-42");
+        FakeServer fake;
+        const bool refusing = server == "refusing";
+        fake.setHandler([refusing](const FakeServer::Request& r) {
             if (r.path != "/translate")
                 return FakeServer::Reply(404, "{}");
-            const QString q = QJsonDocument::fromJson(r.body).object().value("q").toString();
+            const QJsonObject body = QJsonDocument::fromJson(r.body).object();
+            // Echoes the key, as a careless server might.
+            if (refusing)
+                return FakeServer::Reply(401, "{\"error\":\"bad key " +
+                                                  body.value("api_key").toString().toUtf8() +
+                                                  "\"}");
             return FakeServer::Reply(
-                200, QJsonDocument(QJsonObject{{"translatedText", "译:" + q}}).toJson());
+                200,
+                QJsonDocument(QJsonObject{{"translatedText", "译:" + body.value("q").toString()}})
+                    .toJson());
         });
-        QString address = QString::fromLatin1(server.baseUrl());
-        if (!serverUp) {
+        QString address = QString::fromLatin1(fake.baseUrl());
+        if (server == "down") {
             QTcpServer probe;
             probe.listen(QHostAddress::LocalHost, 0);
             address = QStringLiteral("http://127.0.0.1:%1").arg(probe.serverPort());
@@ -251,17 +264,25 @@ private Q_SLOTS:
         const int rc = runConfig([&](QDialog* d) {
             child<QComboBox>(d, "kindCombo")->setCurrentIndex(1);
             child<QLineEdit>(d, "baseUrlEdit")->setText(address);
+            child<QLineEdit>(d, "keyEnvEdit")->setText("PARLEX_TEST_CONFIG_KEY");
             child<QSpinBox>(d, "timeoutSpin")->setValue(5);
             auto* button = child<QPushButton>(d, "testButton");
             QVERIFY(button->isEnabled());
             QTest::mouseClick(button, Qt::LeftButton);
             QTRY_VERIFY_WITH_TIMEOUT(button->isEnabled(), 15000);
-            QVERIFY2(child<QLabel>(d, "statusLabel")->text().startsWith(expected),
-                     qPrintable(child<QLabel>(d, "statusLabel")->text()));
+            const QString status = child<QLabel>(d, "statusLabel")->text();
+            QVERIFY2(status.startsWith(expected), qPrintable(status));
+            QVERIFY(!status.contains("secret-key-42"));
         });
         QCOMPARE(rc, 0);
         // Testing saves nothing.
         QVERIFY(!QFile::exists(confPath()));
+        if (server == "up")
+            QCOMPARE(QJsonDocument::fromJson(fake.requests().value(1).body)
+                         .object()
+                         .value("api_key")
+                         .toString(),
+                     QStringLiteral("secret-key-42"));
     }
 };
 
