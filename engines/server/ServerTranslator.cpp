@@ -49,6 +49,7 @@ void ServerTranslator::configureFromFile()
     const std::string path = EnginesConfFile::defaultPath();
     if (path.empty() || !conf.load(path)) {
         configure(ServerOptions{});
+        m_protocol.reset();
         m_configError.set(TranslationError::Kind::Configuration,
                           "the engine options file cannot be read");
         return;

@@ -6,6 +6,7 @@
 #include "ServerProgramFolder.h"
 #include "TransEngine.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
@@ -510,6 +511,20 @@ private Q_SLOTS:
             m_server->setHandler(protocol == "openai" ? chatHandler("好。") : libreHandler());
             QCOMPARE(translate(engine, "Fine.", &result), 0);
         }
+    }
+
+    void unreadableOptionsSendNothing()
+    {
+        // Were the options ignored, the default address would be asked.
+        QTcpServer defaultPort;
+        if (!defaultPort.listen(QHostAddress::LocalHost, 5000))
+            QSKIP("127.0.0.1:5000 is taken on this machine");
+        QVERIFY(m_folder->install(0));
+        QVERIFY(QDir().mkpath(m_folder->confPath())); // a folder cannot be read as the file
+        CTransEngine engine;
+        QCOMPARE(engine.Load(0), 1);
+        QVERIFY(translate(engine, "Hello.") != 0);
+        QVERIFY(!defaultPort.waitForNewConnection(0));
     }
 
     void timeoutBoundsTheWait_data()
