@@ -85,28 +85,23 @@ ServerSwitch::Kind ServerSwitch::configuredKind(const std::string& code)
     return kind;
 }
 
-std::string ServerSwitch::moduleFolder(const void* address)
-{
-    Dl_info info = {};
-    if (!dladdr(address, &info) || !info.dli_fname)
-        return {};
-    std::string path = info.dli_fname;
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-void ServerSwitch::choose(const std::string& code, const std::string& engineFolder)
+void ServerSwitch::choose(const std::string& code)
 {
     release();
-    if (configuredKind(code) != Kind::Server)
-        return;
-    m_missing = true;
-    if (engineFolder.empty())
-        return;
-    const std::string library = engineFolder + "Server/" + code + ".so";
+    m_code = code;
+    m_chosen = configuredKind(code) == Kind::Server;
+}
+
+bool ServerSwitch::open(const std::string& engineFolder)
+{
+    if (!m_chosen || engineFolder.empty())
+        return false;
+    if (m_module)
+        return true;
+    const std::string library = engineFolder + "Server/" + m_code + ".so";
     void* module = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!module)
-        return;
+        return false;
     ServerEntryPoints s;
     const bool complete = bind(module, "InitializeEngine", s.initializeEngine) &
                           bind(module, "SetBasicDictPath", s.setBasicDictPath) &
@@ -120,11 +115,11 @@ void ServerSwitch::choose(const std::string& code, const std::string& engineFold
                           bind(module, "DeleteWord", s.deleteWord);
     if (!complete) {
         dlclose(module);
-        return;
+        return false;
     }
     m_module = module;
     m_server = s;
-    m_missing = false;
+    return true;
 }
 
 void ServerSwitch::release()
@@ -132,6 +127,6 @@ void ServerSwitch::release()
     if (m_module)
         dlclose(m_module);
     m_module = nullptr;
-    m_missing = false;
+    m_chosen = false;
     m_server = ServerEntryPoints();
 }

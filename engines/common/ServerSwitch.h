@@ -3,8 +3,9 @@
 // server engine beside it. The choice is read from
 // ${XDG_CONFIG_HOME:-$HOME/.config}/Velmoran/engines.conf, group [<Code>],
 // key kind=dictionary|server (missing file, group or key: dictionary). With
-// kind=server the slot opens Server/<Code>.so in its own engine folder and
-// forwards all ten entry points to it for the rest of the load.
+// kind=server the slot opens Server/<Code>.so in its own engine folder (the
+// folder of the lexicon path it is given) and forwards all ten entry points to
+// it for the rest of the load.
 
 #include "EngineApi.h"
 
@@ -40,21 +41,23 @@ public:
 
     // The configured kind of an engine code ("EnHans", ...).
     static Kind configuredKind(const std::string& code);
-    // The folder (with trailing "/") of the shared library that holds address.
-    static std::string moduleFolder(const void* address);
 
-    // Reads the choice; for kind=server loads <engineFolder>Server/<code>.so.
-    void choose(const std::string& code, const std::string& engineFolder);
+    // Reads the choice for this load (after releasing a previous server).
+    void choose(const std::string& code);
+    bool serverChosen() const { return m_chosen; }
+    // Loads <engineFolder>Server/<code>.so; false when it or an entry point is missing.
+    bool open(const std::string& engineFolder);
     // Forwarding is on: the server library and all ten entry points were found.
     bool forwarding() const { return m_module != nullptr; }
-    // kind=server but its library or an entry point is missing.
-    bool serverMissing() const { return m_missing; }
+    // The server was chosen but is not (or not yet) there: calls fail.
+    bool serverMissing() const { return m_chosen && !m_module; }
     const ServerEntryPoints& server() const { return m_server; }
     // Releases the server library; the next load chooses again.
     void release();
 
 private:
     void* m_module = nullptr;
-    bool m_missing = false;
+    bool m_chosen = false;
+    std::string m_code;
     ServerEntryPoints m_server;
 };

@@ -119,10 +119,12 @@ double ChineseEnglish::wordScore(std::u16string_view word) const
         return kUserScore * double(word.size());
     if (m_professional && m_professional->find(word))
         return kProfessionalScore * double(word.size());
-    if (const auto hit = m_words.find(word))
-        return std::log(double(std::max<uint32_t>(hit->weight, 1))) - m_logTotal;
-    if (m_function.find(word))
-        return std::log(double(kFunctionWeight)) - m_logTotal;
+    uint32_t weight = m_function.find(word) ? kFunctionWeight : 0;
+    // A word without a gloss would only be spelt out character by character.
+    if (const auto hit = m_words.find(word); hit && (!hit->value.empty() || word.size() == 1))
+        weight = std::max(weight, std::max<uint32_t>(hit->weight, 1));
+    if (weight > 0)
+        return std::log(double(weight)) - m_logTotal;
     return word.size() == 1 ? -m_logTotal : -INFINITY;
 }
 

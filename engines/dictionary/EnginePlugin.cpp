@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <new>
+#include <string>
 
 #ifndef PARLEX_ENGINE_DIRECTION
 #error "PARLEX_ENGINE_DIRECTION must name the direction (0-5)"
@@ -28,6 +29,14 @@ DictionaryEngine* engine()
     return g_engine.get();
 }
 
+// The lexicon path is the engine folder + "DCT".
+std::string engineFolderOf(const char* path)
+{
+    const std::string p = path;
+    const size_t slash = p.rfind('/');
+    return slash == std::string::npos ? std::string() : p.substr(0, slash + 1);
+}
+
 // Nothing may escape across the C interface; a failure becomes a result.
 template <typename F> int guarded(int failure, F&& f)
 {
@@ -43,13 +52,11 @@ template <typename F> int guarded(int failure, F&& f)
 PARLEX_ENGINE_EXPORT int InitializeEngine(void)
 {
     return guarded(1, [] {
-        const char* code = kCodes[PARLEX_ENGINE_DIRECTION];
-        g_switch.choose(
-            code, ServerSwitch::moduleFolder(reinterpret_cast<const void*>(&InitializeEngine)));
-        if (g_switch.forwarding())
-            return g_switch.server().initializeEngine();
         g_engine.reset();
-        engine();
+        // The server, when chosen, is opened once the lexicon path tells the engine folder.
+        g_switch.choose(kCodes[PARLEX_ENGINE_DIRECTION]);
+        if (!g_switch.serverChosen())
+            engine();
         return 0;
     });
 }
@@ -57,10 +64,14 @@ PARLEX_ENGINE_EXPORT int InitializeEngine(void)
 PARLEX_ENGINE_EXPORT int SetBasicDictPath(const char* path)
 {
     return guarded(1, [&] {
-        if (g_switch.forwarding())
+        if (g_switch.serverChosen()) {
+            if (!g_switch.forwarding()) {
+                if (!path || !g_switch.open(engineFolderOf(path)))
+                    return 1;
+                g_switch.server().initializeEngine();
+            }
             return g_switch.server().setBasicDictPath(path);
-        if (g_switch.serverMissing())
-            return 1;
+        }
         return engine()->setBasicDictPath(path);
     });
 }

@@ -333,11 +333,8 @@ std::u16string EnglishChinese::translate(std::u16string_view sentence)
                 ++next;
             if (next < tokens.size() && tokens[next].kind == Kind::Word &&
                 isAsciiLetter(tokens[next].text[0]) && tokens[next].text[0] <= u'Z') {
-                const std::u16string name = lowered(tokens[next].text);
-                if (auto t = wordTranslation(name))
-                    out.word(*t);
-                else
-                    out.word(tokens[next].text);
+                // A name after a title is a name: "Mr. Brown" is not brown.
+                out.word(tokens[next].text);
                 if (auto t = wordTranslation(lower))
                     out.word(*t);
                 i = next + 1;

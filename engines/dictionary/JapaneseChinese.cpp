@@ -235,6 +235,14 @@ std::u16string JapaneseChinese::translate(std::u16string_view sentence)
         if (done)
             continue;
 
+        // A point or comma inside a number stays as it is ("3.14").
+        if ((m.surface == u"." || m.surface == u",") && i > 0 && i + 1 < ms.size() &&
+            !ms[i - 1].surface.empty() && isAsciiDigit(ms[i - 1].surface.back()) &&
+            !ms[i + 1].surface.empty() && isAsciiDigit(ms[i + 1].surface.front())) {
+            out.raw(m.surface);
+            ++i;
+            continue;
+        }
         if (m.pos == "記号" || (m.surface.size() == 1 && !chinesePunct(m.surface[0]).empty())) {
             const std::u16string_view p = m.surface.size() == 1 ? chinesePunct(m.surface[0]) : u"";
             if (!p.empty())

@@ -1,0 +1,603 @@
+// Our dictionary engines, driven through the application's own binding from
+// a temporary program folder that links to the engines the build produced.
+
+#include "CodePage.h"
+#include "TransEngine.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+#include <opencc/opencc.h>
+#include <vector>
+
+namespace {
+
+const char* const kFolders[] = {"EnToHans", "EnToHant", "JaToHans",
+                                "JaToHant", "HansToEn", "HantToEn"};
+const char* const kCodes[] = {"EnHans", "EnHant", "JaHans", "JaHant", "HansEn", "HantEn"};
+
+QString builtFolder()
+{
+    return QString::fromUtf8(PARLEX_BUILT_PROGRAM_DIR) + QLatin1Char('/');
+}
+
+// A program folder of its own for each test, with the built engines linked in.
+class ProgramFolder
+{
+public:
+    ProgramFolder()
+    {
+        m_previous = qgetenv("PARLEX_PROGRAM_DIR");
+        qputenv("PARLEX_PROGRAM_DIR", QFile::encodeName(path()));
+        QFile::copy(builtFolder() + QStringLiteral("ProfDict.INI"),
+                    path() + QStringLiteral("ProfDict.INI"));
+    }
+    ~ProgramFolder() { qputenv("PARLEX_PROGRAM_DIR", m_previous); }
+
+    QString path() const { return m_dir.path() + QLatin1Char('/'); }
+    QString engineFolder(int d) const
+    {
+        return path() + QStringLiteral("Engines/") + QLatin1String(kFolders[d]) + QLatin1Char('/');
+    }
+    // Links the library, lexicon and glossary; withLexicon false leaves DCT out.
+    bool install(int d, bool withLexicon = true)
+    {
+        const QString from = builtFolder() + QStringLiteral("Engines/") +
+                             QLatin1String(kFolders[d]) + QLatin1Char('/');
+        const QString to = engineFolder(d);
+        QStringList files = {QLatin1String(kCodes[d]) + QStringLiteral(".so"),
+                             QStringLiteral("Computing.dic")};
+        if (withLexicon)
+            files << QStringLiteral("DCT");
+        if (!QDir().mkpath(to))
+            return false;
+        for (const QString& f : files)
+            if (!QFile::link(from + f, to + f))
+                return false;
+        return true;
+    }
+    bool write(const QString& relative, const QByteArray& bytes) const
+    {
+        QFile file(path() + relative);
+        QDir().mkpath(QFileInfo(file).path());
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+               file.write(bytes) == bytes.size();
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_previous;
+};
+
+struct Translation
+{
+    int result = -1;
+    QString text;
+};
+
+Translation translate(CTransEngine& engine, const QString& sentence)
+{
+    const std::u16string source = sentence.toStdU16String();
+    const int capacity = int(source.size()) * 8;
+    std::vector<char16_t> buffer(size_t(capacity) + 16, u'#');
+    Translation t;
+    t.result = engine.SimpleTransSent(source.c_str(), buffer.data(), capacity, 0);
+    for (size_t i = size_t(capacity); i < buffer.size(); ++i)
+        if (buffer[i] != u'#')
+            t.result = 99; // wrote past its capacity
+    if (t.result == 0)
+        t.text = QString::fromUtf16(buffer.data());
+    return t;
+}
+
+bool hasKana(const QString& s)
+{
+    for (QChar c : s)
+        if (c.unicode() >= 0x3041 && c.unicode() <= 0x30FF && c.unicode() != 0x30FB)
+            return true;
+    return false;
+}
+
+bool hasHan(const QString& s)
+{
+    for (QChar c : s)
+        if (c.unicode() >= 0x3400 && c.unicode() <= 0x9FFF)
+            return true;
+    return false;
+}
+
+bool hasLoneSurrogate(const QString& s)
+{
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        if (s[i].isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate())
+            ++i;
+        else if (s[i].isSurrogate())
+            return true;
+    }
+    return false;
+}
+
+// OpenCC's own verdict: a text already in the script converts to itself.
+QString openccConvert(const char* config, const QString& text)
+{
+    opencc_t cc = opencc_open(config);
+    if (cc == reinterpret_cast<opencc_t>(-1))
+        return QStringLiteral("<no opencc>");
+    const QByteArray utf8 = text.toUtf8();
+    char* converted = opencc_convert_utf8(cc, utf8.constData(), size_t(utf8.size()));
+    const QString out = QString::fromUtf8(converted);
+    opencc_convert_utf8_free(converted);
+    opencc_close(cc);
+    return out;
+}
+
+void checkScript(int direction, const QString& out)
+{
+    QVERIFY2(!hasLoneSurrogate(out), qPrintable(out));
+    if (direction >= 4) {
+        QVERIFY2(!hasHan(out) && !hasKana(out), qPrintable(out));
+        return;
+    }
+    QVERIFY2(!hasKana(out), qPrintable(out));
+    if (direction == 1 || direction == 3)
+        QCOMPARE(openccConvert("s2t.json", out), out);
+    else
+        QCOMPARE(openccConvert("t2s.json", out), out);
+}
+
+class ScopedEnv
+{
+public:
+    ScopedEnv(const char* name, const QByteArray& value) : m_name(name), m_old(qgetenv(name))
+    {
+        qputenv(name, value);
+    }
+    ~ScopedEnv() { qputenv(m_name, m_old); }
+
+private:
+    const char* m_name;
+    QByteArray m_old;
+};
+
+} // namespace
+
+class DictionaryEnginesTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void splitsSentences_data();
+    void splitsSentences();
+    void translatesGist_data();
+    void translatesGist();
+    void userWordsWin_data();
+    void userWordsWin();
+    void professionalGlossary_data();
+    void professionalGlossary();
+    void badInput_data();
+    void badInput();
+    void translationThatDoesNotFitFails();
+    void refusesDamagedLexicon_data();
+    void refusesDamagedLexicon();
+    void unwritableUserFolderKeepsWords();
+    void serverSwitch_data();
+    void serverSwitch();
+
+private:
+    QTemporaryDir m_config; // an empty configuration: every slot is a dictionary engine
+};
+
+void DictionaryEnginesTest::initTestCase()
+{
+    QVERIFY(QFile::exists(builtFolder() + QStringLiteral("Engines/EnToHans/EnHans.so")));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
+}
+
+void DictionaryEnginesTest::splitsSentences_data()
+{
+    QTest::addColumn<int>("direction");
+    QTest::addColumn<QString>("marked"); // sentences joined by "|"
+
+    QTest::newRow("en abbreviations")
+        << 0 << "Dr. Lee met Mr. Smith, e.g. at noon. |Then they left.";
+    QTest::newRow("en quote") << 1 << "She said \"Go home.\" |He went.";
+    QTest::newRow("en line end") << 0 << "One line\r\n|Next line.";
+    QTest::newRow("ja marks") << 2 << QString::fromUtf8("「本当？」|彼は笑った。|もう帰ろう！");
+    QTest::newRow("zh marks") << 4 << QString::fromUtf8("你好！|我叫小明。|你呢？");
+    QTest::newRow("zh quote") << 5 << QString::fromUtf8("他說：「走吧。」|我們走了。");
+}
+
+void DictionaryEnginesTest::splitsSentences()
+{
+    QFETCH(int, direction);
+    QFETCH(QString, marked);
+    ProgramFolder folder;
+    QVERIFY(folder.install(direction));
+    CTransEngine engine;
+    QCOMPARE(engine.Load(direction), 1);
+
+    const QStringList expected = marked.split(QLatin1Char('|'));
+    const std::u16string text = expected.join(QString()).toStdU16String();
+    QStringList pieces;
+    int state = 0;
+    size_t at = 0;
+    while (at < text.size()) {
+        int n = int(text.size() - at);
+        QCOMPARE(engine.ExtractSentenceW(text.c_str() + at, &n, &state, 0), 0);
+        pieces << QString::fromStdU16String(text.substr(at, size_t(n)));
+        at += size_t(n);
+    }
+    QCOMPARE(pieces, expected);
+    int none = 0;
+    QVERIFY(engine.ExtractSentenceW(text.c_str() + at, &none, &state, 0) != 0);
+}
+
+void DictionaryEnginesTest::translatesGist_data()
+{
+    QTest::addColumn<int>("direction");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QStringList>("expected"); // all must appear
+
+    const auto u = [](const char* s) { return QString::fromUtf8(s); };
+    QTest::newRow("en-hans weather")
+        << 0 << "The weather is cold today." << QStringList{u("天气"), u("冷"), u("今天")};
+    QTest::newRow("en-hans title") << 0 << "Mr. Brown teaches history at the school."
+                                   << QStringList{u("Brown先生"), u("历史"), u("学校")};
+    QTest::newRow("en-hans inflected")
+        << 0 << "The students bought apples." << QStringList{u("学生"), u("苹果")};
+    QTest::newRow("en-hant weather")
+        << 1 << "The weather is cold today." << QStringList{u("天氣"), u("冷")};
+    QTest::newRow("ja-hans study")
+        << 2 << u("学生は学校で勉強します。") << QStringList{u("学生"), u("学校"), u("学习")};
+    QTest::newRow("ja-hans object after verb")
+        << 2 << u("私は本を読みます。") << QStringList{u("我"), u("读书")};
+    QTest::newRow("ja-hans negation") << 2 << u("私は肉を食べない。") << QStringList{u("不吃")};
+    QTest::newRow("ja-hant study")
+        << 3 << u("学生は学校で勉強します。") << QStringList{u("學生"), u("學校"), u("學習")};
+    QTest::newRow("zh-en apples") << 4 << u("我喜欢吃苹果。")
+                                  << QStringList{"I", "like", "eat", "apple"};
+    QTest::newRow("zh-en weather")
+        << 4 << u("今天天气很冷。") << QStringList{"Today", "weather", "cold"};
+    QTest::newRow("zh-hant-en apples")
+        << 5 << u("我喜歡吃蘋果。") << QStringList{"I", "like", "eat", "apple"};
+}
+
+void DictionaryEnginesTest::translatesGist()
+{
+    QFETCH(int, direction);
+    QFETCH(QString, source);
+    QFETCH(QStringList, expected);
+    ProgramFolder folder;
+    QVERIFY(folder.install(direction));
+    CTransEngine engine;
+    QCOMPARE(engine.Load(direction), 1);
+
+    const Translation t = translate(engine, source);
+    QCOMPARE(t.result, 0);
+    for (const QString& word : expected)
+        QVERIFY2(t.text.contains(word), qPrintable(t.text + QStringLiteral(" lacks ") + word));
+    checkScript(direction, t.text);
+}
+
+void DictionaryEnginesTest::userWordsWin_data()
+{
+    QTest::addColumn<int>("direction");
+    QTest::addColumn<QString>("word"); // as the user dictionary passes it
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<QString>("meanings");
+    QTest::addColumn<QString>("sentence");
+    QTest::addColumn<QString>("expected");
+
+    const auto u = [](const char* s) { return QString::fromUtf8(s); };
+    QTest::newRow("en-hans") << 0 << "apple"
+                             << "" << u("苹果公司;苹果") << "I like apple pie." << u("苹果公司");
+    QTest::newRow("en-hant") << 1 << "Apple"
+                             << "" << u("苹果公司") << "An apple fell." << u("蘋果公司");
+    QTest::newRow("ja-hans") << 2 << u("りんご") << u("林檎") << u("苹果公司")
+                             << u("林檎を食べます。") << u("苹果公司");
+    QTest::newRow("ja-hant kana") << 3 << u("りんご") << u("林檎") << u("苹果公司")
+                                  << u("りんごを食べます。") << u("蘋果公司");
+    QTest::newRow("zh-en") << 4 << u("苹果") << ""
+                           << "Apple Inc;;apple" << u("我喜欢苹果。") << "Apple Inc";
+    QTest::newRow("zh-hant-en") << 5 << u("蘋果") << ""
+                                << "Apple Inc" << u("我喜歡蘋果。") << "Apple Inc";
+}
+
+void DictionaryEnginesTest::userWordsWin()
+{
+    QFETCH(int, direction);
+    QFETCH(QString, word);
+    QFETCH(QString, second);
+    QFETCH(QString, meanings);
+    QFETCH(QString, sentence);
+    QFETCH(QString, expected);
+    ProgramFolder folder;
+    QVERIFY(folder.install(direction));
+    const QByteArray w = CodePage::encode(word, CodePage::Gbk);
+    const QByteArray s = CodePage::encode(second, CodePage::Gbk);
+    const QByteArray m = CodePage::encode(meanings, CodePage::Gbk);
+    const int pos[] = {1, 0};
+
+    {
+        CTransEngine engine;
+        QCOMPARE(engine.Load(direction), 1);
+        QCOMPARE(engine.LoadUserDictionary(1), 1);
+        QVERIFY(!translate(engine, sentence).text.contains(expected));
+        QCOMPARE(engine.AddWord(w.constData(), second.isEmpty() ? nullptr : s.constData(), 3, 0,
+                                pos, m.constData(), 0, 1),
+                 0);
+        const Translation t = translate(engine, sentence);
+        QVERIFY2(t.text.contains(expected), qPrintable(t.text));
+        checkScript(direction, t.text);
+    }
+    // Kept in the user folder for the next load; then deleted again.
+    {
+        CTransEngine engine;
+        QCOMPARE(engine.Load(direction), 1);
+        QCOMPARE(engine.LoadUserDictionary(1), 1);
+        QVERIFY2(translate(engine, sentence).text.contains(expected),
+                 "the word did not outlive the load");
+        QCOMPARE(engine.DeleteWord(w.constData(), second.isEmpty() ? nullptr : s.constData(), 3, 0),
+                 0);
+        QVERIFY(!translate(engine, sentence).text.contains(expected));
+        QCOMPARE(engine.DeleteWord(w.constData(), second.isEmpty() ? nullptr : s.constData(), 3, 0),
+                 3);
+    }
+}
+
+void DictionaryEnginesTest::professionalGlossary_data()
+{
+    QTest::addColumn<int>("direction");
+    QTest::addColumn<QString>("sentence");
+    QTest::addColumn<QString>("term");
+
+    const auto u = [](const char* s) { return QString::fromUtf8(s); };
+    QTest::newRow("en-hans") << 0 << "The program starts a new thread." << u("线程");
+    QTest::newRow("en-hant") << 1 << "The program starts a new thread." << u("線程");
+    QTest::newRow("ja-hans") << 2 << u("新しいスレッドを作ります。") << u("线程");
+    QTest::newRow("zh-en") << 4 << u("打开这个文件。") << "file";
+    QTest::newRow("zh-hant-en") << 5 << u("打開這個文件。") << "file";
+}
+
+void DictionaryEnginesTest::professionalGlossary()
+{
+    QFETCH(int, direction);
+    QFETCH(QString, sentence);
+    QFETCH(QString, term);
+    ProgramFolder folder;
+    QVERIFY(folder.install(direction));
+
+    CTransEngine plain;
+    QCOMPARE(plain.Load(direction), 1);
+    QVERIFY(!translate(plain, sentence).text.contains(term));
+    plain.Unload();
+
+    // The shipped ProfDict.INI switches the computing glossary on.
+    CTransEngine engine;
+    QCOMPARE(engine.Load(direction), 1);
+    QCOMPARE(engine.LoadProfessionalDictionaries(0), 1);
+    const Translation t = translate(engine, sentence);
+    QVERIFY2(t.text.contains(term), qPrintable(t.text));
+    engine.Unload();
+
+    // A glossary that is not there, or holds nothing, counts as failed.
+    QVERIFY(folder.write(QStringLiteral("Engines/") + QLatin1String(kFolders[direction]) +
+                             QStringLiteral("/Empty.dic"),
+                         "# nothing\n"));
+    QVERIFY(
+        folder.write(QStringLiteral("ProfDict.INI"), QByteArray("[") + kCodes[direction] +
+                                                         "]\r\nMissing.dic=1\r\nEmpty.dic=1\r\n"));
+    CTransEngine broken;
+    QCOMPARE(broken.Load(direction), 1);
+    QCOMPARE(broken.LoadProfessionalDictionaries(0), 2000);
+}
+
+void DictionaryEnginesTest::badInput_data()
+{
+    QTest::addColumn<int>("direction");
+    QTest::addColumn<QString>("source");
+
+    QString longSentence;
+    for (int i = 0; i < 1000; ++i)
+        longSentence += QString::fromUtf8("word 字 かな ");
+    const char16_t loneUnits[] = {u'a', 0xD800, u' ', u'b', 0xDC00, u' ', 0x4E2D, 0xD83D};
+    const QString lone = QString::fromUtf16(loneUnits, qsizetype(std::size(loneUnits)));
+    const struct
+    {
+        const char* name;
+        QString text;
+    } inputs[] = {
+        {"empty", QString()},
+        {"punctuation", QStringLiteral("...!?,;:()\"")},
+        {"cjk punctuation", QString::fromUtf8("。。，、！？「」（）")},
+        {"digits", QStringLiteral("2026 3.14 42")},
+        {"mixed scripts", QString::fromUtf8("Windows 10 の設定 和 English 混合 text。")},
+        {"long", longSentence},
+        {"lone surrogates", lone},
+        {"emoji", QString::fromUtf8("OK 😀 好")},
+    };
+    for (int d = 0; d < 6; ++d)
+        for (const auto& input : inputs)
+            QTest::newRow(qPrintable(
+                QStringLiteral("%1 %2").arg(QLatin1String(kCodes[d]), QLatin1String(input.name))))
+                << d << input.text;
+}
+
+void DictionaryEnginesTest::badInput()
+{
+    QFETCH(int, direction);
+    QFETCH(QString, source);
+    ProgramFolder folder;
+    QVERIFY(folder.install(direction));
+    CTransEngine engine;
+    QCOMPARE(engine.Load(direction), 1);
+
+    const Translation t = translate(engine, source);
+    QVERIFY2(t.result != 99, "wrote past the capacity");
+    if (source.isEmpty()) {
+        QVERIFY(t.result != 0); // no room even for a terminator
+        return;
+    }
+    QCOMPARE(t.result, 0);
+    QVERIFY(!hasLoneSurrogate(t.text));
+    if (source.contains(QStringLiteral("2026")))
+        QVERIFY2(t.text.contains(QStringLiteral("2026")) && t.text.contains(QStringLiteral("3.14")),
+                 qPrintable(t.text));
+    // Text of another language passes through; the source's own script never does.
+    if (direction >= 4 && !hasKana(source))
+        QVERIFY2(!hasHan(t.text), qPrintable(t.text.left(200)));
+    if (direction == 2 || direction == 3)
+        QVERIFY2(!hasKana(t.text), qPrintable(t.text.left(200)));
+}
+
+void DictionaryEnginesTest::translationThatDoesNotFitFails()
+{
+    ProgramFolder folder;
+    QVERIFY(folder.install(4));
+    CTransEngine engine;
+    QCOMPARE(engine.Load(4), 1);
+    const std::u16string source = QString::fromUtf8("北京大学").toStdU16String();
+    std::vector<char16_t> buffer(64, u'#');
+    // Room for less than the translation: a failure, and nothing written past the room.
+    QVERIFY(engine.SimpleTransSent(source.c_str(), buffer.data(), 6, 0) != 0);
+    for (size_t i = 6; i < buffer.size(); ++i)
+        QCOMPARE(buffer[i], u'#');
+    QCOMPARE(engine.SimpleTransSent(source.c_str(), buffer.data(), 64, 0), 0);
+}
+
+void DictionaryEnginesTest::refusesDamagedLexicon_data()
+{
+    QTest::addColumn<int>("direction");
+    QTest::addColumn<QString>("damage");
+
+    for (int d : {0, 2, 4}) {
+        for (const char* damage : {"missing", "truncated", "garbage", "other pair", "folder"})
+            QTest::newRow(qPrintable(
+                QStringLiteral("%1 %2").arg(QLatin1String(kCodes[d]), QLatin1String(damage))))
+                << d << QString::fromLatin1(damage);
+    }
+}
+
+void DictionaryEnginesTest::refusesDamagedLexicon()
+{
+    QFETCH(int, direction);
+    QFETCH(QString, damage);
+    ProgramFolder folder;
+    QVERIFY(folder.install(direction, false));
+    const QString dct =
+        QStringLiteral("Engines/") + QLatin1String(kFolders[direction]) + QStringLiteral("/DCT");
+    QFile real(builtFolder() + dct);
+    QVERIFY(real.open(QIODevice::ReadOnly));
+    const QByteArray bytes = real.readAll();
+
+    if (damage == QLatin1String("truncated")) {
+        QVERIFY(folder.write(dct, bytes.left(bytes.size() / 2)));
+    } else if (damage == QLatin1String("garbage")) {
+        QVERIFY(folder.write(dct, QByteArray(4096, '\x5A')));
+    } else if (damage == QLatin1String("other pair")) {
+        const int other = direction == 0 ? 4 : 0;
+        QFile otherLexicon(builtFolder() + QStringLiteral("Engines/") +
+                           QLatin1String(kFolders[other]) + QStringLiteral("/DCT"));
+        QVERIFY(otherLexicon.open(QIODevice::ReadOnly));
+        QVERIFY(folder.write(dct, otherLexicon.readAll()));
+    } else if (damage == QLatin1String("folder")) {
+        QVERIFY(QDir().mkpath(folder.path() + dct));
+    }
+    CTransEngine engine;
+    QCOMPARE(engine.Load(direction), 0);
+    QVERIFY(!engine.IsLoaded());
+}
+
+void DictionaryEnginesTest::unwritableUserFolderKeepsWords()
+{
+    ProgramFolder folder;
+    QVERIFY(folder.install(0));
+    const int pos[] = {1, 0};
+    {
+        CTransEngine engine;
+        QCOMPARE(engine.Load(0), 1);
+        QCOMPARE(engine.LoadUserDictionary(1), 1);
+        QCOMPARE(engine.AddWord(
+                     "apple", nullptr, 3, 0, pos,
+                     CodePage::encode(QString::fromUtf8("苹果公司"), CodePage::Gbk).constData(), 0,
+                     1),
+                 0);
+    }
+    // The engine saves through a temporary file; a folder in its place makes
+    // every save fail, for root too.
+    const QString user = folder.engineFolder(0) + QStringLiteral("User/");
+    QVERIFY(QDir().mkpath(user + QStringLiteral("UserWords.tsv.tmp")));
+    QFile file(user + QStringLiteral("UserWords.tsv"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+
+    CTransEngine engine;
+    QCOMPARE(engine.Load(0), 1);
+    QCOMPARE(engine.LoadUserDictionary(1), 1);
+    QVERIFY(engine.AddWord("pear", nullptr, 3, 0, pos, "x", 0, 1) != 0);
+    QVERIFY(engine.DeleteWord("apple", nullptr, 3, 0) != 0);
+    // Nothing changed: neither the file nor the words in use.
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
+    const Translation t = translate(engine, QStringLiteral("An apple and a pear."));
+    QCOMPARE(t.result, 0);
+    QVERIFY2(t.text.contains(QString::fromUtf8("苹果公司")) && !t.text.contains(QLatin1Char('x')),
+             qPrintable(t.text));
+}
+
+void DictionaryEnginesTest::serverSwitch_data()
+{
+    QTest::addColumn<QByteArray>("conf"); // empty: no file
+    QTest::addColumn<bool>("withServer"); // the server library is there
+    QTest::addColumn<int>("load");
+    QTest::addColumn<bool>("fromServer");
+
+    QTest::newRow("no file") << QByteArray() << true << 1 << false;
+    QTest::newRow("server") << QByteArray("[EnHans]\nkind=server\n") << true << 1 << true;
+    QTest::newRow("server, spaced and cased")
+        << QByteArray("[enhans]\n  Kind = Server \n") << true << 1 << true;
+    QTest::newRow("dictionary") << QByteArray("[EnHans]\nkind=dictionary\n") << true << 1 << false;
+    QTest::newRow("other group") << QByteArray("[JaHans]\nkind=server\n") << true << 1 << false;
+    QTest::newRow("server missing") << QByteArray("[EnHans]\nkind=server\n") << false << 0 << false;
+}
+
+void DictionaryEnginesTest::serverSwitch()
+{
+    QFETCH(QByteArray, conf);
+    QFETCH(bool, withServer);
+    QFETCH(int, load);
+    QFETCH(bool, fromServer);
+
+    QTemporaryDir config;
+    if (!conf.isEmpty()) {
+        QVERIFY(QDir().mkpath(config.path() + QStringLiteral("/Velmoran")));
+        QFile file(config.path() + QStringLiteral("/Velmoran/engines.conf"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(conf);
+    }
+    ScopedEnv env("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    ProgramFolder folder;
+    QVERIFY(folder.install(0));
+    if (withServer) {
+        QVERIFY(QDir().mkpath(folder.engineFolder(0) + QStringLiteral("Server")));
+        QVERIFY(QFile::copy(QString::fromUtf8(PARLEX_FAKE_SERVER_ENGINE),
+                            folder.engineFolder(0) + QStringLiteral("Server/EnHans.so")));
+    }
+
+    CTransEngine engine;
+    QCOMPARE(engine.Load(0), load);
+    if (!load)
+        return;
+    const Translation t = translate(engine, QStringLiteral("Good morning."));
+    QCOMPARE(t.result, 0);
+    QCOMPARE(t.text.startsWith(QStringLiteral("SERVER:")), fromServer);
+    if (!fromServer)
+        QVERIFY2(t.text.contains(QString::fromUtf8("上午")), qPrintable(t.text));
+}
+
+QTEST_APPLESS_MAIN(DictionaryEnginesTest)
+#include "DictionaryEnginesTest.moc"
