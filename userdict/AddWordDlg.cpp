@@ -51,6 +51,7 @@ void CAddWordDlg::buildControls()
 
     auto* grid = new QGridLayout;
     m_pWordLabel = new QLabel(this);
+    m_pWordLabel->setObjectName(QStringLiteral("wordLabel"));
     m_pWordEdit = new QLineEdit(this);
     m_pWordEdit->setObjectName(QStringLiteral("word"));
     m_pWordLabel->setBuddy(m_pWordEdit);
@@ -58,6 +59,7 @@ void CAddWordDlg::buildControls()
     grid->addWidget(m_pWordEdit, 0, 1, 1, 2);
 
     m_pReadingLabel = new QLabel(this);
+    m_pReadingLabel->setObjectName(QStringLiteral("readingLabel"));
     m_pReadingEdit = new QLineEdit(this);
     m_pReadingEdit->setObjectName(QStringLiteral("reading"));
     m_pReadingLabel->setBuddy(m_pReadingEdit);

@@ -236,6 +236,8 @@ void CUserDictDlg::onColumnClicked(int column)
         return;
 
     QTreeWidgetItem* current = m_pList->currentItem();
+    // Taking the items out drops their selection; note it to put it back.
+    const QList<QTreeWidgetItem*> selected = m_pList->selectedItems();
     QList<std::pair<QByteArray, QTreeWidgetItem*>> keyed;
     while (m_pList->topLevelItemCount() > 0) {
         QTreeWidgetItem* item = m_pList->takeTopLevelItem(0);
@@ -247,18 +249,13 @@ void CUserDictDlg::onColumnClicked(int column)
     });
 
     QList<QTreeWidgetItem*> items;
-    QList<QTreeWidgetItem*> selected;
-    for (const auto& [key, item] : keyed) {
-        items.append(item);
-        if (item->isSelected())
-            selected.append(item);
-    }
+    for (const auto& entry : std::as_const(keyed))
+        items.append(entry.second);
     m_pList->addTopLevelItems(items);
-    // Taking items out drops their selection; put it back as it was.
-    for (QTreeWidgetItem* item : selected)
-        item->setSelected(true);
     if (current)
         m_pList->setCurrentItem(current, 0, QItemSelectionModel::NoUpdate);
+    for (QTreeWidgetItem* item : selected)
+        item->setSelected(true);
     renumberFrom(0);
     m_sortFlags[std::size_t(column)] ^= 1;
 }
