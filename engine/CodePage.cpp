@@ -48,6 +48,7 @@ QString decode(QByteArrayView bytes, int codePage)
     if (!converter || bytes.isEmpty())
         return QString();
     QString text(IcuConverters::utf16Bound(bytes.size()), Qt::Uninitialized);
+    IcuConverters::adviseLarge(text.data(), text.size() * qsizetype(sizeof(QChar)));
     const qsizetype written = IcuConverters::toUtf16(
         converter, bytes.data(), bytes.size(), reinterpret_cast<char16_t*>(text.data()),
         text.size(), [&text](qsizetype needed) {
@@ -64,6 +65,7 @@ QByteArray encode(QStringView text, int codePage)
     if (!converter || text.isEmpty())
         return QByteArray();
     QByteArray bytes(IcuConverters::narrowBound(converter, text.size()), Qt::Uninitialized);
+    IcuConverters::adviseLarge(bytes.data(), bytes.size());
     const qsizetype written = IcuConverters::toNarrow(
         converter, reinterpret_cast<const char16_t*>(text.utf16()), text.size(), bytes.data(),
         bytes.size(), [&bytes](qsizetype needed) {

@@ -8,7 +8,8 @@ namespace EngineCatalog {
 
 constexpr int kDirectionCount = 6;
 
-enum Direction : int {
+enum Direction : int
+{
     EnToHans = 0,
     EnToHant = 1,
     JaToHans = 2,
@@ -17,7 +18,10 @@ enum Direction : int {
     HantToEn = 5,
 };
 
-inline bool isValid(int direction) { return direction >= 0 && direction < kDirectionCount; }
+inline bool isValid(int direction)
+{
+    return direction >= 0 && direction < kDirectionCount;
+}
 
 // Engine code: "EnHans", "EnHant", "JaHans", "JaHant", "HansEn", "HantEn"; null when invalid.
 const char* engineCode(int direction);
@@ -32,6 +36,9 @@ int command(int direction);
 // The direction a document-window command selects, -1 for any other command.
 int directionOfCommand(int command);
 // Japanese directions exchange word and reading for the engine.
-inline bool isJapanese(int direction) { return direction == JaToHans || direction == JaToHant; }
+inline bool isJapanese(int direction)
+{
+    return direction == JaToHans || direction == JaToHant;
+}
 
 } // namespace EngineCatalog

@@ -4,7 +4,6 @@
 // PARLEX_PROGRAM_DIR (a folder; a trailing "/" is added when missing).
 
 #include <QString>
-
 #include <cstddef>
 
 // Writes the folder (NUL-terminated) into buffer and returns its length in

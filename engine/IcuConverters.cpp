@@ -2,6 +2,9 @@
 
 #include "CodePage.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 namespace IcuConverters {
 
 namespace {
@@ -58,6 +61,18 @@ UConverter* forCodePage(int codePage)
 qsizetype narrowBound(UConverter* converter, qsizetype units)
 {
     return units * qsizetype(ucnv_getMaxCharSize(converter));
+}
+
+void adviseLarge(void* buffer, qsizetype bytes)
+{
+    constexpr qsizetype kLarge = 8 * 1024 * 1024;
+    if (bytes < kLarge)
+        return;
+    const auto page = quintptr(::sysconf(_SC_PAGESIZE));
+    const quintptr begin = (quintptr(buffer) + page - 1) & ~(page - 1);
+    const quintptr end = (quintptr(buffer) + quintptr(bytes)) & ~(page - 1);
+    if (end > begin)
+        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 }
 
 } // namespace IcuConverters

@@ -20,6 +20,10 @@ inline qsizetype utf16Bound(qsizetype bytes)
 }
 qsizetype narrowBound(UConverter* converter, qsizetype units);
 
+// Asks for huge pages on a large fresh buffer: first-touch page faults are
+// otherwise a large share of the cost of converting a big text.
+void adviseLarge(void* buffer, qsizetype bytes);
+
 // Converts all of the input, writing from out[0]; grow(needed) must return a
 // buffer of at least needed units holding what was written so far. Returns
 // the number written.

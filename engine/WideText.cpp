@@ -35,6 +35,7 @@ void CWideText::SetNarrow(const char* text, int length, int codePage)
     // Room for the terminator beyond what the converter may write.
     qsizetype capacity = IcuConverters::utf16Bound(length);
     m_wide = std::make_unique_for_overwrite<char16_t[]>(std::size_t(capacity) + 1);
+    IcuConverters::adviseLarge(m_wide.get(), (capacity + 1) * qsizetype(sizeof(char16_t)));
     qsizetype written = 0;
     if (converter && length > 0) {
         written = IcuConverters::toUtf16(converter, text, length, m_wide.get(), capacity,
@@ -93,6 +94,7 @@ const char* CWideText::ToNarrow(int codePage)
     UConverter* converter = IcuConverters::forCodePage(codePage);
     qsizetype capacity = converter ? IcuConverters::narrowBound(converter, m_wideLength) : 0;
     m_narrow = std::make_unique_for_overwrite<char[]>(std::size_t(capacity) + 1);
+    IcuConverters::adviseLarge(m_narrow.get(), capacity + 1);
     qsizetype written = 0;
     if (converter && m_wideLength > 0) {
         written = IcuConverters::toNarrow(converter, m_wide.get(), m_wideLength, m_narrow.get(),

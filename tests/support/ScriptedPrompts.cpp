@@ -112,7 +112,7 @@ std::optional<ScriptedPrompts::Step> ScriptedPrompts::take(Kind kind, const QStr
     }
     Step step = m_steps.takeFirst();
     if (step.kind != kind) {
-        fail(QStringLiteral("a %1 step was scripted, but a %2 was shown: %3")
+        fail(QStringLiteral("scripted step: %1; shown instead: %2 (%3)")
                  .arg(QString::fromLatin1(kindName(int(step.kind))),
                       QString::fromLatin1(kindName(int(kind))), what));
         return std::nullopt;
