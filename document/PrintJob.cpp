@@ -1,0 +1,124 @@
+#include "PrintJob.h"
+
+#include "IPrompts.h"
+#include "PrintLayout.h"
+#include "PrintOptionDlg.h"
+#include "PrintSource.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+
+PrintJob::PrintJob(IPrintSource& source, IPrompts& prompts, QWidget* dialogParent)
+    : m_source(source), m_prompts(prompts), m_dialogParent(dialogParent)
+{
+    SetPaneMargins(m_printer);
+}
+
+bool PrintJob::askOption()
+{
+    PrintOptionDlg dialog(m_printOption, m_source.translationComplete(), m_dialogParent);
+    if (m_prompts.exec(dialog) != QDialog::Accepted)
+        return false;
+    m_printOption = dialog.option();
+    return true;
+}
+
+void PrintJob::beginJob()
+{
+    m_printingCompare =
+        m_printOption == PrintOptionDlg::Comparison && !m_source.comparisonDocument();
+    if (m_printingCompare)
+        m_source.toggleHiddenComparison();
+}
+
+void PrintJob::endJob()
+{
+    if (!m_printingCompare)
+        return;
+    m_printingCompare = false;
+    m_source.toggleHiddenComparison();
+}
+
+int PrintJob::printInto(QPrinter& printer)
+{
+    // While a comparison pane exists, every print shows its text.
+    const QTextDocument* text = m_source.comparisonDocument();
+    if (!text)
+        text = m_source.paneDocument(m_printOption == PrintOptionDlg::Translation ? 1 : 0);
+    m_lastPages = text ? PrintTextDocument(*text, printer) : 0;
+    return m_lastPages;
+}
+
+bool PrintJob::print()
+{
+    if (!askOption())
+        return false;
+
+    QPrintDialog dialog(&m_printer, m_dialogParent);
+    dialog.setWindowTitle(tr("打印"));
+    if (m_prompts.exec(dialog) != QDialog::Accepted)
+        return false;
+
+    beginJob();
+    const int pages = printInto(m_printer);
+    endJob();
+    return pages > 0;
+}
+
+bool PrintJob::preview()
+{
+    if (!askOption())
+        return false;
+
+    m_printFromPreview = false;
+    {
+        QPrintPreviewDialog dialog(&m_printer, m_dialogParent);
+        dialog.setWindowTitle(tr("打印预览"));
+        connect(&dialog, &QPrintPreviewDialog::paintRequested, this,
+                [this](QPrinter* printer) { printInto(*printer); });
+        takeOverPrintButton(dialog);
+
+        auto* view = dialog.findChild<QPrintPreviewWidget*>();
+        if (view && m_previewPages)
+            view->setViewMode(*m_previewPages == 2 ? QPrintPreviewWidget::FacingPagesView
+                                                   : QPrintPreviewWidget::SinglePageView);
+
+        beginJob();
+        m_prompts.exec(dialog);
+        endJob();
+
+        if (view && m_previewPages) {
+            if (view->viewMode() == QPrintPreviewWidget::FacingPagesView)
+                *m_previewPages = 2;
+            else if (view->viewMode() == QPrintPreviewWidget::SinglePageView)
+                *m_previewPages = 1;
+        }
+    }
+
+    if (m_printFromPreview) {
+        m_printFromPreview = false;
+        print();
+    }
+    return true;
+}
+
+void PrintJob::takeOverPrintButton(QPrintPreviewDialog& dialog)
+{
+    // The preview's own print button would print at once with its own dialog;
+    // ours closes the preview and starts the print command, which asks for the
+    // option first.
+    const QString printText = QCoreApplication::translate("QPrintPreviewDialog", "Print");
+    const auto actions = dialog.findChildren<QAction*>();
+    for (QAction* action : actions) {
+        if (action->text() != printText)
+            continue;
+        QObject::disconnect(action, nullptr, &dialog, nullptr);
+        connect(action, &QAction::triggered, &dialog, [this, &dialog] {
+            m_printFromPreview = true;
+            dialog.reject();
+        });
+    }
+}

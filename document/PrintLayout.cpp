@@ -1,0 +1,108 @@
+#include "PrintLayout.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QMarginsF>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPrinter>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <algorithm>
+#include <memory>
+
+void SetPaneMargins(QPrinter& printer)
+{
+    printer.setPageMargins(QMarginsF(0.5, 0.5, 0.5, 0.5), QPageLayout::Inch);
+}
+
+int PrintTextDocument(const QTextDocument& source, QPrinter& printer)
+{
+    std::unique_ptr<QTextDocument> doc(source.clone());
+    doc->setDocumentMargin(0);
+    doc->setUndoRedoEnabled(false);
+    // Measure against the printer, not the screen, so that the pages break
+    // where they will be printed.
+    doc->documentLayout()->setPaintDevice(&printer);
+
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return 0;
+
+    // The painter's origin is the top-left corner of the area inside the margins.
+    const QRectF area = printer.pageLayout().paintRectPixels(printer.resolution());
+    doc->setTextWidth(area.width());
+
+    // Pages are cut between lines: a page holds the lines that fit below its
+    // first line, the next page starts with the first line that does not.
+    // Each line is drawn on its own page only; drawing whole paragraphs under
+    // a clip would leave the clipped lines in the output, to be found, copied
+    // and extracted twice.
+    struct PlacedLine
+    {
+        QTextLine line;
+        QPointF origin; // of the line's layout, in document coordinates
+        int page;       // from 1
+    };
+    QList<PlacedLine> placed;
+    QAbstractTextDocumentLayout* layout = doc->documentLayout();
+    qreal pageTop = 0;
+    int page = 1;
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        const QTextLayout* lines = block.layout();
+        const QPointF origin =
+            layout->blockBoundingRect(block).topLeft() - lines->boundingRect().topLeft();
+        for (int i = 0; i < lines->lineCount(); ++i) {
+            const QTextLine line = lines->lineAt(i);
+            const qreal top = origin.y() + line.y();
+            if (!placed.isEmpty() && top + line.height() - pageTop > area.height() &&
+                top > pageTop) {
+                ++page;
+                pageTop = top;
+            } else if (placed.isEmpty()) {
+                pageTop = top;
+            }
+            placed.append({line, origin - QPointF(0, pageTop), page});
+        }
+    }
+    const int pageCount = page;
+
+    int first = 1;
+    int last = pageCount;
+    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+        first = std::max(1, printer.fromPage());
+        last = std::min(pageCount, printer.toPage() > 0 ? printer.toPage() : pageCount);
+    }
+
+    painter.setPen(Qt::black);
+    int current = first;
+    int printed = first <= last ? 1 : 0;
+    for (const PlacedLine& entry : std::as_const(placed)) {
+        if (entry.page < first)
+            continue;
+        if (entry.page > last)
+            break;
+        while (current < entry.page) {
+            if (printer.printerState() == QPrinter::Aborted || !printer.newPage())
+                return printed;
+            ++current;
+            ++printed;
+        }
+        entry.line.draw(&painter, entry.origin);
+    }
+    // Pages of the range after the last line drawn (a text of blank lines).
+    while (current < last && printer.printerState() != QPrinter::Aborted && printer.newPage()) {
+        ++current;
+        ++printed;
+    }
+    painter.end();
+    return printed;
+}
+
+int PrintPlainText(const QString& text, const QFont& font, QPrinter& printer)
+{
+    QTextDocument doc;
+    doc.setDefaultFont(font);
+    doc.setPlainText(text);
+    return PrintTextDocument(doc, printer);
+}

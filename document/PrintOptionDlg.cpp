@@ -1,0 +1,64 @@
+#include "PrintOptionDlg.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QDialogButtonBox>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+PrintOptionDlg::PrintOptionDlg(int option, bool comparisonAllowed, QWidget* parent)
+    : QDialog(parent)
+{
+    setWindowTitle(tr("打印选项"));
+
+    auto* box = new QGroupBox(tr("打印选项"), this);
+    auto* original = new QRadioButton(tr("打印原文(&O)"), box);
+    auto* translation = new QRadioButton(tr("打印译文(&T)"), box);
+    auto* comparison = new QRadioButton(tr("对照打印(&R)"), box);
+    comparison->setEnabled(comparisonAllowed);
+
+    m_group = new QButtonGroup(this);
+    m_group->addButton(original, Original);
+    m_group->addButton(translation, Translation);
+    m_group->addButton(comparison, Comparison);
+
+    auto* boxLayout = new QVBoxLayout(box);
+    boxLayout->addWidget(original);
+    boxLayout->addWidget(translation);
+    boxLayout->addWidget(comparison);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setText(tr("确定"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(tr("取消"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(box);
+    layout->addWidget(buttons);
+
+    if (!comparisonAllowed && option == Comparison)
+        option = Original;
+    setOption(option);
+}
+
+int PrintOptionDlg::option() const
+{
+    const int id = m_group->checkedId();
+    return id < 0 ? int(Original) : id;
+}
+
+void PrintOptionDlg::setOption(int option)
+{
+    QAbstractButton* button = m_group->button(option);
+    if (!button || !button->isEnabled())
+        button = m_group->button(Original);
+    button->setChecked(true);
+}
+
+bool PrintOptionDlg::comparisonAllowed() const
+{
+    return m_group->button(Comparison)->isEnabled();
+}

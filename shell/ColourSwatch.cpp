@@ -1,0 +1,46 @@
+#include "ColourSwatch.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+ColourSwatch::ColourSwatch(const QString& accessibleName, QWidget* parent) : QFrame(parent)
+{
+    setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(accessibleName);
+    setToolTip(accessibleName);
+}
+
+void ColourSwatch::setColour(const QColor& colour)
+{
+    if (colour == m_colour)
+        return;
+    m_colour = colour;
+    update();
+}
+
+void ColourSwatch::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    painter.fillRect(contentsRect(), m_colour);
+    painter.end();
+    QFrame::paintEvent(event);
+}
+
+void ColourSwatch::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        Q_EMIT clicked();
+    QFrame::mouseReleaseEvent(event);
+}
+
+void ColourSwatch::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return ||
+        event->key() == Qt::Key_Enter) {
+        Q_EMIT clicked();
+        return;
+    }
+    QFrame::keyPressEvent(event);
+}

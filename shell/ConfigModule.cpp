@@ -1,0 +1,38 @@
+#include "ConfigModule.h"
+
+#include "ExeFolder.h"
+#include "IPrompts.h"
+
+#include <QFile>
+#include <dlfcn.h>
+
+QString ConfigModule::modulePath()
+{
+    return ExeFolderPath() + QStringLiteral("PXConfig.so");
+}
+
+ConfigModule::Result ConfigModule::run(IPrompts& prompts)
+{
+    const QString folder = ExeFolderPath();
+    // Without a program folder the path would be relative and dlopen would
+    // search the library path for some other module of that name.
+    void* module = folder.isEmpty()
+                       ? nullptr
+                       : dlopen(QFile::encodeName(modulePath()).constData(), RTLD_NOW | RTLD_LOCAL);
+    if (!module) {
+        prompts.message(PromptIcon::Warning, PromptButtons::Ok,
+                        QStringLiteral("LoadLibrary PXConfig Fail"));
+        return Result::LoadFailed;
+    }
+    using DoConfigFn = int (*)();
+    auto doConfig = reinterpret_cast<DoConfigFn>(dlsym(module, "DoConfig"));
+    if (!doConfig) {
+        dlclose(module);
+        prompts.message(PromptIcon::Warning, PromptButtons::Ok,
+                        QStringLiteral("GetProc DoConfig Fail"));
+        return Result::EntryMissing;
+    }
+    doConfig();
+    dlclose(module);
+    return Result::Done;
+}

@@ -1,0 +1,47 @@
+#include "ExternalChanges.h"
+
+#include "IPrompts.h"
+
+#include <QFile>
+#include <sys/stat.h>
+
+ExternalChanges::ExternalChanges(IPrompts& prompts, Source source, Reload reload, QObject* parent)
+    : QObject(parent), m_prompts(prompts), m_source(std::move(source)), m_reload(std::move(reload))
+{
+}
+
+std::optional<qint64> ExternalChanges::modificationTime(const QString& path)
+{
+    struct stat info;
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
+    return qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+}
+
+void ExternalChanges::onApplicationStateChanged(Qt::ApplicationState state)
+{
+    if (state == Qt::ApplicationActive)
+        check();
+}
+
+int ExternalChanges::check()
+{
+    int asked = 0;
+    const QList<WatchedFile> files = m_source ? m_source() : QList<WatchedFile>();
+    for (const WatchedFile& file : files) {
+        const std::optional<qint64> modified = modificationTime(file.path);
+        // Deleted, moved away or unreadable: nothing to offer.
+        if (!modified || *modified == file.modifiedNs)
+            continue;
+        ++asked;
+        const QString question = tr("文件") + file.path + tr("已经被其它软件修改，要重新加载吗？");
+        if (m_prompts.message(PromptIcon::Question, PromptButtons::YesNo, question,
+                              tr("文件更新")) != PromptAnswer::Yes)
+            continue;
+        // The document may have been closed while an earlier question was shown.
+        if (!file.owner || !m_reload || !m_reload(file.owner, file.path))
+            m_prompts.message(PromptIcon::Warning, PromptButtons::Ok,
+                              tr("文件") + file.path + tr("重载失败"));
+    }
+    return asked;
+}

@@ -1,0 +1,49 @@
+#pragma once
+// Offers a reload of every open file that another program changed: run on each
+// activation of the application. A file whose modification time differs from
+// the one recorded when its document last opened or saved it is asked about
+// once per activation; after No it stays changed and is asked about again at
+// the next activation.
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <functional>
+#include <optional>
+
+class IPrompts;
+
+class ExternalChanges : public QObject
+{
+    Q_OBJECT
+public:
+    struct WatchedFile
+    {
+        QString path;
+        qint64 modifiedNs = 0; // as recorded in the document's file stamp
+        QPointer<QObject> owner;
+    };
+    // The files to check, in the register's order.
+    using Source = std::function<QList<WatchedFile>()>;
+    // Opens path again through owner's open path (which refreshes its stamp);
+    // false when that failed.
+    using Reload = std::function<bool(QObject* owner, const QString& path)>;
+
+    ExternalChanges(IPrompts& prompts, Source source, Reload reload, QObject* parent = nullptr);
+
+    // nullopt when the file cannot be examined.
+    static std::optional<qint64> modificationTime(const QString& path);
+
+    // Returns the number of files asked about.
+    int check();
+
+public Q_SLOTS:
+    // Connect QGuiApplication::applicationStateChanged here.
+    void onApplicationStateChanged(Qt::ApplicationState state);
+
+private:
+    IPrompts& m_prompts;
+    Source m_source;
+    Reload m_reload;
+};

@@ -1,0 +1,80 @@
+#include "HelpWindow.h"
+
+#include "ExeFolder.h"
+#include "IPrompts.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QPointer>
+#include <QTextBrowser>
+#include <QToolBar>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+QPointer<HelpWindow> s_window;
+}
+
+QString HelpWindow::helpFolder()
+{
+    const QString folder = ExeFolderPath();
+    return folder.isEmpty() ? QString() : folder + QStringLiteral("help/");
+}
+
+QString HelpWindow::contentsPage()
+{
+    return helpFolder() + QStringLiteral("index.html");
+}
+
+HelpWindow* HelpWindow::instance()
+{
+    return s_window;
+}
+
+HelpWindow::HelpWindow(QWidget* owner) : QWidget(owner, Qt::Window)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(tr("帮助主题"));
+    resize(760, 600);
+
+    m_browser = new QTextBrowser(this);
+    m_browser->setAccessibleName(tr("帮助"));
+    m_browser->setOpenExternalLinks(true);
+    m_browser->setSearchPaths({helpFolder()});
+
+    auto* bar = new QToolBar(this);
+    bar->setAccessibleName(tr("帮助工具栏"));
+    QAction* back = bar->addAction(tr("后退"), m_browser, &QTextBrowser::backward);
+    QAction* forward = bar->addAction(tr("前进"), m_browser, &QTextBrowser::forward);
+    bar->addAction(tr("目录"), this,
+                   [this] { m_browser->setSource(QUrl::fromLocalFile(contentsPage())); });
+    back->setEnabled(false);
+    forward->setEnabled(false);
+    connect(m_browser, &QTextBrowser::backwardAvailable, back, &QAction::setEnabled);
+    connect(m_browser, &QTextBrowser::forwardAvailable, forward, &QAction::setEnabled);
+    connect(m_browser, &QTextBrowser::sourceChanged, this, [this] {
+        setWindowTitle(tr("帮助主题") + QStringLiteral(" - ") + m_browser->documentTitle());
+    });
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar);
+    layout->addWidget(m_browser);
+}
+
+HelpWindow* HelpWindow::showHelp(QWidget* owner, IPrompts& prompts, const QString& page)
+{
+    const QString path = helpFolder() + page;
+    if (helpFolder().isEmpty() || !QFileInfo(path).isFile()) {
+        prompts.message(PromptIcon::Warning, PromptButtons::Ok, tr("找不到帮助文件") + path);
+        return nullptr;
+    }
+    if (!s_window)
+        s_window = new HelpWindow(owner);
+    s_window->m_browser->setSource(QUrl::fromLocalFile(path));
+    s_window->show();
+    s_window->raise();
+    s_window->activateWindow();
+    return s_window;
+}

@@ -1,0 +1,53 @@
+#include "PreferenceSheet.h"
+
+#include "IPrompts.h"
+#include "PPPreference.h"
+#include "PPTextStyle.h"
+
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+PreferenceSheet::PreferenceSheet(const Preferences& current, IPrompts& prompts, QWidget* parent)
+    : QDialog(parent), m_current(current)
+{
+    setWindowTitle(tr("选项 属性"));
+
+    m_tabs = new QTabWidget(this);
+    m_tabs->setAccessibleName(tr("选项"));
+    m_preference = new PPPreference(current.promptSelCode, current.defCode, m_tabs);
+    m_textStyle = new PPTextStyle(current.colours, current.fontSize, prompts, m_tabs);
+    m_tabs->addTab(m_preference, tr("首选项"));
+    m_tabs->addTab(m_textStyle, tr("文字样式"));
+    m_tabs->setCurrentIndex(0);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setText(tr("确定"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(tr("取消"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_tabs);
+    layout->addWidget(buttons);
+}
+
+Preferences PreferenceSheet::values() const
+{
+    Preferences values = m_current;
+    values.promptSelCode = m_preference->promptSelCode();
+    values.defCode = m_preference->defCode();
+    values.colours = m_textStyle->colours();
+    values.fontSize = m_textStyle->fontSize();
+    return values;
+}
+
+std::optional<PreferenceChanges> PreferenceSheet::run(const Preferences& current, IPrompts& prompts,
+                                                      QWidget* parent)
+{
+    PreferenceSheet sheet(current, prompts, parent);
+    if (prompts.exec(sheet) != QDialog::Accepted)
+        return std::nullopt;
+    return PreferenceChanges::between(current, sheet.values());
+}

@@ -1,0 +1,35 @@
+#pragma once
+// The options sheet: the preferences page and the text-style page, editing
+// copies of the main frame's settings. It changes nothing by itself; run()
+// hands back what changed on OK and the main frame applies it.
+
+#include "Preferences.h"
+
+#include <QDialog>
+#include <optional>
+
+class IPrompts;
+class PPPreference;
+class PPTextStyle;
+class QTabWidget;
+
+class PreferenceSheet : public QDialog
+{
+    Q_OBJECT
+public:
+    PreferenceSheet(const Preferences& current, IPrompts& prompts, QWidget* parent = nullptr);
+
+    Preferences values() const;
+    PPPreference* preferencePage() const { return m_preference; }
+    PPTextStyle* textStylePage() const { return m_textStyle; }
+
+    // Runs the sheet modally through prompts; nullopt when cancelled.
+    static std::optional<PreferenceChanges> run(const Preferences& current, IPrompts& prompts,
+                                                QWidget* parent = nullptr);
+
+private:
+    Preferences m_current;
+    QTabWidget* m_tabs = nullptr;
+    PPPreference* m_preference = nullptr;
+    PPTextStyle* m_textStyle = nullptr;
+};

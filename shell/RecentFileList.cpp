@@ -1,0 +1,65 @@
+#include "RecentFileList.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+QString RecentFileList::normalised(const QString& path)
+{
+    return path.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+void RecentFileList::setPaths(const QStringList& paths)
+{
+    m_paths.clear();
+    for (const QString& path : paths) {
+        const QString clean = normalised(path);
+        if (!clean.isEmpty() && !m_paths.contains(clean) && m_paths.size() < kMaxFiles)
+            m_paths.append(clean);
+    }
+}
+
+void RecentFileList::add(const QString& path)
+{
+    const QString clean = normalised(path);
+    if (clean.isEmpty())
+        return;
+    m_paths.removeAll(clean);
+    m_paths.prepend(clean);
+    while (m_paths.size() > kMaxFiles)
+        m_paths.removeLast();
+}
+
+void RecentFileList::remove(const QString& path)
+{
+    m_paths.removeAll(normalised(path));
+}
+
+QString RecentFileList::displayName(const QString& path, const QString& currentFolder,
+                                    int maxLength)
+{
+    const QFileInfo info(path);
+    const QString fileName = info.fileName();
+    if (!currentFolder.isEmpty() &&
+        QDir::cleanPath(info.absolutePath()) == QDir::cleanPath(currentFolder))
+        return fileName;
+    if (path.size() <= maxLength)
+        return path;
+
+    // Leave out folders after the root, fewest first, until the rest fits.
+    const QStringList parts = QDir::cleanPath(path).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    const QString root = path.startsWith(QLatin1Char('/')) ? QStringLiteral("/") : QString();
+    for (int dropped = 1; dropped < parts.size(); ++dropped) {
+        const QString shortened =
+            root + QStringLiteral(".../") + parts.mid(dropped).join(QLatin1Char('/'));
+        if (shortened.size() <= maxLength)
+            return shortened;
+    }
+    return fileName;
+}
+
+QString RecentFileList::menuText(int index, const QString& displayName)
+{
+    QString shown = displayName;
+    shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    return QStringLiteral("&%1 ").arg((index + 1) % 10) + shown;
+}

@@ -1,0 +1,39 @@
+#pragma once
+// The recent-file list: eight paths, most recent first, and how each is shown
+// in the menu.
+
+#include <QString>
+#include <QStringList>
+
+class RecentFileList
+{
+public:
+    static constexpr int kMaxFiles = 8;
+    static constexpr int kMaxDisplayLength = 30;
+
+    RecentFileList() = default;
+    explicit RecentFileList(const QStringList& paths) { setPaths(paths); }
+
+    QStringList paths() const { return m_paths; }
+    void setPaths(const QStringList& paths);
+    bool isEmpty() const { return m_paths.isEmpty(); }
+
+    // A document was opened or saved under path: it moves to the top.
+    void add(const QString& path);
+    // A chosen entry failed to open.
+    void remove(const QString& path);
+
+    // A file in currentFolder by its name alone; any other path in full, or,
+    // when longer than maxLength, with middle folders left out ("/.../b/c.txt"),
+    // always keeping the file name.
+    static QString displayName(const QString& path, const QString& currentFolder,
+                               int maxLength = kMaxDisplayLength);
+    // "&1 name" for index 0: the digit is the access key, "&" in the name is
+    // shown literally.
+    static QString menuText(int index, const QString& displayName);
+
+private:
+    static QString normalised(const QString& path);
+
+    QStringList m_paths;
+};

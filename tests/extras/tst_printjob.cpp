@@ -1,0 +1,351 @@
+#include "PdfProbe.h"
+#include "PrintJob.h"
+#include "PrintLayout.h"
+#include "PrintOptionDlg.h"
+#include "PrintSource.h"
+#include "ScriptedPrompts.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <memory>
+
+namespace {
+
+constexpr double kHalfInch = 36.0; // points
+
+// Latin text in a Latin face: the PDF's text map of the CJK faces drops
+// digits, which would blind the checks below; CJK text falls back to them.
+QFont paneFont()
+{
+    QFont font(QStringLiteral("DejaVu Serif"));
+    font.setPointSizeF(12);
+    return font;
+}
+
+// A document window's texts: sentence k of the original pairs with sentence k
+// of the translation; the comparison interleaves them line by line.
+class FakeWindow : public IPrintSource
+{
+public:
+    explicit FakeWindow(int sentences, bool complete = true) : m_complete(complete)
+    {
+        QString original;
+        QString translation;
+        for (int k = 0; k < sentences; ++k) {
+            const QString o = QStringLiteral("Original sentence %1 about printing pages.").arg(k);
+            const QString t = QStringLiteral("Translated%1 第%1句译文。").arg(k);
+            m_pairs.append({o, t});
+            original += o + QLatin1Char('\n');
+            translation += t + QLatin1Char('\n');
+        }
+        m_original.setDefaultFont(paneFont());
+        m_original.setPlainText(original);
+        m_translation.setDefaultFont(paneFont());
+        m_translation.setPlainText(translation);
+    }
+
+    bool translationComplete() const override { return m_complete; }
+    const QTextDocument* paneDocument(int pane) const override
+    {
+        return pane == 0 ? &m_original : &m_translation;
+    }
+    const QTextDocument* comparisonDocument() const override { return m_comparison.get(); }
+    void toggleHiddenComparison() override
+    {
+        ++toggles;
+        if (m_comparison) {
+            m_comparison.reset();
+            return;
+        }
+        m_comparison = std::make_unique<QTextDocument>();
+        m_comparison->setDefaultFont(paneFont());
+        QTextCursor cursor(m_comparison.get());
+        QTextCharFormat org;
+        org.setForeground(QColor(96, 0, 96));
+        QTextCharFormat trans;
+        trans.setForeground(QColor(0, 96, 0));
+        for (const auto& [o, t] : m_pairs) {
+            cursor.insertText(o + QLatin1Char('\n'), org);
+            cursor.insertText(t + QLatin1Char('\n'), trans);
+        }
+    }
+
+    int toggles = 0;
+
+private:
+    bool m_complete;
+    QList<std::pair<QString, QString>> m_pairs;
+    QTextDocument m_original;
+    QTextDocument m_translation;
+    std::unique_ptr<QTextDocument> m_comparison;
+};
+
+void toPdf(QPrinter& printer, const QString& path)
+{
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+}
+
+// A scripted answer to the print option dialog: checks what it offers, picks option.
+std::function<int(QDialog&)> chooseOption(int option, bool expectComparison = true)
+{
+    return [=](QDialog& dialog) {
+        auto* options = qobject_cast<PrintOptionDlg*>(&dialog);
+        if (!options) {
+            qWarning("expected the print option dialog, got %s", dialog.metaObject()->className());
+            return int(QDialog::Rejected);
+        }
+        if (options->comparisonAllowed() != expectComparison) {
+            qWarning("comparison offered: %d", options->comparisonAllowed());
+            return int(QDialog::Rejected);
+        }
+        options->setOption(option);
+        return int(QDialog::Accepted);
+    };
+}
+
+std::function<int(QDialog&)> acceptPrintDialog()
+{
+    return [](QDialog& dialog) {
+        return qobject_cast<QPrintDialog*>(&dialog) ? int(QDialog::Accepted)
+                                                    : int(QDialog::Rejected);
+    };
+}
+
+} // namespace
+
+class TestPrintJob : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void pagesKeepHalfInchMargins();
+    void optionDialogOffersComparisonAfterTranslation_data();
+    void optionDialogOffersComparisonAfterTranslation();
+    void comparisonPrintsMorePagesAndClosesHiddenPane();
+    void shownComparisonPrintsWhateverTheOption();
+    void cancelStartsNothing_data();
+    void cancelStartsNothing();
+    void previewPrintButtonAsksForTheOptionAgain();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestPrintJob::pagesKeepHalfInchMargins()
+{
+    QString text;
+    for (int line = 0; line < 140; ++line)
+        text += QStringLiteral("Line %1 Wrapping words run across the whole width of the page so "
+                               "that the right margin is reached as well 中文字符。\n")
+                    .arg(line);
+    QPrinter printer;
+    SetPaneMargins(printer);
+    const QString pdf = m_dir.filePath(QStringLiteral("margins.pdf"));
+    toPdf(printer, pdf);
+    const int pages = PrintPlainText(text, paneFont(), printer);
+    QVERIFY(pages > 2);
+
+    const PdfProbe probe = PdfProbe::read(pdf);
+    QVERIFY(probe.ok);
+    QCOMPARE(probe.pages, pages);
+    QVERIFY(!probe.words.isEmpty());
+    const QSizeF paper = probe.pageSize;
+    QVERIFY(qAbs(paper.width() - 595.3) < 1 && qAbs(paper.height() - 841.9) < 1);
+
+    QList<double> left(pages + 1, 1e9), top(pages + 1, 1e9), right(pages + 1, 0),
+        bottom(pages + 1, 0);
+    for (const PdfWord& word : probe.words) {
+        QVERIFY(word.page >= 1 && word.page <= pages);
+        // pdftotext boxes CJK words by the fallback face's font-wide descent,
+        // which reaches below the line Qt measured; Latin words show the lines.
+        if (word.text.front().unicode() > 0xFF)
+            continue;
+        left[word.page] = std::min(left[word.page], word.box.left());
+        top[word.page] = std::min(top[word.page], word.box.top());
+        right[word.page] = std::max(right[word.page], word.box.right());
+        bottom[word.page] = std::max(bottom[word.page], word.box.bottom());
+    }
+    for (int page = 1; page <= pages; ++page) {
+        // Inside the margins, and the text starts right at them.
+        QVERIFY2(left[page] >= kHalfInch - 0.5 && left[page] < kHalfInch + 3,
+                 qPrintable(QString::number(left[page])));
+        QVERIFY2(top[page] >= kHalfInch - 0.5 && top[page] < kHalfInch + 12,
+                 qPrintable(QString::number(top[page])));
+        QVERIFY2(right[page] <= paper.width() - kHalfInch + 0.5,
+                 qPrintable(QString::number(right[page])));
+        QVERIFY2(bottom[page] <= paper.height() - kHalfInch + 0.5,
+                 qPrintable(QString::number(bottom[page])));
+    }
+    // Full pages reach near the bottom margin and the right margin.
+    QVERIFY(bottom[1] > paper.height() - kHalfInch - 40);
+    QVERIFY(right[1] > paper.width() - kHalfInch - 60);
+    // No line is lost or doubled at a page break.
+    for (int line = 0; line < 140; ++line)
+        QCOMPARE(probe.text.count(QStringLiteral("Line %1 ").arg(line)), 1);
+}
+
+void TestPrintJob::optionDialogOffersComparisonAfterTranslation_data()
+{
+    QTest::addColumn<bool>("complete");
+    QTest::addColumn<int>("remembered");
+    QTest::addColumn<int>("shown");
+
+    QTest::newRow("untranslated, comparison falls back") << false << 2 << 0;
+    QTest::newRow("untranslated, translation kept") << false << 1 << 1;
+    QTest::newRow("translated, comparison kept") << true << 2 << 2;
+    QTest::newRow("translated, original") << true << 0 << 0;
+}
+
+void TestPrintJob::optionDialogOffersComparisonAfterTranslation()
+{
+    QFETCH(bool, complete);
+    QFETCH(int, remembered);
+    QFETCH(int, shown);
+
+    PrintOptionDlg dialog(remembered, complete);
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("打印选项"));
+    QCOMPARE(dialog.comparisonAllowed(), complete);
+    QCOMPARE(dialog.option(), shown);
+    const auto radios = dialog.findChildren<QRadioButton*>();
+    QCOMPARE(radios.size(), 3);
+    for (QRadioButton* radio : radios)
+        QCOMPARE(radio->isEnabled(), radio->text() != QStringLiteral("对照打印(&R)") || complete);
+}
+
+void TestPrintJob::comparisonPrintsMorePagesAndClosesHiddenPane()
+{
+    FakeWindow window(120);
+    const QString originalPdf = m_dir.filePath(QStringLiteral("original.pdf"));
+    const QString comparisonPdf = m_dir.filePath(QStringLiteral("comparison.pdf"));
+
+    ScriptedPrompts prompts;
+    PrintJob job(window, prompts);
+    toPdf(job.printer(), originalPdf);
+    prompts.dialog(chooseOption(0)).dialog(acceptPrintDialog());
+    QVERIFY(job.print());
+    QCOMPARE(job.printOption(), 0);
+    QCOMPARE(window.toggles, 0);
+    const int originalPages = job.lastPageCount();
+
+    toPdf(job.printer(), comparisonPdf);
+    prompts.dialog(chooseOption(2)).dialog(acceptPrintDialog());
+    QVERIFY(job.print());
+    QCOMPARE(job.printOption(), 2);
+    QCOMPARE(window.toggles, 2);
+    QVERIFY(!window.comparisonDocument());
+
+    const PdfProbe original = PdfProbe::read(originalPdf);
+    const PdfProbe comparison = PdfProbe::read(comparisonPdf);
+    QVERIFY(original.ok && comparison.ok);
+    QCOMPARE(original.pages, originalPages);
+    QCOMPARE(comparison.pages, job.lastPageCount());
+    QVERIFY(comparison.pages > original.pages);
+    QVERIFY(!original.text.contains(QStringLiteral("Translated7")));
+    for (int k : {0, 57, 119}) {
+        QVERIFY(comparison.text.contains(QStringLiteral("Original sentence %1 ").arg(k)));
+        QVERIFY(comparison.text.contains(QStringLiteral("Translated%1 ").arg(k)));
+    }
+}
+
+void TestPrintJob::shownComparisonPrintsWhateverTheOption()
+{
+    FakeWindow window(10);
+    window.toggleHiddenComparison(); // the user has the comparison pane open
+    window.toggles = 0;
+
+    ScriptedPrompts prompts;
+    PrintJob job(window, prompts);
+    const QString pdf = m_dir.filePath(QStringLiteral("shown.pdf"));
+    toPdf(job.printer(), pdf);
+    prompts.dialog(chooseOption(1)).dialog(acceptPrintDialog());
+    QVERIFY(job.print());
+    QCOMPARE(window.toggles, 0);
+    QVERIFY(window.comparisonDocument());
+
+    const PdfProbe probe = PdfProbe::read(pdf);
+    QVERIFY(probe.ok);
+    QVERIFY(probe.text.contains(QStringLiteral("Original sentence 3 ")));
+    QVERIFY(probe.text.contains(QStringLiteral("Translated3 ")));
+}
+
+void TestPrintJob::cancelStartsNothing_data()
+{
+    QTest::addColumn<bool>("atOptions");
+    QTest::newRow("option dialog cancelled") << true;
+    QTest::newRow("print dialog cancelled") << false;
+}
+
+void TestPrintJob::cancelStartsNothing()
+{
+    QFETCH(bool, atOptions);
+    FakeWindow window(10);
+    ScriptedPrompts prompts;
+    PrintJob job(window, prompts);
+    job.setPrintOption(1);
+    const QString pdf = m_dir.filePath(QStringLiteral("cancelled.pdf"));
+    QFile::remove(pdf);
+    toPdf(job.printer(), pdf);
+    if (atOptions) {
+        prompts.dialog([](QDialog&) { return int(QDialog::Rejected); });
+    } else {
+        prompts.dialog(chooseOption(2)).dialog([](QDialog&) { return int(QDialog::Rejected); });
+    }
+    QVERIFY(!job.print());
+    QCOMPARE(window.toggles, 0);
+    QVERIFY(!QFile::exists(pdf));
+    QCOMPARE(job.printOption(), atOptions ? 1 : 2);
+}
+
+void TestPrintJob::previewPrintButtonAsksForTheOptionAgain()
+{
+    FakeWindow window(30);
+    ScriptedPrompts prompts;
+    PrintJob job(window, prompts);
+    int previewPages = 2;
+    job.setPreviewPages(&previewPages);
+    const QString pdf = m_dir.filePath(QStringLiteral("frompreview.pdf"));
+    toPdf(job.printer(), pdf);
+
+    bool comparisonDuringPreview = false;
+    prompts.dialog(chooseOption(2))
+        .dialog([&](QDialog& dialog) {
+            auto* preview = qobject_cast<QPrintPreviewDialog*>(&dialog);
+            auto* view = dialog.findChild<QPrintPreviewWidget*>();
+            if (!preview || !view || view->viewMode() != QPrintPreviewWidget::FacingPagesView)
+                return int(QDialog::Rejected);
+            comparisonDuringPreview = window.comparisonDocument() != nullptr;
+            view->setViewMode(QPrintPreviewWidget::SinglePageView);
+            const QString printText = QCoreApplication::translate("QPrintPreviewDialog", "Print");
+            for (QAction* action : dialog.findChildren<QAction*>()) {
+                if (action->text() == printText)
+                    action->trigger();
+            }
+            return dialog.result();
+        })
+        .dialog(chooseOption(0))
+        .dialog(acceptPrintDialog());
+
+    QVERIFY(job.preview());
+    QVERIFY(comparisonDuringPreview);
+    QCOMPARE(window.toggles, 2); // built for the preview, closed with it
+    QVERIFY(!window.comparisonDocument());
+    QCOMPARE(previewPages, 1);
+    QCOMPARE(job.printOption(), 0);
+    const PdfProbe probe = PdfProbe::read(pdf);
+    QVERIFY(probe.ok);
+    QVERIFY(probe.text.contains(QStringLiteral("Original sentence 29 ")));
+    QVERIFY(!probe.text.contains(QStringLiteral("Translated29 ")));
+}
+
+QTEST_MAIN(TestPrintJob)
+#include "tst_printjob.moc"

@@ -1,0 +1,197 @@
+#include "HelpWindow.h"
+#include "ScriptedPrompts.h"
+#include "SplashWnd.h"
+#include "TestProgramFolder.h"
+
+#include <QAction>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextBrowser>
+
+class TestSplashHelp : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup();
+    void splashNeedsStartUpsPermission();
+    void firstPressIsSwallowed_data();
+    void firstPressIsSwallowed();
+    void splashGoesAwayByItself();
+    void helpShowsTheManual();
+    void missingManualIsReported();
+    void manualCoversEveryMenuCommand();
+};
+
+void TestSplashHelp::cleanup()
+{
+    SplashWnd::hideSplash();
+    SplashWnd::setSplashEnabled(false);
+}
+
+void TestSplashHelp::splashNeedsStartUpsPermission()
+{
+    QMainWindow frame;
+    frame.show();
+    QVERIFY(!SplashWnd::showSplash(&frame));
+    SplashWnd::setSplashEnabled(true);
+    SplashWnd* splash = SplashWnd::showSplash(&frame);
+    QVERIFY(splash);
+    QCOMPARE(splash->size(), QSize(480, 260));
+    QVERIFY(splash->isVisible());
+    QCOMPARE(splash->geometry().center(), frame.frameGeometry().center());
+    QVERIFY(!SplashWnd::showSplash(&frame)); // one at a time
+    QCOMPARE(SplashWnd::current(), splash);
+}
+
+void TestSplashHelp::firstPressIsSwallowed_data()
+{
+    QTest::addColumn<bool>("mouse");
+    QTest::newRow("key") << false;
+    QTest::newRow("mouse button") << true;
+}
+
+void TestSplashHelp::firstPressIsSwallowed()
+{
+    QFETCH(bool, mouse);
+    QMainWindow frame;
+    auto* edit = new QLineEdit(&frame);
+    frame.setCentralWidget(edit);
+    bool shortcutFired = false;
+    auto* action = frame.addAction(QStringLiteral("F10"));
+    action->setShortcut(Qt::Key_F10);
+    connect(action, &QAction::triggered, this, [&] { shortcutFired = true; });
+    frame.show();
+    QApplication::setActiveWindow(&frame);
+    edit->setFocus();
+
+    SplashWnd::setSplashEnabled(true);
+    QPointer<SplashWnd> splash = SplashWnd::showSplash(&frame);
+    QVERIFY(splash);
+
+    if (mouse) {
+        QTest::mouseClick(edit, Qt::LeftButton);
+    } else {
+        QTest::keyClick(edit, Qt::Key_F10);
+        QVERIFY(!shortcutFired);
+        QTest::keyClick(edit, Qt::Key_A);
+    }
+    QVERIFY(!SplashWnd::current());
+    QTRY_VERIFY(!splash);
+    // Only the press that hid the splash was lost.
+    QTest::keyClick(edit, Qt::Key_B);
+    QCOMPARE(edit->text(), mouse ? QStringLiteral("b") : QStringLiteral("ab"));
+}
+
+void TestSplashHelp::splashGoesAwayByItself()
+{
+    QMainWindow frame;
+    frame.show();
+    SplashWnd::setSplashEnabled(true);
+    QElapsedTimer clock;
+    clock.start();
+    QPointer<SplashWnd> splash = SplashWnd::showSplash(&frame);
+    QVERIFY(splash);
+    QTRY_VERIFY(!SplashWnd::current());
+    QVERIFY(clock.elapsed() >= SplashWnd::kShowMs - 50);
+    QTRY_VERIFY(!splash);
+}
+
+void TestSplashHelp::helpShowsTheManual()
+{
+    TestProgramFolder folder;
+    QVERIFY(QDir().mkpath(folder.path() + "help"));
+    const QString source = QStringLiteral(PARLEX_HELP_DIR);
+    for (const QString& name : QDir(source).entryList(QDir::Files))
+        QVERIFY(QFile::copy(source + "/" + name, folder.path() + "help/" + name));
+
+    ScriptedPrompts prompts;
+    QMainWindow frame;
+    HelpWindow* help = HelpWindow::showHelp(&frame, prompts);
+    QVERIFY(help);
+    QVERIFY(help->isVisible());
+    QCOMPARE(help->browser()->source(), QUrl::fromLocalFile(HelpWindow::contentsPage()));
+    QVERIFY(help->browser()->toPlainText().contains(QStringLiteral("目录")));
+    // A second request reuses the window.
+    QCOMPARE(HelpWindow::showHelp(&frame, prompts, QStringLiteral("index.html")), help);
+    help->close();
+}
+
+void TestSplashHelp::missingManualIsReported()
+{
+    TestProgramFolder folder;
+    ScriptedPrompts prompts;
+    prompts.answer(PromptAnswer::Ok,
+                   QStringLiteral("找不到帮助文件") + folder.path() + "help/index.html");
+    QVERIFY(!HelpWindow::showHelp(nullptr, prompts));
+}
+
+void TestSplashHelp::manualCoversEveryMenuCommand()
+{
+    QString manual;
+    for (const QString& name : QDir(QStringLiteral(PARLEX_HELP_DIR)).entryList({"*.html"})) {
+        QFile page(QStringLiteral(PARLEX_HELP_DIR) + "/" + name);
+        QVERIFY(page.open(QIODevice::ReadOnly));
+        manual += QString::fromUtf8(page.readAll());
+    }
+    // The menu texts without their access keys.
+    const QStringList commands = {"新建",
+                                  "打开",
+                                  "关闭",
+                                  "保存",
+                                  "另存为",
+                                  "打印",
+                                  "打印预览",
+                                  "打印设置",
+                                  "最近打开的文件",
+                                  "退出",
+                                  "撤消",
+                                  "剪切",
+                                  "复制",
+                                  "粘贴",
+                                  "全选",
+                                  "查找",
+                                  "查找下一个",
+                                  "替换",
+                                  "工具栏",
+                                  "状态栏",
+                                  "主工具栏文字标签",
+                                  "切换视图",
+                                  "阅读原文",
+                                  "阅读译文",
+                                  "原译同步",
+                                  "对照阅读",
+                                  "关闭对照视图",
+                                  "焦点切换",
+                                  "文字大小",
+                                  "设置选项",
+                                  "英文->简体中文",
+                                  "日文->简体中文",
+                                  "简体中文->英文",
+                                  "其他翻译引擎",
+                                  "英文->繁体中文",
+                                  "日文->繁体中文",
+                                  "繁体中文->英文",
+                                  "翻译当前句子",
+                                  "翻译设置",
+                                  "用户词典",
+                                  "批量翻译",
+                                  "新建窗口",
+                                  "层叠",
+                                  "平铺",
+                                  "排列图标",
+                                  "帮助主题",
+                                  "关于"};
+    manual.replace(QStringLiteral("-&gt;"), QStringLiteral("->"));
+    for (const QString& command : commands)
+        QVERIFY2(manual.contains(command), qPrintable(command));
+}
+
+QTEST_MAIN(TestSplashHelp)
+#include "tst_splashhelp.moc"
