@@ -209,6 +209,7 @@ void UserDictExchangeTest::importFailsCleared_data()
     QTest::newRow("a User storage missing") << u"nouser"_s << QString();
     QTest::newRow("parent name") << u".."_s << QString();
     QTest::newRow("current name") << u"."_s << QString();
+    QTest::newRow("empty name") << QString() << QString();
     QTest::newRow("up into the program folder")
         << u"../../../escaped.dic"_s << u"../../../escaped.dic"_s;
     QTest::newRow("out of the program folder")
