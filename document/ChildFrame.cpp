@@ -1,0 +1,742 @@
+#include "ChildFrame.h"
+
+#include "CommandIds.h"
+#include "ComparePane.h"
+#include "ComparisonText.h"
+#include "EngineCatalog.h"
+#include "EnginePreparation.h"
+#include "IPrompts.h"
+#include "LockedSplitter.h"
+#include "MainFrameLink.h"
+#include "PaneFont.h"
+#include "ParlexDoc.h"
+#include "ParlexView.h"
+#include "RetranslationPlan.h"
+#include "RunFeedback.h"
+#include "SentenceTable.h"
+#include "TransEngine.h"
+#include "TranslationWalker.h"
+#include "WaitCursor.h"
+
+#include <QCloseEvent>
+#include <QEvent>
+#include <QHash>
+#include <QKeyEvent>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QProgressBar>
+#include <QScrollBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+struct ButtonSpec
+{
+    int command;
+    const char* label;
+    const char* tip;
+};
+
+// Label and tooltip of the window's toolbar buttons.
+constexpr ButtonSpec kButtons[] = {
+    {Cmd::ToolbarHanEn, QT_TRANSLATE_NOOP("CChildFrame", "汉英"),
+     QT_TRANSLATE_NOOP("CChildFrame", "汉译英 (F12)")},
+    {Cmd::ToolbarEnHan, QT_TRANSLATE_NOOP("CChildFrame", "英汉"),
+     QT_TRANSLATE_NOOP("CChildFrame", "英译汉 (F10)")},
+    {Cmd::ToolbarJaHan, QT_TRANSLATE_NOOP("CChildFrame", "日汉"),
+     QT_TRANSLATE_NOOP("CChildFrame", "日译汉 (F11)")},
+    {Cmd::OtherEngine, QT_TRANSLATE_NOOP("CChildFrame", "其他"),
+     QT_TRANSLATE_NOOP("CChildFrame", "其他引擎")},
+    {Cmd::SwitchText, QT_TRANSLATE_NOOP("CChildFrame", "视图"),
+     QT_TRANSLATE_NOOP("CChildFrame", "切换视图 (F5)")},
+};
+
+int buttonDirection(int command)
+{
+    switch (command) {
+    case Cmd::ToolbarEnHan:
+        return EngineCatalog::EnToHans;
+    case Cmd::ToolbarJaHan:
+        return EngineCatalog::JaToHans;
+    case Cmd::ToolbarHanEn:
+        return EngineCatalog::HansToEn;
+    default:
+        return -1;
+    }
+}
+
+int directionButton(int direction)
+{
+    switch (direction) {
+    case EngineCatalog::EnToHans:
+        return Cmd::ToolbarEnHan;
+    case EngineCatalog::JaToHans:
+        return Cmd::ToolbarJaHan;
+    case EngineCatalog::HansToEn:
+        return Cmd::ToolbarHanEn;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+CChildFrame::CChildFrame(CParlexDoc* document, IMainFrameLink& main, QWidget* parent)
+    : QWidget(parent), m_pDocument(document), m_main(main)
+{
+    m_pDocument->setParent(this);
+    m_pDocument->setFrame(this);
+    m_pLayout = new QVBoxLayout(this);
+    m_pLayout->setContentsMargins(0, 0, 0, 0);
+    m_pLayout->setSpacing(0);
+    buildToolBar();
+
+    m_pSplitter = new CLockedSplitter(this);
+    m_pOriginal = new CParlexView(m_pSplitter);
+    m_pTranslation = new CParlexView(m_pSplitter);
+    m_pOriginal->setAccessibleName(tr("原文"));
+    m_pTranslation->setAccessibleName(tr("译文"));
+    for (CParlexView* view : {m_pOriginal, m_pTranslation}) {
+        view->setFrame(this);
+        view->setFont(PaneFont(main.display().fontSize));
+        view->installEventFilter(this);
+        view->setModified(false);
+    }
+    m_pSplitter->addWidget(m_pOriginal);
+    m_pSplitter->addWidget(m_pTranslation);
+    m_pLayout->addWidget(m_pSplitter, 1);
+    applyDisplay(0x0F);
+    m_pLastActive = m_pOriginal;
+    setFocusProxy(m_pOriginal);
+    setMinimumSize(320, 120);
+    setWindowTitle(document->title());
+    connect(document, &CParlexDoc::titleChanged, this, &QWidget::setWindowTitle);
+}
+
+CChildFrame::~CChildFrame() = default;
+
+void CChildFrame::buildToolBar()
+{
+    m_pToolBar = new QToolBar(this);
+    m_pToolBar->setObjectName(QStringLiteral("ChildToolBar"));
+    m_pToolBar->setAccessibleName(tr("翻译工具栏"));
+    m_pToolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_pToolBar->setMovable(false);
+
+    m_pOtherMenu = new QMenu(this);
+    for (int direction :
+         {EngineCatalog::EnToHant, EngineCatalog::JaToHant, EngineCatalog::HantToEn}) {
+        static const char* const texts[] = {QT_TRANSLATE_NOOP("CChildFrame", "英文->繁体中文(&E)"),
+                                            QT_TRANSLATE_NOOP("CChildFrame", "日文->繁体中文(&J)"),
+                                            QT_TRANSLATE_NOOP("CChildFrame", "繁体中文->英文(&H)")};
+        QAction* a = m_pOtherMenu->addAction(tr(texts[(direction - 1) / 2]));
+        a->setData(EngineCatalog::command(direction));
+        connect(a, &QAction::triggered, this, [this, direction] { EngineCommand(direction); });
+    }
+    m_pSwitchMenu = new QMenu(this);
+    for (int command : {int(Cmd::ReadOriginal), int(Cmd::ReadTranslation), int(Cmd::ReadInStep), 0,
+                        int(Cmd::CompareReading)}) {
+        if (command == 0) {
+            m_pSwitchMenu->addSeparator();
+            continue;
+        }
+        static const QHash<int, const char*> texts = {
+            {Cmd::ReadOriginal, QT_TRANSLATE_NOOP("CChildFrame", "阅读原文(&O)")},
+            {Cmd::ReadTranslation, QT_TRANSLATE_NOOP("CChildFrame", "阅读译文(&T)")},
+            {Cmd::ReadInStep, QT_TRANSLATE_NOOP("CChildFrame", "原译同步(&S)")},
+            {Cmd::CompareReading, QT_TRANSLATE_NOOP("CChildFrame", "对照阅读(&R)\tF6")}};
+        QAction* a = m_pSwitchMenu->addAction(tr(texts.value(command)));
+        a->setData(command);
+        a->setCheckable(true);
+        connect(a, &QAction::triggered, this, [this, command] { runCommand(command); });
+    }
+    connect(m_pSwitchMenu, &QMenu::aboutToShow, this, [this] {
+        for (QAction* a : m_pSwitchMenu->actions()) {
+            if (a->isSeparator())
+                continue;
+            bool checked = false;
+            a->setEnabled(isCommandEnabled(a->data().toInt(), &checked));
+            a->setChecked(checked);
+        }
+    });
+    connect(m_pOtherMenu, &QMenu::aboutToShow, this, [this] {
+        for (QAction* a : m_pOtherMenu->actions())
+            a->setEnabled(isCommandEnabled(a->data().toInt()));
+    });
+
+    for (const ButtonSpec& spec : kButtons) {
+        if (spec.command == Cmd::SwitchText)
+            m_pToolBar->addSeparator();
+        QAction* action = m_pToolBar->addAction(tr(spec.label));
+        action->setToolTip(tr(spec.tip));
+        action->setData(spec.command);
+        auto* button = qobject_cast<QToolButton*>(m_pToolBar->widgetForAction(action));
+        button->setObjectName(QStringLiteral("button%1").arg(spec.command));
+        button->setAccessibleName(tr(spec.label));
+        if (spec.command == Cmd::OtherEngine) {
+            button->setMenu(m_pOtherMenu);
+            button->setPopupMode(QToolButton::InstantPopup);
+        } else if (spec.command == Cmd::SwitchText) {
+            button->setMenu(m_pSwitchMenu);
+            button->setPopupMode(QToolButton::MenuButtonPopup);
+            connect(action, &QAction::triggered, this, [this] { runCommand(Cmd::SwitchText); });
+        } else {
+            const int direction = buttonDirection(spec.command);
+            connect(action, &QAction::triggered, this,
+                    [this, direction] { EngineCommand(direction); });
+        }
+    }
+    m_pLayout->addWidget(m_pToolBar);
+}
+
+QToolButton* CChildFrame::toolButton(int command) const
+{
+    return m_pToolBar->findChild<QToolButton*>(QStringLiteral("button%1").arg(command));
+}
+
+CParlexView* CChildFrame::partnerOf(const CParlexView* view) const
+{
+    return view == m_pOriginal ? m_pTranslation : m_pOriginal;
+}
+
+CParlexView* CChildFrame::activeView() const
+{
+    return m_pLastActive ? m_pLastActive : m_pOriginal;
+}
+
+QMdiSubWindow* CChildFrame::subWindow() const
+{
+    return qobject_cast<QMdiSubWindow*>(parentWidget());
+}
+
+void CChildFrame::requestClose()
+{
+    if (QMdiSubWindow* sub = subWindow())
+        sub->close();
+    else
+        close();
+}
+
+bool CChildFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn && (watched == m_pOriginal || watched == m_pTranslation))
+        m_pLastActive = static_cast<CParlexView*>(watched);
+    if (event->type() == QEvent::KeyPress && m_pComparePane &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        ToggleComparison(0);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void CChildFrame::closeComparisonIfShown()
+{
+    if (m_pComparePane)
+        ToggleComparison(0);
+}
+
+void CChildFrame::ShowOriginal()
+{
+    closeComparisonIfShown();
+    m_nViewMode = 0;
+    m_pSplitter->setViewMode(0);
+    m_pSplitter->relayout(true);
+}
+
+void CChildFrame::ShowTranslation()
+{
+    closeComparisonIfShown();
+    m_nViewMode = 1;
+    m_pSplitter->setViewMode(1);
+    m_pSplitter->relayout(true);
+}
+
+void CChildFrame::ShowBoth()
+{
+    closeComparisonIfShown();
+    m_nViewMode = 2;
+    m_pSplitter->setViewMode(2);
+    m_pSplitter->relayout(true);
+}
+
+void CChildFrame::CycleViewMode()
+{
+    if (m_pComparePane) {
+        ToggleComparison(0);
+        return;
+    }
+    switch (m_nViewMode) {
+    case 0:
+        ShowTranslation();
+        break;
+    case 1:
+        ShowBoth();
+        break;
+    default:
+        ShowOriginal();
+        break;
+    }
+}
+
+void CChildFrame::applyDisplay(int mask)
+{
+    const DisplaySettings& d = m_main.display();
+    m_pOriginal->SetColours(d.orgBk, d.orgText, mask & 3);
+    m_pTranslation->SetColours(d.transBk, d.transText, (mask >> 2) & 3);
+    m_pSplitter->setBarColours(d.orgBk, d.transBk);
+    if (!m_pComparePane)
+        return;
+    if (mask & 0x60) {
+        const QTextCursor selection = m_pComparePane->textCursor();
+        const int line = m_pComparePane->verticalScrollBar()->value();
+        ToggleComparison(1);
+        ToggleComparison(1);
+        QTextCursor restored(m_pComparePane->document());
+        const int last = m_pComparePane->document()->characterCount() - 1;
+        restored.setPosition(std::min(selection.anchor(), last));
+        restored.setPosition(std::min(selection.position(), last), QTextCursor::KeepAnchor);
+        m_pComparePane->setTextCursor(restored);
+        m_pComparePane->verticalScrollBar()->setValue(line);
+    } else if (mask & 0x10) {
+        QPalette pal = m_pComparePane->palette();
+        pal.setColor(QPalette::Base, d.refBk);
+        m_pComparePane->setPalette(pal);
+    }
+}
+
+void CChildFrame::applyTextSize()
+{
+    const int size = m_main.display().fontSize;
+    m_pOriginal->SetTextSize(size);
+    m_pTranslation->SetTextSize(size);
+    if (m_pComparePane) {
+        const QTextCursor selection = m_pComparePane->textCursor();
+        const int line = m_pComparePane->verticalScrollBar()->value();
+        m_pComparePane->setFont(PaneFont(size));
+        m_pComparePane->setTextCursor(selection);
+        m_pComparePane->verticalScrollBar()->setValue(line);
+    }
+}
+
+bool CChildFrame::canCompare() const
+{
+    return m_bTranslated && m_nTransState == 2;
+}
+
+bool CChildFrame::canTranslateCurrent(const CParlexView* view) const
+{
+    return m_bTranslated && m_nTransState == 2 && !view->m_sentences.empty() && !m_pComparePane;
+}
+
+bool CChildFrame::isCommandEnabled(int id, bool* checked) const
+{
+    if (checked)
+        *checked = false;
+    switch (id) {
+    case Cmd::ReadOriginal:
+    case Cmd::ReadTranslation:
+    case Cmd::ReadInStep:
+        if (checked)
+            *checked = !m_pComparePane && m_nViewMode == id - Cmd::ReadOriginal;
+        return true;
+    case Cmd::SwitchText:
+        return true;
+    case Cmd::OtherEngine:
+        return !m_pComparePane;
+    case Cmd::TranslateCurrent:
+        return canTranslateCurrent(m_pOriginal);
+    case Cmd::ToolbarEnHan:
+    case Cmd::ToolbarJaHan:
+    case Cmd::ToolbarHanEn:
+        return !m_pComparePane;
+    default:
+        if (EngineCatalog::directionOfCommand(id) >= 0)
+            return !m_pComparePane;
+        if (CParlexView::isPaneCommand(id))
+            return activeView()->isCommandEnabled(id, checked);
+        return false;
+    }
+}
+
+bool CChildFrame::runCommand(int id)
+{
+    if (CParlexView::isPaneCommand(id))
+        return activeView()->runCommand(id);
+    if (!isCommandEnabled(id))
+        return EngineCatalog::directionOfCommand(id) >= 0 || id == Cmd::TranslateCurrent ||
+               id == Cmd::OtherEngine || buttonDirection(id) >= 0;
+    switch (id) {
+    case Cmd::ReadOriginal:
+        ShowOriginal();
+        return true;
+    case Cmd::ReadTranslation:
+        ShowTranslation();
+        return true;
+    case Cmd::ReadInStep:
+        ShowBoth();
+        return true;
+    case Cmd::SwitchText:
+        CycleViewMode();
+        return true;
+    case Cmd::TranslateCurrent:
+        TranslateCurrentSentence();
+        return true;
+    case Cmd::OtherEngine:
+        if (QToolButton* b = toolButton(Cmd::OtherEngine))
+            b->showMenu();
+        return true;
+    default:
+        break;
+    }
+    int direction = EngineCatalog::directionOfCommand(id);
+    if (direction < 0)
+        direction = buttonDirection(id);
+    if (direction < 0)
+        return false;
+    EngineCommand(direction);
+    return true;
+}
+
+void CChildFrame::EngineCommand(int direction)
+{
+    QToolButton* button = toolButton(directionButton(direction));
+    if (button)
+        button->setDown(true);
+    const int previous = m_nDirection;
+    m_nDirection = direction;
+    if (ChangeEngine() == 0)
+        m_nDirection = previous;
+    if (button)
+        button->setDown(false);
+}
+
+int CChildFrame::ChangeEngine()
+{
+    if (m_pComparePane)
+        return 0;
+    CParlexView* original = m_pOriginal;
+    CParlexView* translation = m_pTranslation;
+    IPrompts& prompts = m_main.prompts();
+    if (m_bTranslated && m_nTransState == 2 && !original->m_sentences.empty() &&
+        !prompts.askYesNo(tr("要重新翻译全文吗？")))
+        return 0;
+    CTransEngine engine;
+    if (!PrepareEngine(engine, m_nDirection, prompts))
+        return 0;
+    original->setReadOnly(true);
+    translation->setReadOnly(true);
+    RunFullTranslation(engine, original, translation, m_main.statusProgress());
+    original->setReadOnly(false);
+    translation->setReadOnly(false);
+
+    original->setFocus();
+    m_pLastActive = original;
+    original->m_bTrackEdits = true;
+    translation->m_bTrackEdits = true;
+    m_bNeverTranslated = false;
+    // The tables were built from the original as it is now, so edits made
+    // before the run must not be counted into the next paste or cut.
+    original->storeSnapshot();
+    translation->storeSnapshot();
+    translation->setModified(true);
+    SyncPartnerSelection(original);
+    return 1;
+}
+
+int CChildFrame::RunFullTranslation(CTransEngine& engine, CParlexView* original,
+                                    CParlexView* translation, QProgressBar* progress)
+{
+    CWaitCursor wait;
+    for (CParlexView* view : {original, translation}) {
+        view->m_nSyncStart = -1;
+        view->m_nSyncEnd = -1;
+        view->ResetUndo();
+    }
+    m_main.setBusy(true);
+    translation->m_bTrackEdits = false;
+    if (m_nViewMode != 2) {
+        ShowBoth();
+        m_pSplitter->repaint();
+    }
+    translation->setText(QString());
+    original->m_sentences.clear();
+    translation->m_sentences.clear();
+
+    const int total = original->textBytes();
+    if (progress) {
+        progress->setRange(0, std::max(total, 1));
+        progress->setValue(0);
+        progress->show();
+    }
+    m_main.setStatusText(tr("翻译进度"));
+
+    WalkResult result = WalkResult::Failed;
+    {
+        CRunFeedback feedback(CRunFeedback::Kind::WholeText, original, translation, progress,
+                              m_main.prompts(), m_main.mainWindow());
+        CTranslationWalker walker(engine, feedback);
+        SentenceTable originalTable;
+        SentenceTable translationTable;
+        result = walker.translateText(original->text(), originalTable, translationTable);
+        feedback.finish();
+        original->m_sentences = std::move(originalTable);
+        translation->m_sentences = std::move(translationTable);
+    }
+    if (result == WalkResult::Completed) {
+        if (progress)
+            progress->setValue(progress->maximum());
+        m_nTransState = 2;
+    } else {
+        m_nTransState = 1;
+        if (result == WalkResult::Failed)
+            m_main.prompts().warn(tr("翻译失败"));
+    }
+
+    m_bTranslated = true;
+    if (progress)
+        progress->hide();
+    m_main.setStatusText(QString());
+    original->setSelection(0, 0);
+    translation->setSelection(0, 0);
+    translation->m_bTrackEdits = true;
+    m_main.setBusy(false);
+    return 1;
+}
+
+void CChildFrame::TranslateCurrentSentence()
+{
+    if (m_pComparePane)
+        return;
+    CTransEngine engine;
+    if (!PrepareEngine(engine, m_nDirection, m_main.prompts()))
+        return;
+    CParlexView* original = m_pOriginal;
+    CParlexView* translation = m_pTranslation;
+    original->setReadOnly(true);
+    translation->setReadOnly(true);
+    TranslateSelection(engine, original, translation, m_main.statusProgress());
+    original->setReadOnly(false);
+    translation->setReadOnly(false);
+
+    original->setFocus();
+    m_pLastActive = original;
+    original->m_bTrackEdits = true;
+    translation->m_bTrackEdits = true;
+    m_bNeverTranslated = false;
+    translation->storeSnapshot();
+    translation->setModified(true);
+    SyncPartnerSelection(original);
+    SyncPartnerSelection(translation);
+}
+
+int CChildFrame::TranslateSelection(CTransEngine& engine, CParlexView* original,
+                                    CParlexView* translation, QProgressBar* progress)
+{
+    int a = 0;
+    int b = 0;
+    original->getSelection(a, b);
+    RetranslationPlan plan;
+    if (!PlanRetranslation(original->m_sentences, translation->m_sentences, original->textBytes(),
+                           translation->textBytes(), a, b, plan)) {
+        if (m_main.prompts().message(PromptIcon::Question, PromptButtons::OkCancel,
+                                     tr("无译文信息，要重新翻译全文吗？")) == PromptAnswer::Ok)
+            return RunFullTranslation(engine, original, translation, progress);
+        return 0;
+    }
+    CWaitCursor wait;
+    if (progress) {
+        progress->setRange(0, std::max(b - a, 1));
+        progress->setValue(0);
+        progress->show();
+    }
+    m_main.setStatusText(tr("翻译进度"));
+    for (CParlexView* view : {original, translation}) {
+        view->m_nSyncStart = -1;
+        view->m_nSyncEnd = -1;
+    }
+    translation->m_bTrackEdits = false;
+    if (m_nViewMode != 2) {
+        ShowBoth();
+        m_pSplitter->repaint();
+    }
+    original->ResetUndo();
+    translation->ResetUndo();
+
+    original->setSelection(plan.originalStart, plan.originalEnd);
+    translation->setSelection(plan.translationStart, plan.translationEnd);
+    RemovePlannedEntries(original->m_sentences, plan);
+    RemovePlannedEntries(translation->m_sentences, plan);
+
+    int p = 0;
+    int ignored = 0;
+    original->getSelection(p, ignored);
+    int q = 0;
+    int qEnd = 0;
+    translation->getSelection(q, qEnd);
+    const int oldLength = qEnd - q;
+    const int q0 = q;
+    const QString selected = original->selectedPaneText();
+    QString result;
+    int index = plan.insertIndex;
+    const int p0 = p;
+
+    bool failed = false;
+    {
+        CRunFeedback feedback(CRunFeedback::Kind::Selection, original, translation, progress,
+                              m_main.prompts(), m_main.mainWindow());
+        CTranslationWalker walker(engine, feedback);
+        const QStringList pieces = selected.split(QStringLiteral("\r\n"));
+        for (int i = 0; i < pieces.size() && !failed; ++i) {
+            const QString& piece = pieces[i];
+            if (!piece.isEmpty() && walker.translateSelectedParagraph(
+                                        piece, result, p, q, index, original->m_sentences,
+                                        translation->m_sentences, p0) != WalkResult::Completed) {
+                failed = true;
+                break;
+            }
+            if (i + 1 < pieces.size()) {
+                result += QStringLiteral("\r\n");
+                p += 2;
+                q += 2;
+            }
+        }
+    }
+    if (failed)
+        m_main.prompts().warn(tr("翻译失败"));
+
+    const int resultBytes = GbkPositionMap::textBytes(result);
+    ShiftStarts(translation->m_sentences, index, resultBytes - oldLength);
+    translation->replaceSelection(result);
+    original->setSelection(a, b);
+    translation->setSelection(q0, q0 + resultBytes);
+
+    if (progress)
+        progress->hide();
+    m_main.setStatusText(QString());
+    translation->m_bTrackEdits = true;
+    return 1;
+}
+
+void CChildFrame::SyncPartnerSelection(CParlexView* source)
+{
+    if (m_nViewMode != 2 || !m_bTranslated || m_bNeverTranslated || !source ||
+        source->m_sentences.empty())
+        return;
+    CParlexView* partner = partnerOf(source);
+    int a = 0;
+    int b = 0;
+    source->getSelection(a, b);
+    source->m_nSyncStart = a;
+    source->m_nSyncEnd = b;
+    SentenceLookup l;
+    if (FindSentences(source->m_sentences, a, b, l) == 2)
+        return;
+    const int offset =
+        (source->lineOfPosition(a) + source->lineOfPosition(b)) / 2 - source->firstVisibleLine();
+
+    const SentenceTable& table = partner->m_sentences;
+    const int count = int(table.size());
+    if (count == 0)
+        return;
+    const auto entry = [&](int i) { return table[std::size_t(std::clamp(i, 0, count - 1))]; };
+    int s = l.firstInside ? entry(l.first).start : entry(l.first).end();
+    int e = entry(l.last).end();
+    if (l.aBeforeAll) {
+        s = 0;
+        if (l.bBeforeAll)
+            e = entry(0).start;
+    }
+    if (s == partner->m_nSyncStart && e == partner->m_nSyncEnd)
+        return;
+    partner->m_nSyncStart = s;
+    partner->m_nSyncEnd = e;
+    const int target =
+        std::max(0, (partner->lineOfPosition(s) + partner->lineOfPosition(e)) / 2 - offset);
+    partner->scrollLines(target - partner->firstVisibleLine());
+    partner->setSelection(s, s);
+    partner->setSelection(s, e);
+}
+
+int CChildFrame::ToggleComparison(int flags)
+{
+    if (m_pComparePane) {
+        delete m_pComparePane;
+        m_pComparePane = nullptr;
+        m_pOriginal->setReadOnly(false);
+        m_pTranslation->setReadOnly(false);
+        m_pSplitter->show();
+        return 1;
+    }
+    CWaitCursor wait;
+    m_pSplitter->hide();
+    m_pOriginal->setReadOnly(true);
+    m_pTranslation->setReadOnly(true);
+
+    const DisplaySettings& d = m_main.display();
+    m_pComparePane = new CComparePane(this);
+    m_pComparePane->installEventFilter(this);
+    QPalette pal = m_pComparePane->palette();
+    pal.setColor(QPalette::Base, d.refBk);
+    m_pComparePane->setPalette(pal);
+    m_pComparePane->setFont(PaneFont(d.fontSize));
+    if (flags & 2) {
+        m_pComparePane->hide();
+    } else {
+        m_pLayout->addWidget(m_pComparePane, 1);
+        m_pComparePane->show();
+        m_pComparePane->raise();
+    }
+    m_pComparePane->fill(BuildComparisonText(m_pOriginal->text(), m_pOriginal->m_sentences,
+                                             m_pTranslation->text(), m_pTranslation->m_sentences),
+                         d.refOrg, d.refTrans);
+    if (!(flags & 2))
+        m_pComparePane->setFocus();
+    return 1;
+}
+
+void CChildFrame::closeEvent(QCloseEvent* event)
+{
+    if (m_pComparePane && !m_main.isClosingAll()) {
+        ToggleComparison(0);
+        event->ignore();
+        return;
+    }
+    if (m_main.isBusy()) {
+        event->ignore();
+        return;
+    }
+    const int changed = m_pDocument->ChangedPanes();
+    if (changed != -1) {
+        static const char* const parts[] = {QT_TR_NOOP("原文已经被改动"),
+                                            QT_TR_NOOP("译文已经被改动"),
+                                            QT_TR_NOOP("原文和译文都已经被改动")};
+        const QString title = m_pDocument->title();
+        const QString question =
+            m_pComparePane
+                ? tr("文档 '") + title + tr("' 已被改动，要保存到文件吗？")
+                : tr("文档 '") + title + tr("' 的") + tr(parts[changed]) + tr("，要保存到文件吗？");
+        const PromptAnswer answer =
+            m_main.prompts().message(PromptIcon::Question, PromptButtons::YesNoCancel, question);
+        if (answer == PromptAnswer::Cancel) {
+            event->ignore();
+            return;
+        }
+        if (answer == PromptAnswer::Yes) {
+            const int kind = m_pDocument->m_nSaveKind;
+            if (kind == changed || (kind == -1 && changed == 0))
+                m_pDocument->OnFileSave();
+            else
+                m_pDocument->OnFileSaveAs();
+            if (!m_pDocument->m_bLastSaveOk) {
+                event->ignore();
+                return;
+            }
+        }
+    }
+    m_pOriginal->setModified(false);
+    m_pTranslation->setModified(false);
+    m_main.documentClosing(m_pDocument);
+    event->accept();
+}

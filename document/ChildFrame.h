@@ -1,0 +1,101 @@
+#pragma once
+// The document window: its own toolbar above a locked splitter with the
+// original pane on the left and the translation on the right, or a read-only
+// comparison pane over both. It keeps the direction and the reading mode,
+// runs the whole-text and current-sentence translations, keeps the panes'
+// selections in step, and asks to save changed texts when it closes.
+
+#include <QWidget>
+
+class CComparePane;
+class CLockedSplitter;
+class CParlexDoc;
+class CParlexView;
+class CTransEngine;
+class IMainFrameLink;
+class QMdiSubWindow;
+class QMenu;
+class QProgressBar;
+class QToolBar;
+class QToolButton;
+class QVBoxLayout;
+
+class CChildFrame : public QWidget
+{
+    Q_OBJECT
+
+public:
+    CChildFrame(CParlexDoc* document, IMainFrameLink& main, QWidget* parent = nullptr);
+    ~CChildFrame() override;
+
+    CParlexDoc* document() const { return m_pDocument; }
+    IMainFrameLink& mainLink() const { return m_main; }
+    CParlexView* originalView() const { return m_pOriginal; }
+    CParlexView* translationView() const { return m_pTranslation; }
+    CParlexView* partnerOf(const CParlexView* view) const;
+    // The pane that last had the focus.
+    CParlexView* activeView() const;
+    CComparePane* comparePane() const { return m_pComparePane; }
+    CLockedSplitter* splitter() const { return m_pSplitter; }
+    QToolBar* toolBar() const { return m_pToolBar; }
+    QToolButton* toolButton(int command) const;
+
+    void ShowOriginal();
+    void ShowTranslation();
+    void ShowBoth();
+    void CycleViewMode();
+
+    // 1 when a run took place (completed, cancelled or failed), 0 when nothing was done.
+    int ChangeEngine();
+    int RunFullTranslation(CTransEngine& engine, CParlexView* original, CParlexView* translation,
+                           QProgressBar* progress);
+    void TranslateCurrentSentence();
+    int TranslateSelection(CTransEngine& engine, CParlexView* original, CParlexView* translation,
+                           QProgressBar* progress);
+    // Sets the direction, runs ChangeEngine and restores the direction when nothing was done.
+    void EngineCommand(int direction);
+
+    void SyncPartnerSelection(CParlexView* source);
+    // Bit 0 hides the pane's selection while it is built, bit 1 builds it invisible.
+    int ToggleComparison(int flags);
+
+    bool canTranslateCurrent(const CParlexView* view) const;
+    bool canCompare() const;
+
+    bool isCommandEnabled(int id, bool* checked = nullptr) const;
+    bool runCommand(int id);
+
+    // Closes the window as the user would (the questions included).
+    void requestClose();
+    QMdiSubWindow* subWindow() const;
+
+    void applyDisplay(int colourMask);
+    void applyTextSize();
+
+    int m_nViewMode = 2;
+    int m_nDirection = 0;
+    bool m_bTranslated = false;
+    int m_nTransState = 0;
+    bool m_bNeverTranslated = true;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    CParlexDoc* m_pDocument;
+    IMainFrameLink& m_main;
+    QVBoxLayout* m_pLayout = nullptr;
+    QToolBar* m_pToolBar = nullptr;
+    CLockedSplitter* m_pSplitter = nullptr;
+    CParlexView* m_pOriginal = nullptr;
+    CParlexView* m_pTranslation = nullptr;
+    CComparePane* m_pComparePane = nullptr;
+    CParlexView* m_pLastActive = nullptr;
+    QMenu* m_pSwitchMenu = nullptr;
+    QMenu* m_pOtherMenu = nullptr;
+
+    void buildToolBar();
+    void layoutSplitter();
+    void closeComparisonIfShown();
+};

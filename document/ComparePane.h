@@ -1,0 +1,31 @@
+#pragma once
+// The read-only comparison pane: each original sentence followed by its
+// translation, in two colours. Its context menu offers copy, select all and
+// closing the pane.
+
+#include "ComparisonText.h"
+
+#include <QPlainTextEdit>
+
+class CChildFrame;
+class QMenu;
+
+class CComparePane : public QPlainTextEdit
+{
+    Q_OBJECT
+
+public:
+    explicit CComparePane(CChildFrame* frame);
+
+    void fill(const QList<ComparisonPiece>& pieces, const QColor& original,
+              const QColor& translation);
+    QMenu* contextMenu() const { return m_pContextMenu; }
+    void showContextMenu(const QPoint& globalPos);
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    CChildFrame* m_pFrame;
+    QMenu* m_pContextMenu = nullptr;
+};

@@ -1,0 +1,38 @@
+#pragma once
+// Our document template: creates a document with its window and the window's
+// two panes inside the main window's document area, names new documents, and
+// opens files into new windows.
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+class CChildFrame;
+class IMainFrameLink;
+
+class CDocTemplate : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit CDocTemplate(IMainFrameLink& main, QObject* parent = nullptr);
+
+    // A new, empty document "Parlex" + running number.
+    CChildFrame* newDocument();
+    // Opens path in a new window (or activates the window that already shows
+    // it); null when the file could not be opened.
+    CChildFrame* openDocument(const QString& path);
+
+    QList<CChildFrame*> frames() const;
+    CChildFrame* activeFrame() const;
+
+    // Show state of the last active frame: 1 normal, 3 maximised.
+    int m_nLastChildShowCmd = 3;
+
+private:
+    IMainFrameLink& m_main;
+    int m_nUntitled = 0;
+
+    CChildFrame* createFrame();
+    void showFrame(CChildFrame* frame);
+};

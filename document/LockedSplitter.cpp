@@ -1,0 +1,139 @@
+#include "LockedSplitter.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QSplitterHandle>
+#include <algorithm>
+
+namespace {
+
+class LockedHandle : public QSplitterHandle
+{
+public:
+    LockedHandle(CLockedSplitter* parent)
+        : QSplitterHandle(Qt::Horizontal, parent), m_pSplitter(parent)
+    {
+    }
+
+    void updateCursor()
+    {
+        setCursor(m_pSplitter->viewMode() == 2 ? Qt::SplitHCursor : Qt::ArrowCursor);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override
+    {
+        if (m_pSplitter->viewMode() == 2)
+            QSplitterHandle::mousePressEvent(e);
+    }
+    void mouseMoveEvent(QMouseEvent* e) override
+    {
+        if (!(e->buttons() & Qt::LeftButton) || m_pSplitter->viewMode() != 2)
+            return;
+        const int x = m_pSplitter->mapFromGlobal(e->globalPosition().toPoint()).x();
+        const int pos = m_pSplitter->allowedDragPosition(x);
+        if (pos >= 0)
+            moveSplitter(pos);
+    }
+    void paintEvent(QPaintEvent* e) override
+    {
+        if (m_pSplitter->viewMode() == 2) {
+            QSplitterHandle::paintEvent(e);
+            return;
+        }
+        QPainter painter(this);
+        painter.fillRect(rect(), m_pSplitter->barColour());
+    }
+
+private:
+    CLockedSplitter* m_pSplitter;
+};
+
+} // namespace
+
+CLockedSplitter::CLockedSplitter(QWidget* parent) : QSplitter(Qt::Horizontal, parent)
+{
+    setChildrenCollapsible(true);
+    setOpaqueResize(true);
+}
+
+void CLockedSplitter::resizeEvent(QResizeEvent* event)
+{
+    const int left = leftWidth();
+    QSplitter::resizeEvent(event);
+    if (!m_bLaidOut) {
+        m_bLaidOut = true;
+        relayout(true);
+        return;
+    }
+    if (m_nViewMode == 2 && count() == 2)
+        setSizes({left, std::max(width() - left - handleWidth(), 0)});
+    relayout(false);
+}
+
+int CLockedSplitter::leftWidth() const
+{
+    const QList<int> s = sizes();
+    return s.isEmpty() ? 0 : s.first();
+}
+
+void CLockedSplitter::relayout(bool reset)
+{
+    if (count() != 2)
+        return;
+    const int w = std::max(width() - handleWidth(), 0);
+    int left = 0;
+    switch (m_nViewMode) {
+    case 0:
+        left = w;
+        break;
+    case 1:
+        left = 0;
+        break;
+    default:
+        left = reset ? w / 2 - 10 : leftWidth();
+        if (w - left < kMinPane)
+            left = w - kMinPane;
+        left = std::max(left, 0);
+        break;
+    }
+    setSizes({left, w - left});
+}
+
+QSplitterHandle* CLockedSplitter::createHandle()
+{
+    return new LockedHandle(this);
+}
+
+void CLockedSplitter::setViewMode(int mode)
+{
+    m_nViewMode = mode;
+    for (int i = 1; i < count(); ++i) {
+        if (auto* h = static_cast<LockedHandle*>(handle(i))) {
+            h->updateCursor();
+            h->update();
+        }
+    }
+}
+
+void CLockedSplitter::setBarColours(const QColor& original, const QColor& translation)
+{
+    m_crOriginal = original;
+    m_crTranslation = translation;
+    for (int i = 1; i < count(); ++i)
+        handle(i)->update();
+}
+
+QColor CLockedSplitter::barColour() const
+{
+    return m_nViewMode == 1 ? m_crTranslation : m_crOriginal;
+}
+
+int CLockedSplitter::allowedDragPosition(int x) const
+{
+    if (m_nViewMode != 2)
+        return -1;
+    if (width() < 2 * kMinPane)
+        return -1;
+    return std::clamp(x, kMinPane, width() - kMinPane);
+}

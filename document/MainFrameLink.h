@@ -1,0 +1,50 @@
+#pragma once
+// What a document window needs of the main window around it. The main frame
+// implements it; it keeps the document layer free of the shell.
+
+#include "DisplaySettings.h"
+
+#include <QString>
+
+class CParlexDoc;
+class FileStampRegister;
+class IPrompts;
+class QMdiArea;
+class QProgressBar;
+class QWidget;
+
+class IMainFrameLink
+{
+public:
+    virtual ~IMainFrameLink() = default;
+
+    virtual QWidget* mainWindow() = 0;
+    virtual QMdiArea* mdiArea() = 0;
+    virtual IPrompts& prompts() = 0;
+
+    // Raised while a whole-text translation runs: the main window then refuses to close.
+    virtual bool isBusy() const = 0;
+    virtual void setBusy(bool busy) = 0;
+    // Set while the main window closes every document window.
+    virtual bool isClosingAll() const = 0;
+
+    // The status bar's first pane, and the progress bar lent to translation runs.
+    virtual void setStatusText(const QString& text) = 0;
+    virtual QProgressBar* statusProgress() = 0;
+
+    virtual const DisplaySettings& display() const = 0;
+
+    // The register of files that documents were loaded from or saved to.
+    virtual FileStampRegister& fileStamps() = 0;
+
+    // Opening: ask for the encoding (the dialog may clear it), the default
+    // encoding index, and whether the file comes from the command line.
+    virtual bool& promptSelCode() = 0;
+    virtual int defCode() const = 0;
+    virtual bool isCmdLineOpen() const = 0;
+
+    // A save-as chose a kind and an encoding.
+    virtual void documentSaved(CParlexDoc* document) = 0;
+    // A document window is about to close for good.
+    virtual void documentClosing(CParlexDoc* document) = 0;
+};

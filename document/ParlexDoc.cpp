@@ -1,0 +1,165 @@
+#include "ParlexDoc.h"
+
+#include "ChildFrame.h"
+#include "CodePage.h"
+#include "FileStampRegister.h"
+#include "FileText.h"
+#include "IPrompts.h"
+#include "MainFrameLink.h"
+#include "ParlexView.h"
+#include "SaveFileDialog.h"
+#include "SaveForms.h"
+#include "SelCodeDlg.h"
+
+#include <QFileInfo>
+
+CParlexDoc::CParlexDoc(IMainFrameLink& main, QObject* parent) : QObject(parent), m_main(main) {}
+
+CParlexView* CParlexDoc::originalView() const
+{
+    return m_pFrame ? m_pFrame->originalView() : nullptr;
+}
+
+CParlexView* CParlexDoc::translationView() const
+{
+    return m_pFrame ? m_pFrame->translationView() : nullptr;
+}
+
+void CParlexDoc::setPathName(const QString& path)
+{
+    m_strPathName = path;
+    setTitle(QFileInfo(path).fileName());
+}
+
+void CParlexDoc::setTitle(const QString& title)
+{
+    m_strTitle = title;
+    Q_EMIT titleChanged(title);
+}
+
+bool CParlexDoc::isModified() const
+{
+    return originalView() && originalView()->isModified();
+}
+
+void CParlexDoc::setModified(bool modified)
+{
+    if (originalView())
+        originalView()->setModified(modified);
+}
+
+int CParlexDoc::ChangedPanes() const
+{
+    return ::ChangedPanes(originalView()->isModified(), translationView()->isModified());
+}
+
+bool CParlexDoc::OnOpenDocument(const QString& path)
+{
+    CParlexView* original = originalView();
+    const std::optional<int> codePage =
+        CSelCodeDlg::DecideCodePage(path, m_main.isCmdLineOpen(), m_main.promptSelCode(),
+                                    m_main.defCode(), m_main.prompts(), m_main.mainWindow());
+    if (!codePage) {
+        if (m_pFrame)
+            QMetaObject::invokeMethod(
+                m_pFrame, [frame = m_pFrame] { frame->requestClose(); }, Qt::QueuedConnection);
+        return true;
+    }
+    const FileTextResult read = ReadFileText(path, *codePage);
+    if (!read.ok()) {
+        // The panes stay as they were, so a failed reload loses nothing.
+        m_main.prompts().warn(read.message(path));
+        return false;
+    }
+    original->m_nCodePage = *codePage;
+    original->setText(read.text);
+    original->setModified(false);
+    m_nSaveKind = -1;
+    for (CParlexView* view : {original, translationView()}) {
+        view->storeSnapshot();
+        view->TakeUndoSnapshot();
+    }
+    RegisterFileStamp(path);
+    return true;
+}
+
+void CParlexDoc::RegisterFileStamp(const QString& path)
+{
+    m_main.fileStamps().RegisterFileStamp(path, this);
+}
+
+bool CParlexDoc::SaveDocument(const QString& path)
+{
+    CParlexView* original = originalView();
+    CParlexView* translation = translationView();
+    QByteArray bytes;
+    switch (m_nSaveKind) {
+    case 1:
+        bytes = EncodePaneText(translation->text(), translation->m_nCodePage);
+        break;
+    case 2:
+        bytes = BuildComparisonForm(
+            CodePage::encode(original->text(), CodePage::Gbk), original->m_sentences,
+            CodePage::encode(translation->text(), CodePage::Gbk), translation->m_sentences);
+        break;
+    default:
+        bytes = EncodePaneText(original->text(), original->m_nCodePage);
+        break;
+    }
+    const SaveResult result = WriteSavedFile(path, bytes);
+    if (!result.ok()) {
+        m_main.prompts().message(PromptIcon::Warning, PromptButtons::Ok, result.message(path));
+        return false;
+    }
+    if (m_nSaveKind == 1 || m_nSaveKind == 2)
+        translation->setModified(false);
+    original->setModified(false);
+    return true;
+}
+
+void CParlexDoc::OnFileSave()
+{
+    m_bLastSaveOk = false;
+    const bool translated = m_pFrame && m_pFrame->m_bTranslated;
+    const bool comparison = m_pFrame && m_pFrame->comparePane();
+    if (m_strPathName.isEmpty() || (translated && m_nSaveKind == -1) ||
+        (comparison && m_nSaveKind != 2)) {
+        OnFileSaveAs();
+        return;
+    }
+    if (!SaveDocument(m_strPathName))
+        return;
+    RegisterFileStamp(m_strPathName);
+    m_bLastSaveOk = true;
+}
+
+void CParlexDoc::OnFileSaveAs()
+{
+    m_bLastSaveOk = false;
+    CParlexView* original = originalView();
+    CParlexView* translation = translationView();
+    const bool comparison = m_pFrame && m_pFrame->comparePane();
+    const int changed = ChangedPanes();
+    const int proposed = ProposedSaveKind(changed, comparison);
+    const QString name =
+        ProposedSaveName(m_strTitle, !m_strPathName.isEmpty(), proposed, m_nSaveKind);
+    SaveDialogContext context;
+    context.changedPanes = changed;
+    context.comparisonShown = comparison;
+    context.originalCodePage = original->m_nCodePage;
+    context.translationCodePage = translation->m_nCodePage;
+    context.direction = m_pFrame ? m_pFrame->m_nDirection : 0;
+    const QString folder =
+        m_strPathName.isEmpty() ? QString() : QFileInfo(m_strPathName).absolutePath();
+    CSaveFileDialog dialog(context, folder, name, m_main.prompts(), m_main.mainWindow());
+    if (m_main.prompts().exec(dialog) != QDialog::Accepted)
+        return;
+    dialog.applyChoice(m_nSaveKind, original->m_nCodePage, translation->m_nCodePage);
+    const QString path = dialog.selectedPath();
+    if (path.isEmpty() || !SaveDocument(path))
+        return;
+    setPathName(path);
+    m_main.documentSaved(this);
+    m_bLastSaveOk = true;
+    RegisterFileStamp(path);
+}

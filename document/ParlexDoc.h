@@ -1,0 +1,57 @@
+#pragma once
+// The document of one document window: the file it shows, the kind of text
+// last chosen for saving, opening and the three saved forms. It holds no copy
+// of the texts; they live in the window's two panes.
+
+#include <QObject>
+#include <QString>
+
+class CChildFrame;
+class CParlexView;
+class IMainFrameLink;
+
+class CParlexDoc : public QObject
+{
+    Q_OBJECT
+
+public:
+    CParlexDoc(IMainFrameLink& main, QObject* parent = nullptr);
+
+    void setFrame(CChildFrame* frame) { m_pFrame = frame; }
+    CChildFrame* frame() const { return m_pFrame; }
+    CParlexView* originalView() const;
+    CParlexView* translationView() const;
+
+    QString pathName() const { return m_strPathName; }
+    // The path's file name, or for a new document the name it was given.
+    QString title() const { return m_strTitle; }
+    void setPathName(const QString& path);
+    void setTitle(const QString& title);
+
+    // The original pane's flag stands for the document's.
+    bool isModified() const;
+    void setModified(bool modified);
+    // -1 neither pane modified, 0 the original, 1 the translation, 2 both.
+    int ChangedPanes() const;
+
+    // Reads path into the original pane; false after a reported failure. A
+    // cancelled encoding choice closes the window and still counts as success.
+    bool OnOpenDocument(const QString& path);
+    void OnFileSave();
+    void OnFileSaveAs();
+    // Writes the form of m_nSaveKind; reports a failure itself.
+    bool SaveDocument(const QString& path);
+    void RegisterFileStamp(const QString& path);
+
+    int m_nSaveKind = -1;
+    bool m_bLastSaveOk = false;
+
+Q_SIGNALS:
+    void titleChanged(const QString& title);
+
+private:
+    IMainFrameLink& m_main;
+    CChildFrame* m_pFrame = nullptr;
+    QString m_strPathName;
+    QString m_strTitle;
+};

@@ -1,0 +1,152 @@
+#include "RunFeedback.h"
+
+#include "IPrompts.h"
+#include "ParlexView.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QProgressBar>
+#include <QWidget>
+#include <QWindow>
+#include <algorithm>
+
+CRunFeedback::CRunFeedback(Kind kind, CParlexView* original, CParlexView* translation,
+                           QProgressBar* progress, IPrompts& prompts, QWidget* mainWindow)
+    : m_kind(kind), m_pOriginal(original), m_pTranslation(translation), m_pProgress(progress),
+      m_prompts(prompts), m_pMainWindow(mainWindow)
+{
+    m_clock.start();
+    if (m_kind == Kind::WholeText)
+        QCoreApplication::instance()->installEventFilter(this);
+}
+
+CRunFeedback::~CRunFeedback()
+{
+    if (m_kind == Kind::WholeText)
+        QCoreApplication::instance()->removeEventFilter(this);
+}
+
+bool CRunFeedback::belongsToMainWindow(QObject* object) const
+{
+    if (!m_pMainWindow)
+        return false;
+    if (auto* widget = qobject_cast<QWidget*>(object))
+        return widget->window() == m_pMainWindow;
+    if (auto* window = qobject_cast<QWindow*>(object))
+        return window == m_pMainWindow->windowHandle();
+    return false;
+}
+
+bool CRunFeedback::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_bInPrompt)
+        return false;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::NonClientAreaMouseButtonPress:
+    case QEvent::NonClientAreaMouseButtonDblClick:
+        if (belongsToMainWindow(watched))
+            m_bClicked = true;
+        return true;
+    case QEvent::MouseButtonRelease:
+    case QEvent::NonClientAreaMouseButtonRelease:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::InputMethod:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CRunFeedback::ask(const QString& text)
+{
+    m_bInPrompt = true;
+    QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
+    const bool yes = m_prompts.askYesNo(text);
+    QGuiApplication::restoreOverrideCursor();
+    m_bInPrompt = false;
+    return yes;
+}
+
+void CRunFeedback::flush()
+{
+    const qint64 began = m_clock.elapsed();
+    if (!m_strPending.isEmpty()) {
+        m_pTranslation->appendText(m_strPending);
+        m_strPending.clear();
+    }
+    if (m_kind == Kind::WholeText && m_nSentenceStart >= 0)
+        m_pOriginal->setSelection(m_nSentenceStart, m_nSentenceStart + m_nSentenceLength);
+    if (m_pProgress)
+        m_pProgress->setValue(m_nProgress);
+    QCoreApplication::processEvents();
+    // Long lines make each batch dearer; the widget work stays a bounded share of the run.
+    const qint64 cost = m_clock.elapsed() - began;
+    m_nNextFlush = m_clock.elapsed() + std::max<qint64>(kIntervalMs, 3 * cost);
+}
+
+bool CRunFeedback::continueRun()
+{
+    if (m_kind != Kind::WholeText)
+        return true;
+    if (m_clock.elapsed() >= m_nNextFlush)
+        flush();
+    while (m_bClicked) {
+        m_bClicked = false;
+        if (ask(tr("要中止翻译吗？")))
+            return false;
+        QCoreApplication::processEvents();
+    }
+    return true;
+}
+
+bool CRunFeedback::acceptLongSentence(int units)
+{
+    return ask(tr("句子过长，该句长度为 %1 字。\n还要继续翻译吗？").arg(units));
+}
+
+bool CRunFeedback::skipFailedSentence(int units)
+{
+    return ask(tr("翻译句子失败，该句长度为 %1 字。\n还要继续翻译吗？").arg(units));
+}
+
+void CRunFeedback::sentenceStarted(int p, int m)
+{
+    m_nSentenceStart = p;
+    m_nSentenceLength = m;
+}
+
+void CRunFeedback::appendTranslation(const QString& text)
+{
+    m_strPending += text;
+}
+
+void CRunFeedback::progress(int value)
+{
+    m_nProgress = value;
+    if (m_kind == Kind::Selection && m_pProgress)
+        m_pProgress->setValue(value);
+}
+
+void CRunFeedback::finish()
+{
+    if (!m_strPending.isEmpty()) {
+        m_pTranslation->appendText(m_strPending);
+        m_strPending.clear();
+    }
+    if (m_pProgress)
+        m_pProgress->setValue(m_nProgress);
+}

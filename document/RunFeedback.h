@@ -1,0 +1,71 @@
+#pragma once
+// What the user sees of a translation walk: the translation growing, the
+// sentence being translated highlighted, the progress bar moving, and for a
+// whole-text run a click on the main window offering to stop. The walk stays
+// on the interface thread; the widget work is done in batches at a bounded
+// rate because appending piece by piece to a long line grows with the square
+// of its length. While a whole-text run lasts, other input is discarded.
+
+#include "TranslationObserver.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QString>
+
+class CParlexView;
+class IPrompts;
+class QProgressBar;
+class QWidget;
+
+class CRunFeedback : public QObject, public ITranslationObserver
+{
+    Q_OBJECT
+
+public:
+    enum class Kind
+    {
+        WholeText,
+        Selection
+    };
+
+    CRunFeedback(Kind kind, CParlexView* original, CParlexView* translation, QProgressBar* progress,
+                 IPrompts& prompts, QWidget* mainWindow);
+    ~CRunFeedback() override;
+
+    // Hands the pending widget work over; call when the walk has ended.
+    void finish();
+
+    bool continueRun() override;
+    bool acceptLongSentence(int units) override;
+    bool skipFailedSentence(int units) override;
+    void sentenceStarted(int p, int m) override;
+    void appendTranslation(const QString& text) override;
+    void progress(int value) override;
+
+    // Shortest time between two batches of widget work.
+    static constexpr int kIntervalMs = 40;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    Kind m_kind;
+    CParlexView* m_pOriginal;
+    CParlexView* m_pTranslation;
+    QProgressBar* m_pProgress;
+    IPrompts& m_prompts;
+    QWidget* m_pMainWindow;
+
+    QString m_strPending;
+    int m_nSentenceStart = -1;
+    int m_nSentenceLength = 0;
+    int m_nProgress = 0;
+    bool m_bClicked = false;
+    bool m_bInPrompt = false;
+    QElapsedTimer m_clock;
+    qint64 m_nNextFlush = 0;
+
+    void flush();
+    bool belongsToMainWindow(QObject* object) const;
+    bool ask(const QString& text);
+};

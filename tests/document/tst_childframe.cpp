@@ -1,0 +1,503 @@
+// The document window with real panes, driven with the test engine and
+// scripted prompts: whole-text and current-sentence translation, selection
+// in step, paste, cut and undo with their table shifts, the comparison pane,
+// reading modes and the close questions.
+
+#include "ChildFrame.h"
+#include "CommandIds.h"
+#include "ComparePane.h"
+#include "DocTemplate.h"
+#include "EngineCatalog.h"
+#include "LockedSplitter.h"
+#include "ParlexDoc.h"
+#include "ParlexView.h"
+#include "SaveFileDialog.h"
+#include "ScriptedPrompts.h"
+#include "TestHost.h"
+#include "TestProgramFolder.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QTest>
+#include <QTextBlock>
+#include <QToolButton>
+#include <memory>
+
+namespace {
+
+const QString kText = QStringLiteral("Hello world. Bye.\r\nNext one.\r\n");
+const QString kTranslation = QStringLiteral("[Hello world. ][Bye.]\r\n[Next one.]\r\n");
+
+QString dump(const SentenceTable& t)
+{
+    QStringList parts;
+    for (const SentenceSpan& e : t)
+        parts << QStringLiteral("{%1,%2}").arg(e.start).arg(e.length);
+    return parts.join(QLatin1Char(' '));
+}
+
+QPair<int, int> selection(const CParlexView* view)
+{
+    int a = 0;
+    int b = 0;
+    view->getSelection(a, b);
+    return {a, b};
+}
+
+struct Fixture
+{
+    TestProgramFolder folder;
+    ScriptedPrompts prompts;
+    TestHost host{prompts};
+    CDocTemplate docTemplate{host};
+    CChildFrame* frame = nullptr;
+    CParlexView* org = nullptr;
+    CParlexView* trans = nullptr;
+
+    explicit Fixture(const QStringList& control = {}, bool engine = true)
+    {
+        if (engine)
+            folder.installEngine(EngineCatalog::EnToHans, control);
+        frame = docTemplate.newDocument();
+        org = frame->originalView();
+        trans = frame->translationView();
+        host.show();
+    }
+
+    void translate(const QString& text)
+    {
+        org->setText(text);
+        frame->runCommand(Cmd::EnToHans);
+    }
+};
+
+} // namespace
+
+class TestChildFrame : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void wholeTextTranslation();
+    void retranslateAsksFirst();
+    void failedEngineLoadRestoresDirection();
+    void failedSentence_data();
+    void failedSentence();
+    void cancelledByClick_data();
+    void cancelledByClick();
+    void clickSelectsPartnerSentence();
+    void charactersGbkLacks();
+    void pasteCutUndoShiftTable();
+    void pasteNormalisesLineBreaks();
+    void comparisonPane();
+    void currentSentence();
+    void selectionAcrossParagraphs();
+    void currentSentenceNeedsTranslation();
+    void readingModesAndSplitter();
+    void closeQuestions_data();
+    void closeQuestions();
+    void closeWithComparisonShown();
+};
+
+void TestChildFrame::wholeTextTranslation()
+{
+    Fixture f;
+    f.translate(kText);
+    QCOMPARE(f.trans->text(), kTranslation);
+    QCOMPARE(dump(f.org->m_sentences), QStringLiteral("{0,13} {13,4} {19,9}"));
+    QCOMPARE(dump(f.trans->m_sentences), QStringLiteral("{0,15} {15,6} {23,11}"));
+    QCOMPARE(f.frame->m_nTransState, 2);
+    QVERIFY(f.frame->m_bTranslated);
+    QVERIFY(!f.frame->m_bNeverTranslated);
+    QVERIFY(f.trans->isModified());
+    QVERIFY(!f.org->isModified());
+    QCOMPARE(f.host.busyRaised, 1);
+    QVERIFY(!f.host.isBusy());
+    QVERIFY(f.host.statusTexts.contains(QStringLiteral("翻译进度")));
+    QCOMPARE(f.host.statusTexts.last(), QString());
+    QVERIFY(f.host.statusProgress()->isHidden());
+    QVERIFY(!f.org->isReadOnly() && !f.trans->isReadOnly());
+    QVERIFY(!f.frame->toolButton(Cmd::ToolbarEnHan)->isDown());
+}
+
+void TestChildFrame::retranslateAsksFirst()
+{
+    Fixture f;
+    f.translate(kText);
+    f.folder.clearCallLog(EngineCatalog::EnToHans);
+    f.frame->m_nDirection = 2;
+    f.prompts.answer(PromptAnswer::No, QStringLiteral("要重新翻译全文吗？"));
+    f.frame->runCommand(Cmd::EnToHans);
+    QCOMPARE(f.frame->m_nDirection, 2);
+    QVERIFY(f.folder.callLog(EngineCatalog::EnToHans).isEmpty());
+    QCOMPARE(f.trans->text(), kTranslation);
+
+    f.prompts.answer(PromptAnswer::Yes, QStringLiteral("要重新翻译全文吗？"));
+    f.frame->runCommand(Cmd::EnToHans);
+    QCOMPARE(f.frame->m_nDirection, 0);
+    QCOMPARE(f.trans->text(), kTranslation);
+}
+
+void TestChildFrame::failedEngineLoadRestoresDirection()
+{
+    Fixture f({}, false);
+    f.org->setText(kText);
+    f.frame->m_nDirection = 4;
+    f.prompts.answer(PromptAnswer::Ok, QStringLiteral("您没有安装此翻译引擎"));
+    f.frame->runCommand(Cmd::EnToHans);
+    QCOMPARE(f.frame->m_nDirection, 4);
+    QVERIFY(!f.frame->m_bTranslated);
+    QCOMPARE(f.frame->m_nTransState, 0);
+    QVERIFY(!f.frame->toolButton(Cmd::ToolbarEnHan)->isDown());
+    QCOMPARE(f.host.busyRaised, 0);
+}
+
+void TestChildFrame::failedSentence_data()
+{
+    QTest::addColumn<bool>("goOn");
+    QTest::addColumn<QString>("translation");
+    QTest::addColumn<QString>("originalTable");
+    QTest::addColumn<int>("state");
+    QTest::newRow("Yes skips the sentence")
+        << true << QStringLiteral("[Hello world. ]\r\n[Next one.]\r\n")
+        << QStringLiteral("{0,13} {19,9}") << 2;
+    QTest::newRow("No fails the run")
+        << false << QStringLiteral("[Hello world. ]") << QStringLiteral("{0,13}") << 1;
+}
+
+void TestChildFrame::failedSentence()
+{
+    QFETCH(bool, goOn);
+    QFETCH(QString, translation);
+    QFETCH(QString, originalTable);
+    QFETCH(int, state);
+    Fixture f({QStringLiteral("fail=Bye")});
+    f.prompts.answer(goOn ? PromptAnswer::Yes : PromptAnswer::No,
+                     QStringLiteral("翻译句子失败，该句长度为 4 字。\n还要继续翻译吗？"));
+    if (!goOn)
+        f.prompts.answer(PromptAnswer::Ok, QStringLiteral("翻译失败"));
+    f.translate(kText);
+    QCOMPARE(f.trans->text(), translation);
+    QCOMPARE(dump(f.org->m_sentences), originalTable);
+    QCOMPARE(f.org->m_sentences.size(), f.trans->m_sentences.size());
+    QCOMPARE(f.frame->m_nTransState, state);
+    QVERIFY(f.frame->m_bTranslated);
+    QVERIFY(!f.host.isBusy());
+}
+
+void TestChildFrame::cancelledByClick_data()
+{
+    QTest::addColumn<bool>("stop");
+    QTest::newRow("Yes stops quietly") << true;
+    QTest::newRow("No goes on") << false;
+}
+
+void TestChildFrame::cancelledByClick()
+{
+    QFETCH(bool, stop);
+    Fixture f;
+    QVERIFY(QTest::qWaitForWindowExposed(&f.host));
+    f.org->setText(kText);
+    // Waiting when the run starts, as a click during the run would be.
+    QCoreApplication::postEvent(f.host.statusBar(),
+                                new QMouseEvent(QEvent::MouseButtonPress, QPointF(3, 3),
+                                                f.host.statusBar()->mapToGlobal(QPointF(3, 3)),
+                                                Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+    f.prompts.answer(stop ? PromptAnswer::Yes : PromptAnswer::No, QStringLiteral("要中止翻译吗？"));
+    f.frame->runCommand(Cmd::EnToHans);
+    QCOMPARE(f.frame->m_nTransState, stop ? 1 : 2);
+    QCOMPARE(f.trans->text(), stop ? QString() : kTranslation);
+    QCOMPARE(f.org->m_sentences.empty(), stop);
+    QVERIFY(f.frame->m_bTranslated);
+    QVERIFY(!f.host.isBusy());
+}
+
+void TestChildFrame::clickSelectsPartnerSentence()
+{
+    Fixture f;
+    QVERIFY(QTest::qWaitForWindowExposed(&f.host));
+    f.translate(kText);
+    QTextCursor c(f.org->document());
+    c.setPosition(15); // inside "Bye."
+    const QPoint at = f.org->cursorRect(c).center();
+    QTest::mouseClick(f.org->viewport(), Qt::LeftButton, {}, at);
+    QTRY_COMPARE(selection(f.trans), qMakePair(15, 21));
+    QCOMPARE(f.trans->selectedPaneText(), QStringLiteral("[Bye.]"));
+
+    // A navigation key moves the caret into the next paragraph and the partner follows.
+    f.org->setFocus();
+    f.org->setSelection(19, 19);
+    QTest::keyClick(f.org, Qt::Key_Right);
+    QTRY_COMPARE(selection(f.trans), qMakePair(23, 34));
+
+    // Selecting in the translation selects the original.
+    f.trans->setSelection(2, 17);
+    f.frame->SyncPartnerSelection(f.trans);
+    QCOMPARE(selection(f.org), qMakePair(0, 17));
+}
+
+void TestChildFrame::charactersGbkLacks()
+{
+    Fixture f;
+    const QString text = QStringLiteral("ｶﾀｶﾅ。\U0001F600です。");
+    f.translate(text);
+    QCOMPARE(f.org->text(), text);
+    QCOMPARE(f.org->textBytes(), 13);
+    QCOMPARE(f.trans->text(), QStringLiteral("[ｶﾀｶﾅ。][\U0001F600です。]\r\n"));
+    QCOMPARE(dump(f.org->m_sentences), QStringLiteral("{0,6} {6,7}"));
+    QCOMPARE(dump(f.trans->m_sentences), QStringLiteral("{0,8} {8,9}"));
+    f.org->setSelection(7, 7);
+    f.frame->SyncPartnerSelection(f.org);
+    QCOMPARE(f.trans->selectedPaneText(), QStringLiteral("[\U0001F600です。]"));
+    f.org->setSelection(6, 13);
+    QCOMPARE(f.org->selectedPaneText(), QStringLiteral("\U0001F600です。"));
+}
+
+void TestChildFrame::pasteCutUndoShiftTable()
+{
+    Fixture f;
+    f.translate(kText);
+    const QString before = f.org->text();
+
+    f.org->setSelection(15, 15);
+    QApplication::clipboard()->setText(QStringLiteral("ab你"));
+    f.org->OnEditPaste();
+    QCOMPARE(f.org->text(), QStringLiteral("Hello world. Byab你e.\r\nNext one.\r\n"));
+    QCOMPARE(dump(f.org->m_sentences), QStringLiteral("{0,13} {13,8} {23,9}"));
+
+    f.org->OnEditUndo();
+    QCOMPARE(f.org->text(), before);
+    QCOMPARE(dump(f.org->m_sentences), QStringLiteral("{0,13} {13,4} {19,9}"));
+    QCOMPARE(selection(f.org), qMakePair(15, 15));
+    f.org->OnEditUndo(); // undoing the undo redoes
+    QCOMPARE(dump(f.org->m_sentences), QStringLiteral("{0,13} {13,8} {23,9}"));
+    f.org->OnEditUndo();
+
+    // Typed text is counted into the next paste: 3 typed + 2 pasted bytes before the caret.
+    f.org->setFocus();
+    f.org->setSelection(15, 15);
+    QTest::keyClicks(f.org, QStringLiteral("xyz"));
+    QApplication::clipboard()->setText(QStringLiteral("uv"));
+    f.org->OnEditPaste();
+    QCOMPARE(dump(f.org->m_sentences), QStringLiteral("{0,13} {13,9} {24,9}"));
+    f.org->OnEditUndo();
+    QCOMPARE(f.org->text(), QStringLiteral("Hello world. Byxyze.\r\nNext one.\r\n"));
+
+    // A cut over the end of sentence 1, all of 2 and the start of 3.
+    f.org->setText(before);
+    f.org->storeSnapshot();
+    f.org->m_sentences = {{0, 13}, {13, 4}, {19, 9}};
+    f.org->setSelection(11, 21);
+    f.org->OnEditCut();
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral(". Bye.\nNe"));
+    QCOMPARE(dump(f.org->m_sentences), QStringLiteral("{0,11} {11,0} {11,7}"));
+}
+
+void TestChildFrame::pasteNormalisesLineBreaks()
+{
+    Fixture f;
+    QApplication::clipboard()->setText(QStringLiteral("a\nb\rcｶ"));
+    f.org->OnEditPaste();
+    QCOMPARE(f.org->text(), QStringLiteral("a\r\nb\r\ncｶ"));
+    QCOMPARE(f.org->document()->blockCount(), 3);
+    QCOMPARE(f.org->textBytes(), 8);
+    // Insert alone does not switch to overwrite mode.
+    f.org->setFocus();
+    f.org->setSelection(0, 0);
+    QTest::keyClick(f.org, Qt::Key_Insert);
+    QVERIFY(!f.org->overwriteMode());
+}
+
+void TestChildFrame::comparisonPane()
+{
+    Fixture f;
+    f.translate(kText);
+    f.frame->runCommand(Cmd::CompareReading);
+    CComparePane* pane = f.frame->comparePane();
+    QVERIFY(pane);
+    QCOMPARE(pane->accessibleName(), QStringLiteral("对照"));
+    QString expected = QStringLiteral("\r\nHello world. \r\n[Hello world. ]\r\n"
+                                      "\r\nBye.\r\n\r\n[Bye.]\r\n\r\n"
+                                      "\r\nNext one.\r\n\r\n[Next one.]\r\n\r\n");
+    expected.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QCOMPARE(pane->toPlainText(), expected);
+    const QTextBlock orgLine = pane->document()->findBlockByNumber(1);
+    const QTextBlock transLine = pane->document()->findBlockByNumber(2);
+    QCOMPARE(orgLine.begin().fragment().charFormat().foreground().color(), f.host.settings.refOrg);
+    QCOMPARE(transLine.begin().fragment().charFormat().foreground().color(),
+             f.host.settings.refTrans);
+    QVERIFY(f.org->isReadOnly() && f.trans->isReadOnly());
+    QVERIFY(!f.frame->isCommandEnabled(Cmd::EnToHans));
+    QVERIFY(!f.org->isCommandEnabled(Cmd::EditPaste));
+    // Select all and copy act on the comparison pane.
+    f.org->runCommand(Cmd::EditSelectAll);
+    QVERIFY(pane->textCursor().hasSelection());
+
+    QTest::keyClick(pane, Qt::Key_Escape);
+    QVERIFY(!f.frame->comparePane());
+    QVERIFY(!f.org->isReadOnly());
+
+    f.frame->runCommand(Cmd::CompareReading);
+    f.frame->runCommand(Cmd::SwitchText); // F5 only closes the pane
+    QVERIFY(!f.frame->comparePane());
+    QCOMPARE(f.frame->m_nViewMode, 2);
+}
+
+void TestChildFrame::currentSentence()
+{
+    Fixture f;
+    f.translate(kText);
+    f.folder.setControl(EngineCatalog::EnToHans, {QStringLiteral("expand=2")});
+    f.org->setSelection(14, 14);
+    f.frame->runCommand(Cmd::TranslateCurrent);
+    QCOMPARE(f.trans->text(), QStringLiteral("[Hello world. ][Bye.][Bye.]\r\n[Next one.]\r\n"));
+    QCOMPARE(dump(f.org->m_sentences), QStringLiteral("{0,13} {13,4} {19,9}"));
+    QCOMPARE(dump(f.trans->m_sentences), QStringLiteral("{0,15} {15,12} {29,11}"));
+    // The panes end in step: the sentence in both.
+    QCOMPARE(selection(f.org), qMakePair(13, 17));
+    QCOMPARE(selection(f.trans), qMakePair(15, 27));
+    QCOMPARE(f.org->text(), kText);
+}
+
+void TestChildFrame::selectionAcrossParagraphs()
+{
+    Fixture f;
+    f.translate(kText);
+    f.folder.setControl(EngineCatalog::EnToHans, {QStringLiteral("expand=2")});
+    f.org->setSelection(5, 22);
+    f.frame->runCommand(Cmd::TranslateCurrent);
+    QCOMPARE(f.trans->text(), QStringLiteral("[Hello world. ][Hello world. ][Bye.][Bye.]\r\n"
+                                             "[Next one.][Next one.]\r\n"));
+    QCOMPARE(dump(f.org->m_sentences), QStringLiteral("{0,13} {13,4} {19,9}"));
+    QCOMPARE(dump(f.trans->m_sentences), QStringLiteral("{0,30} {30,12} {44,22}"));
+
+    // A caret in the gap after a sentence re-translates that sentence; the
+    // tables stay paired one entry per sentence.
+    f.folder.setControl(EngineCatalog::EnToHans, {});
+    f.org->setSelection(17, 17);
+    f.frame->runCommand(Cmd::TranslateCurrent);
+    QCOMPARE(f.trans->text(), QStringLiteral("[Hello world. ][Hello world. ][Bye.]\r\n"
+                                             "[Next one.][Next one.]\r\n"));
+    QCOMPARE(dump(f.trans->m_sentences), QStringLiteral("{0,30} {30,6} {38,22}"));
+    QCOMPARE(f.org->m_sentences.size(), f.trans->m_sentences.size());
+}
+
+void TestChildFrame::currentSentenceNeedsTranslation()
+{
+    Fixture f;
+    f.org->setText(kText);
+    QVERIFY(!f.frame->isCommandEnabled(Cmd::TranslateCurrent));
+    f.org->showContextMenu(QPoint(10, 10));
+    QMenu* menu = f.org->contextMenu();
+    QVERIFY(menu);
+    const auto find = [&menu](int id) {
+        for (QAction* a : menu->actions())
+            if (a->data().toInt() == id)
+                return a;
+        return static_cast<QAction*>(nullptr);
+    };
+    QVERIFY(!find(Cmd::TranslateCurrentContext)->isEnabled());
+    QVERIFY(!find(Cmd::CompareReading)->isEnabled());
+    QVERIFY(find(Cmd::EditSelectAll)->isEnabled());
+    QVERIFY(!find(Cmd::EditCut)->isEnabled());
+    menu->close();
+    f.translate(kText);
+    QVERIFY(f.frame->isCommandEnabled(Cmd::TranslateCurrent));
+    f.org->showContextMenu(QPoint(10, 10));
+    menu = f.org->contextMenu();
+    QVERIFY(find(Cmd::TranslateCurrentContext)->isEnabled());
+    QVERIFY(find(Cmd::CompareReading)->isEnabled());
+    menu->close();
+}
+
+void TestChildFrame::readingModesAndSplitter()
+{
+    Fixture f;
+    QVERIFY(QTest::qWaitForWindowExposed(&f.host));
+    CLockedSplitter* splitter = f.frame->splitter();
+    const int w = splitter->width();
+    QCOMPARE(f.frame->m_nViewMode, 2);
+    f.frame->runCommand(Cmd::SwitchText);
+    QCOMPARE(f.frame->m_nViewMode, 0);
+    QCOMPARE(splitter->sizes().at(1), 0);
+    QCOMPARE(splitter->allowedDragPosition(w / 2), -1);
+    f.frame->runCommand(Cmd::SwitchText);
+    QCOMPARE(f.frame->m_nViewMode, 1);
+    QCOMPARE(splitter->sizes().at(0), 0);
+    f.frame->runCommand(Cmd::SwitchText);
+    QCOMPARE(f.frame->m_nViewMode, 2);
+    QVERIFY(qAbs(splitter->sizes().at(0) - splitter->sizes().at(1)) <= 30);
+    QCOMPARE(splitter->allowedDragPosition(10), CLockedSplitter::kMinPane);
+    QCOMPARE(splitter->allowedDragPosition(w - 10), w - CLockedSplitter::kMinPane);
+
+    // Shrinking keeps at least 160 pixels for the right pane.
+    splitter->setSizes({w - 200, 200});
+    f.host.resize(f.host.width() - 150, f.host.height());
+    QTRY_VERIFY(splitter->width() < w);
+    QTRY_VERIFY(splitter->sizes().at(1) >= CLockedSplitter::kMinPane);
+
+    QCOMPARE(f.org->accessibleName(), QStringLiteral("原文"));
+    QCOMPARE(f.trans->accessibleName(), QStringLiteral("译文"));
+    QCOMPARE(f.frame->toolButton(Cmd::SwitchText)->popupMode(), QToolButton::MenuButtonPopup);
+    QCOMPARE(f.frame->toolButton(Cmd::OtherEngine)->popupMode(), QToolButton::InstantPopup);
+    QCOMPARE(f.frame->toolButton(Cmd::ToolbarEnHan)->text(), QStringLiteral("英汉"));
+    QCOMPARE(f.frame->toolButton(Cmd::ToolbarEnHan)->toolTip(), QStringLiteral("英译汉 (F10)"));
+}
+
+void TestChildFrame::closeQuestions_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("No closes") << int(PromptAnswer::No) << true;
+    QTest::newRow("Cancel keeps the window") << int(PromptAnswer::Cancel) << false;
+    QTest::newRow("Yes on a new document runs save-as") << int(PromptAnswer::Yes) << false;
+}
+
+void TestChildFrame::closeQuestions()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, closes);
+    Fixture f;
+    f.translate(kText);
+    f.prompts.answer(PromptAnswer(answer),
+                     QStringLiteral("文档 'Parlex1' 的译文已经被改动，要保存到文件吗？"));
+    bool saveDialogShown = false;
+    if (PromptAnswer(answer) == PromptAnswer::Yes) {
+        f.prompts.dialog([&saveDialogShown](QDialog& dialog) {
+            saveDialogShown = qobject_cast<CSaveFileDialog*>(&dialog) != nullptr;
+            return int(QDialog::Rejected);
+        });
+    }
+    QPointer<QMdiSubWindow> sub = f.frame->subWindow();
+    f.frame->requestClose();
+    if (closes) {
+        QTRY_VERIFY(sub.isNull());
+        QCOMPARE(f.host.closed, 1);
+    } else {
+        QVERIFY(!sub.isNull() && sub->isVisible());
+        QCOMPARE(f.host.closed, 0);
+    }
+    QCOMPARE(saveDialogShown, PromptAnswer(answer) == PromptAnswer::Yes);
+}
+
+void TestChildFrame::closeWithComparisonShown()
+{
+    Fixture f;
+    f.translate(kText);
+    f.frame->runCommand(Cmd::CompareReading);
+    QPointer<QMdiSubWindow> sub = f.frame->subWindow();
+    f.frame->requestClose(); // closes only the pane
+    QVERIFY(!f.frame->comparePane());
+    QVERIFY(!sub.isNull());
+
+    f.frame->runCommand(Cmd::CompareReading);
+    f.host.closingAll = true;
+    f.prompts.answer(PromptAnswer::No, QStringLiteral("文档 'Parlex1' 已被改动，要保存到文件吗？"));
+    f.frame->requestClose();
+    QTRY_VERIFY(sub.isNull());
+}
+
+QTEST_MAIN(TestChildFrame)
+#include "tst_childframe.moc"
