@@ -77,7 +77,7 @@ void CCommandLineBatchHost::setCurrentFile(const QString& path)
         drawBar();
         return;
     }
-    put(m_progress, tr("[%1/%2] %3\n").arg(m_nDone + 1).arg(m_nCount).arg(path));
+    put(m_progress, tr("[%1/%2] %3\n").arg(m_nFile).arg(m_nCount).arg(path));
     std::fflush(m_progress);
 }
 

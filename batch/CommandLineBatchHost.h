@@ -24,7 +24,7 @@ public:
 
     void setOverallRange(int count) override { m_nCount = count; }
     void setOverallPosition(int done) override { m_nDone = done; }
-    void setOverallText(const QString&) override {}
+    void setOverallText(const QString&) override { ++m_nFile; }
     void setCurrentFile(const QString& path) override;
     void setFileRange(qint64 maximum) override { m_nFileRange = maximum; }
     void setFilePosition(qint64 position) override;
@@ -41,6 +41,7 @@ private:
     bool m_bBarShown = false;
     int m_nCount = 0;
     int m_nDone = 0;
+    int m_nFile = 0; // number of the file under way, skipped ones included
     int m_nProblems = 0;
     qint64 m_nFileRange = 0;
     qint64 m_nFilePosition = 0;

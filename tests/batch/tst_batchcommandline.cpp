@@ -182,6 +182,8 @@ void TestBatchCommandLine::existingOutput()
     QCOMPARE(f.output(QStringLiteral("x.txt")), expected);
     QCOMPARE(f.output(QStringLiteral("y.txt")), QByteArray("[y]\r\n"));
     QCOMPARE(result.err.contains(QStringLiteral("略过 ") + x), exitCode != 0);
+    // A skipped file still takes its number.
+    QVERIFY2(result.err.contains(QStringLiteral("[2/2] ") + y), qPrintable(result.err));
 }
 
 void TestBatchCommandLine::failuresAreReportedAndRunGoesOn()
