@@ -127,6 +127,7 @@ ConfigDialog::ConfigDialog(const std::string& confPath, QWidget* parent)
 
     m_baseUrl = new QLineEdit(this);
     m_baseUrl->setObjectName("baseUrlEdit");
+    m_baseUrl->setMinimumWidth(m_baseUrl->fontMetrics().horizontalAdvance(QLatin1Char('x')) * 40);
     m_model = new QLineEdit(this);
     m_model->setObjectName("modelEdit");
     m_timeout = new QSpinBox(this);
