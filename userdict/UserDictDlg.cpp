@@ -141,7 +141,7 @@ QPushButton* CUserDictDlg::addButton(const QString& text, const char* name)
 {
     auto* button = new QPushButton(text, this);
     button->setObjectName(QLatin1String(name));
-    // Enter must not press a command button, as in the original dialog's hidden OK.
+    // Enter presses nothing here: every command is a deliberate click.
     button->setAutoDefault(false);
     return button;
 }
