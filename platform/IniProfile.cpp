@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <algorithm>
 #include <unistd.h>
 
 namespace IniProfile {
@@ -209,15 +210,12 @@ int readInt(const QString& path, const QByteArray& section, const QByteArray& ke
     }
     if (i >= value->size() || (*value)[i] < '0' || (*value)[i] > '9')
         return def;
+    // Values beyond the range of int saturate.
+    const long long limit = negative ? 2147483648LL : 2147483647LL;
     long long number = 0;
-    for (; i < value->size() && (*value)[i] >= '0' && (*value)[i] <= '9'; ++i) {
-        number = number * 10 + ((*value)[i] - '0');
-        if (number > 0xFFFFFFFFLL)
-            number = 0xFFFFFFFFLL;
-    }
-    // Larger values wrap like the classic unsigned reader does.
-    const int result = int(quint32(number));
-    return negative ? -result : result;
+    for (; i < value->size() && (*value)[i] >= '0' && (*value)[i] <= '9'; ++i)
+        number = std::min(limit, number * 10 + ((*value)[i] - '0'));
+    return int(negative ? -number : number);
 }
 
 QByteArray readString(const QString& path, const QByteArray& section, const QByteArray& key,

@@ -6,19 +6,19 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
-
 #include <optional>
 
 namespace IniProfile {
 
 // The lines of a section in file order ("key=value" lines and lines without
-// "="), without line ends; comment lines (";") and blank lines are left out.
+// "="), without line ends and blanks at either end; comment lines (";") and
+// blank lines are left out. The first section of that name counts.
 // nullopt when the file cannot be read; an empty list when the section is absent.
 std::optional<QList<QByteArray>> readSection(const QString& path, const QByteArray& section);
 
 // The integer value of key in section: leading blanks skipped, an optional
 // sign and the digits that follow; def when the file, section or key is absent
-// or the value does not start with a number.
+// or the value does not start with a number. Values beyond int saturate.
 int readInt(const QString& path, const QByteArray& section, const QByteArray& key, int def);
 
 // The string value of key (blanks around it removed); def when absent.

@@ -1,4 +1,5 @@
 #include "EngineCatalog.h"
+#include "ExeFolder.h"
 #include "TestProgramFolder.h"
 #include "TransEngine.h"
 
@@ -43,6 +44,10 @@ class TransEngineTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void catalogue_data();
+    void catalogue();
+    void programFolder_data();
+    void programFolder();
     void loadAndUnload();
     void loadTwiceLoadsOnce();
     void loadFailures_data();
@@ -62,6 +67,84 @@ private Q_SLOTS:
     void translateSentence_data();
     void translateSentence();
 };
+
+void TransEngineTest::catalogue_data()
+{
+    QTest::addColumn<int>("direction");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("command");
+    QTest::newRow("0") << 0 << "EnHans"
+                       << "EnToHans/"
+                       << "英文=>简体中文" << 32775;
+    QTest::newRow("1") << 1 << "EnHant"
+                       << "EnToHant/"
+                       << "英文=>繁体中文" << 32776;
+    QTest::newRow("2") << 2 << "JaHans"
+                       << "JaToHans/"
+                       << "日文=>简体中文" << 32780;
+    QTest::newRow("3") << 3 << "JaHant"
+                       << "JaToHant/"
+                       << "日文=>繁体中文" << 32781;
+    QTest::newRow("4") << 4 << "HansEn"
+                       << "HansToEn/"
+                       << "简体中文=>英文" << 32777;
+    QTest::newRow("5") << 5 << "HantEn"
+                       << "HantToEn/"
+                       << "繁体中文=>英文" << 32778;
+}
+
+void TransEngineTest::catalogue()
+{
+    QFETCH(int, direction);
+    QFETCH(QString, code);
+    QFETCH(QString, folder);
+    QFETCH(QString, name);
+    QFETCH(int, command);
+    QCOMPARE(QString::fromLatin1(EngineCatalog::engineCode(direction)), code);
+    QCOMPARE(QString::fromLatin1(EngineCatalog::engineFolder(direction)), folder);
+    QCOMPARE(QString::fromLatin1(EngineCatalog::libraryName(direction)), code + ".so");
+    QCOMPARE(EngineCatalog::displayName(direction), name);
+    QCOMPARE(EngineCatalog::command(direction), command);
+    QCOMPARE(EngineCatalog::directionOfCommand(command), direction);
+    QCOMPARE(EngineCatalog::isJapanese(direction), direction == 2 || direction == 3);
+
+    QVERIFY(EngineCatalog::engineCode(-1) == nullptr);
+    QVERIFY(EngineCatalog::libraryName(6) == nullptr);
+    QCOMPARE(EngineCatalog::directionOfCommand(32779), -1);
+}
+
+void TransEngineTest::programFolder_data()
+{
+    QTest::addColumn<QByteArray>("variable");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("overridden") << QByteArray("/opt/px/") << "/opt/px/";
+    QTest::newRow("trailing slash added") << QByteArray("/opt/px") << "/opt/px/";
+    // Unset: the folder of this test program.
+    QTest::newRow("executable's folder")
+        << QByteArray() << QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath() + "/";
+}
+
+void TransEngineTest::programFolder()
+{
+    QFETCH(QByteArray, variable);
+    QFETCH(QString, expected);
+    TestProgramFolder program; // restores the variable afterwards
+    if (variable.isEmpty())
+        qunsetenv("PARLEX_PROGRAM_DIR");
+    else
+        qputenv("PARLEX_PROGRAM_DIR", variable);
+    QCOMPARE(ExeFolderPath(), expected);
+    char buffer[CTransEngine::kMaxPath];
+    QCOMPARE(ExeFolder(buffer, sizeof buffer), int(expected.toUtf8().size()));
+    QCOMPARE(QString::fromUtf8(buffer), expected);
+
+    // Too small a buffer: nothing, not a cut path.
+    char small[8] = "garbage";
+    QCOMPARE(ExeFolder(small, sizeof small), 0);
+    QCOMPARE(small[0], '\0');
+}
 
 void TransEngineTest::loadAndUnload()
 {
@@ -258,6 +341,8 @@ void TransEngineTest::professionalDictionaries_data()
         << QByteArray("[EnHans]\r\n\xB7\xA8\xC2\xC9=1\r\n") << QStringList() << 0 << 1
         << QStringList{QStringLiteral("法律")};
     QTest::newRow("empty file") << QByteArray() << QStringList() << 1 << 0 << QStringList();
+    QTest::newRow("unreadable (a folder)")
+        << QByteArray("<folder>") << QStringList() << 1 << 0 << QStringList();
     QTest::newRow("section absent")
         << QByteArray("[JaHans]\r\nLaw=1\r\n") << QStringList() << 1 << 0 << QStringList();
 
@@ -283,7 +368,10 @@ void TransEngineTest::professionalDictionaries()
 
     TestProgramFolder program;
     QVERIFY(program.installEngine(EngineCatalog::EnToHans, control));
-    QVERIFY(program.writeProfDict(profDict));
+    if (profDict == "<folder>")
+        QVERIFY(QDir().mkpath(program.path() + QStringLiteral("ProfDict.INI")));
+    else
+        QVERIFY(program.writeProfDict(profDict));
     CTransEngine engine;
     QCOMPARE(engine.Load(EngineCatalog::EnToHans), 1);
     QCOMPARE(engine.LoadProfessionalDictionaries(all), result);

@@ -35,7 +35,8 @@ const QByteArray kSample = "; settings\r\n"
                            "[Last]\r\n"
                            "x=-12abc\r\n"
                            "y=+3\r\n"
-                           "z=abc\r\n";
+                           "z=abc\r\n"
+                           "big=99999999999\r\n";
 
 } // namespace
 
@@ -54,6 +55,7 @@ private Q_SLOTS:
     void replaceKeepsOtherSections();
     void replaceCreatesFileAndAppends();
     void removeSection();
+    void duplicateSection();
     void failedWriteLeavesFile();
 
 private:
@@ -77,7 +79,7 @@ void IniProfileTest::readSection_data()
     QTest::newRow("name compared without case, blanks in the header")
         << QByteArray("jahans") << QList<QByteArray>{"User = 7", "Name=\xD6\xD0\xCE\xC4"};
     QTest::newRow("last section to the end of the file")
-        << QByteArray("LAST") << QList<QByteArray>{"x=-12abc", "y=+3", "z=abc"};
+        << QByteArray("LAST") << QList<QByteArray>{"x=-12abc", "y=+3", "z=abc", "big=99999999999"};
     QTest::newRow("absent section") << QByteArray("HansEn") << QList<QByteArray>{};
 }
 
@@ -108,6 +110,8 @@ void IniProfileTest::readValues_data()
     QTest::newRow("plus sign") << QByteArray("Last") << QByteArray("y") << 3 << QByteArray("+3");
     QTest::newRow("not a number") << QByteArray("Last") << QByteArray("z") << -5
                                   << QByteArray("abc");
+    QTest::newRow("saturates") << QByteArray("Last") << QByteArray("big") << 2147483647
+                               << QByteArray("99999999999");
     QTest::newRow("absent key") << QByteArray("Last") << QByteArray("w") << -5
                                 << QByteArray("default");
     QTest::newRow("key from another section")
@@ -140,12 +144,12 @@ void IniProfileTest::replaceKeepsOtherSections_data()
     QTest::newRow("first") << QByteArray("enhans")
                            << "; settings\r\n[EnHans]\r\n" + newBody +
                                   "[ JaHans ]\nUser = 7\nName=\xD6\xD0\xCE\xC4 \n[Last]\r\n"
-                                  "x=-12abc\r\ny=+3\r\nz=abc\r\n";
+                                  "x=-12abc\r\ny=+3\r\nz=abc\r\nbig=99999999999\r\n";
     QTest::newRow("middle, LF header kept as it was")
         << QByteArray("JAHANS")
         << "; settings\r\n[EnHans]\r\nLaw=1\r\n Sci =1\n\r\na line without equals\r\n"
            "; a comment\r\n[ JaHans ]\n" +
-               newBody + "[Last]\r\nx=-12abc\r\ny=+3\r\nz=abc\r\n";
+               newBody + "[Last]\r\nx=-12abc\r\ny=+3\r\nz=abc\r\nbig=99999999999\r\n";
     QTest::newRow("last") << QByteArray("Last")
                           << kSample.first(kSample.indexOf("[Last]")) + "[Last]\r\n" + newBody;
 }
@@ -183,9 +187,18 @@ void IniProfileTest::removeSection()
     QVERIFY(IniProfile::removeSection(m_path, "jahans"));
     QCOMPARE(readFile(m_path), QByteArray("; settings\r\n[EnHans]\r\nLaw=1\r\n Sci =1\n\r\n"
                                           "a line without equals\r\n; a comment\r\n[Last]\r\n"
-                                          "x=-12abc\r\ny=+3\r\nz=abc\r\n"));
+                                          "x=-12abc\r\ny=+3\r\nz=abc\r\nbig=99999999999\r\n"));
     QVERIFY(IniProfile::removeSection(m_path, "absent"));
     QVERIFY(IniProfile::removeSection(m_dir.filePath(QStringLiteral("missing.ini")), "x"));
+}
+
+void IniProfileTest::duplicateSection()
+{
+    const QString path = m_dir.filePath(QStringLiteral("twice.ini"));
+    QVERIFY(writeFile(path, "[A]\r\nk=1\r\n[B]\r\nk=3\r\n[a]\r\nk=2\r\n"));
+    QCOMPARE(IniProfile::readInt(path, "A", "k", 0), 1);
+    QVERIFY(IniProfile::replaceSection(path, "a", {"k=9"}));
+    QCOMPARE(readFile(path), QByteArray("[A]\r\nk=9\r\n[B]\r\nk=3\r\n[a]\r\nk=2\r\n"));
 }
 
 void IniProfileTest::failedWriteLeavesFile()
