@@ -105,6 +105,8 @@ private Q_SLOTS:
     void stopDeclinedGoesOn();
     void failedSentence_data();
     void failedSentence();
+    void engineShortcomings_data();
+    void engineShortcomings();
     void badSources();
     void engineMissing();
     void sentenceBuffer_data();
@@ -400,6 +402,45 @@ void TestBatchRun::failedSentence()
     QCOMPARE(run.nextFile(), 2);
     QCOMPARE(f.host.notices.first() == failedText(first), failed);
     QCOMPARE(f.host.problems(), QStringList());
+}
+
+void TestBatchRun::engineShortcomings_data()
+{
+    QTest::addColumn<QStringList>("control");
+    QTest::addColumn<bool>("withExtract");
+    QTest::addColumn<int>("failedSentences");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("no ExtractSentenceW: the line is one sentence")
+        << QStringList() << false << 0 << QByteArray("[A. B]\r\n[C]\r\n");
+    QTest::newRow("no terminator in the buffer: the sentence fails")
+        << QStringList{QStringLiteral("noTerminator=1")} << true << 3 << QByteArray("\r\n\r\n");
+}
+
+void TestBatchRun::engineShortcomings()
+{
+    QFETCH(QStringList, control);
+    QFETCH(bool, withExtract);
+    QFETCH(int, failedSentences);
+    QFETCH(QByteArray, expected);
+
+    TestProgramFolder program;
+    QTemporaryDir dir;
+    QVERIFY(program.isValid() && dir.isValid());
+    QVERIFY(program.installEngine(EngineCatalog::EnToHans, control, withExtract));
+    FakeBatchHost host;
+    host.theJob.outDir = dir.filePath(QStringLiteral("out/"));
+    QVERIFY(QDir().mkpath(host.theJob.outDir));
+    host.theJob.sources = {dir.filePath(QStringLiteral("s.txt"))};
+    QVERIFY(writeBytes(host.theJob.sources.first(), "A. B\r\nC\r\n"));
+    for (int i = 0; i < failedSentences; ++i)
+        host.answers.append({Q::SentenceFailed, A::Yes});
+
+    CBatchRun run(host);
+    QVERIFY(run.claim());
+    run.runWorker();
+    QCOMPARE(run.succeeded(), 1);
+    QCOMPARE(readBytes(host.theJob.outDir + QStringLiteral("s.txt")), expected);
+    QCOMPARE(host.problems(), QStringList());
 }
 
 void TestBatchRun::badSources()
