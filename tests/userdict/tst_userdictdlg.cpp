@@ -304,20 +304,27 @@ void UserDictDlgTest::deleteBottomUp()
 void UserDictDlgTest::deleteStopsAtFirstFailure()
 {
     TestProgramFolder program;
-    QVERIFY(program.installEngine(Direction::EnToHans, {u"deleteResult=1"_s}));
+    QVERIFY(program.installEngine(Direction::EnToHans));
     QVERIFY(writeBytes(listingPath(program), kFourWords));
     ScriptedPrompts prompts;
     CUserDictDlg dialog(prompts);
     QTreeWidget* list = wordList(dialog);
-    const QStringList before = rows(list);
 
-    select(list, {1, 3});
-    prompts.answer(PromptAnswer::Yes, u"确定要删除所选的这2个字词吗？"_s);
-    prompts.answer(PromptAnswer::Ok, u"删除字词'd'失败"_s);
+    // Once the first row is gone the engine refuses: the second deletion fails.
+    connect(list->model(), &QAbstractItemModel::rowsRemoved, this,
+            [&] { QVERIFY(program.setControl(Direction::EnToHans, {u"deleteResult=1"_s})); });
+    select(list, {0, 2, 3});
+    prompts.answer(PromptAnswer::Yes, u"确定要删除所选的这3个字词吗？"_s);
+    prompts.answer(PromptAnswer::Ok, u"删除字词'c'失败"_s);
     press(dialog, "delete");
-    QCOMPARE(rows(list), before);
-    QCOMPARE(callsNamed(program.callLog(Direction::EnToHans), u"DeleteWord"_s).size(), 1);
-    QCOMPARE(readBytes(listingPath(program)), kFourWords);
+    QCOMPARE(rows(list), (QStringList{u"a|1|x"_s, u"b||y"_s, u"c||z"_s}));
+    QCOMPARE(selectedWords(list), (QStringList{u"a"_s, u"c"_s}));
+    verifyPositions(list);
+    QCOMPARE(callsNamed(program.callLog(Direction::EnToHans), u"DeleteWord"_s),
+             (QStringList{u"DeleteWord\td\t(null)\t3\t0"_s, u"DeleteWord\tc\t(null)\t3\t0"_s}));
+    QCOMPARE(readBytes(listingPath(program)), "[EnHans]\r\n" + line(u"a"_s, u"1"_s, u"x"_s) +
+                                                  "\r\n" + line(u"b"_s, u""_s, u"y"_s) + "\r\n" +
+                                                  line(u"c"_s, u""_s, u"z"_s) + "\r\n");
 }
 
 void UserDictDlgTest::sortByColumn()
