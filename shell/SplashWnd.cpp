@@ -37,6 +37,8 @@ SplashWnd::SplashWnd(const QPixmap& picture, QWidget* parent)
       m_owner(parent)
 {
     setAttribute(Qt::WA_DeleteOnClose);
+    // The main window keeps the keyboard while the picture is up.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setAccessibleName(tr("启动画面"));
     setCursor(Qt::ArrowCursor);
     setFixedSize(m_picture.size());

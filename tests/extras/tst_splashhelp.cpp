@@ -71,6 +71,12 @@ void TestSplashHelp::firstPressIsSwallowed()
     QApplication::setActiveWindow(&frame);
     edit->setFocus();
 
+    QVERIFY(QTest::qWaitForWindowActive(&frame));
+    // The shortcut works while no splash is shown.
+    QTest::keyClick(edit, Qt::Key_F10);
+    QVERIFY(shortcutFired);
+    shortcutFired = false;
+
     SplashWnd::setSplashEnabled(true);
     QPointer<SplashWnd> splash = SplashWnd::showSplash(&frame);
     QVERIFY(splash);
