@@ -215,6 +215,10 @@ int measure(const Direction& d, FILE* report)
         seconds = std::chrono::duration<double>(Clock::now() - t0).count();
     }
 
+    // Peak memory with the engine loaded and working, before the checker's own tables.
+    rusage usage = {};
+    getrusage(RUSAGE_SELF, &usage);
+
     // Quality on the sample.
     opencc_t toTraditional = d.target == 't' ? opencc_open("s2t.json") : nullptr;
     opencc_t toSimplified = d.target == 's' ? opencc_open("t2s.json") : nullptr;
@@ -261,8 +265,6 @@ int measure(const Direction& d, FILE* report)
         opencc_close(toSimplified);
     e.release();
 
-    rusage usage = {};
-    getrusage(RUSAGE_SELF, &usage);
     std::fprintf(report,
                  "%-7s load median %6.2f ms (min %5.2f, max %6.2f) | %8.0f sentences/s | peak RSS "
                  "%6.1f MB | "
@@ -311,8 +313,11 @@ int main(int argc, char** argv)
     for (const Direction& d : kDirections) {
         std::fflush(stdout);
         const pid_t child = fork();
-        if (child == 0)
-            _exit(measure(d, stdout));
+        if (child == 0) {
+            const int result = measure(d, stdout);
+            std::fflush(stdout);
+            _exit(result);
+        }
         int result = 0;
         waitpid(child, &result, 0);
         if (!WIFEXITED(result) || WEXITSTATUS(result) != 0)
