@@ -3,6 +3,7 @@
 #include "HyperLink.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -115,4 +116,14 @@ void AboutDlg::mousePressEvent(QMouseEvent* event)
         return;
     }
     QDialog::mousePressEvent(event);
+}
+
+void AboutDlg::keyPressEvent(QKeyEvent* event)
+{
+    // The box has no buttons; Enter closes it as a dialog's OK would.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }

@@ -263,6 +263,11 @@ void TestHyperLink::aboutBoxClosesOnAClickOutsideTheLinks()
     QTest::mouseClick(&about, Qt::LeftButton, {}, QPoint(10, 10));
     QVERIFY(!about.isVisible());
     QCOMPARE(about.result(), int(QDialog::Rejected));
+
+    about.show();
+    QTest::keyClick(&about, Qt::Key_Return);
+    QVERIFY(!about.isVisible());
+    QCOMPARE(about.result(), int(QDialog::Accepted));
 }
 
 QTEST_MAIN(TestHyperLink)
