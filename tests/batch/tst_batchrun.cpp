@@ -11,7 +11,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <unistd.h>
 
 namespace {
 
@@ -475,19 +474,16 @@ void TestBatchRun::badSources()
     QCOMPARE(QDir(f.out.path()).entryList(QDir::Files | QDir::Hidden),
              (QStringList{QStringLiteral("good.txt"), QStringLiteral("wrong.txt")}));
 
-    if (::geteuid() == 0)
-        return; // the checks below rely on permissions that root ignores
-    QFile::setPermissions(f.out.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    // An output folder nobody may write in, not even root.
     FakeBatchHost host;
     host.theJob = f.host.theJob;
+    host.theJob.outDir = QStringLiteral("/proc/");
     host.theJob.sources = {f.sources.filePath(QStringLiteral("good.txt"))};
-    host.askOnExistsBox = false;
     CBatchRun locked(host);
     QVERIFY(locked.claim());
     locked.runWorker();
-    QFile::setPermissions(f.out.path(),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QCOMPARE(host.notices.first(), failedText(host.theJob.sources.first()));
+    QCOMPARE(locked.runState(), int(CBatchRun::Finished));
     QCOMPARE(locked.succeeded(), 0);
 }
 
