@@ -108,6 +108,7 @@ void JapaneseChinese::parse(std::u16string_view text, std::vector<Morpheme>& mor
         const std::vector<std::string> f = splitFeature(node->feature);
         m.pos = f.size() > 0 ? f[0] : std::string();
         m.pos1 = f.size() > 1 ? f[1] : std::string();
+        m.pos2 = f.size() > 2 ? f[2] : std::string();
         m.inflection = f.size() > 4 ? f[4] : std::string();
         if (f.size() > 6 && f[6] != "*")
             m.base = fromUtf8(f[6]);
@@ -258,7 +259,9 @@ std::u16string JapaneseChinese::translate(std::u16string_view sentence)
         if (m.pos == "助詞") {
             const auto hit = m_function.find(m.surface);
             std::u16string_view value = hit ? hit->value : std::u16string_view();
-            if (m.surface == u"を") {
+            if (m.pos2 == "引用") {
+                // A quoting "と" just closes the quoted clause.
+            } else if (m.surface == u"を") {
                 objectStart = phraseStart;
                 objectPending = true;
             } else if (!value.empty() && value.front() == u'^') {
@@ -323,7 +326,8 @@ std::u16string JapaneseChinese::translate(std::u16string_view sentence)
         const bool verbLike = m.pos == "動詞" || (m.pos == "名詞" && m.pos1 == "サ変接続" &&
                                                   i + 1 < ms.size() && ms[i + 1].base == u"する");
         content(contentWord(m), verbLike);
-        if (verbLike || m.pos == "形容詞")
+        // An adjective stays inside its noun phrase ("長い手紙を").
+        if (verbLike)
             phraseStart = out.size();
         ++i;
     }

@@ -28,6 +28,7 @@ private:
         std::u16string reading; // katakana, may be empty
         std::string pos;        // part of speech and its first refinement, UTF-8
         std::string pos1;
+        std::string pos2;
         std::string inflection;
     };
 

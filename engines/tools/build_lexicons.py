@@ -246,7 +246,8 @@ def content_words(texts):
     for t in texts:
         for w in WORD.findall(clean_gloss(t).lower()):
             if w not in STOP and len(w) > 2:
-                words.add(w)
+                # A crude stem, so that "preservation" meets "preserve".
+                words.add(w[:5])
     return words
 
 
@@ -263,12 +264,12 @@ def build_zh_indexes(cedict, freq):
     for word, entries in by_word.items():
         lower = [e for e in entries if not e[0][:1].isupper()]
         pool = lower or entries
-        # The first listed common reading carries the everyday sense.
+        # The reading with most senses is the everyday one.
         best = None
         for pinyin, glosses in pool:
             parts = usable_parts(glosses)
             all_glosses.setdefault(word, []).extend(p for _, p in parts)
-            if parts and best is None:
+            if parts and (best is None or len(parts) > len(best)):
                 best = parts
         if best:
             choice = output_gloss(best[0][1])
@@ -382,7 +383,10 @@ def build_jazh(edict, en_to_zh, all_glosses, func, s2t, en_func):
         weight = 2 if common else 1
         chinese = as_chinese.get(head)
         if chinese and HAN.match(chinese) and chinese in all_glosses:
-            if content_words(glosses[:4]) & content_words(all_glosses[chinese]):
+            # A single character has many senses in Chinese: it must agree on its first ones.
+            theirs = all_glosses[chinese][:2] if len(chinese) == 1 else all_glosses[chinese]
+            ours = glosses[:1] if len(chinese) == 1 else glosses[:4]
+            if content_words(ours) & content_words(theirs):
                 value = chinese
                 weight += 2
         if value is None:
