@@ -23,7 +23,9 @@ int toEncodingIndex(int codePage);
 // "GBK", "BIG5", "SHIFT-JIS".
 QString encodingName(int encodingIndex);
 
-// The converters behind these are cached per thread.
+// The converters behind these are cached per thread; a code page other than
+// the three converts as GBK. Malformed input decodes to U+FFFD, which any of
+// the three encodes as "?".
 QString decode(QByteArrayView bytes, int codePage);
 QByteArray encode(QStringView text, int codePage);
 

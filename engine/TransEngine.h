@@ -47,7 +47,8 @@ public:
     int SetProfDictPath(const char* path, int flag);
     int SetUserDictPath(const char* directory);
     // Fails (-1, out[0] cleared) when the engine leaves no terminator inside
-    // capacity; only out[0, capacity) is ever looked at.
+    // capacity; only out[0, capacity) is ever looked at. A capacity below 1
+    // or no buffer gives -1 without calling the engine.
     int SimpleTransSent(const char16_t* sentence, char16_t* out, int capacity, int zero);
     // On a 0 result *n is within 1 ... units left; an engine that answers
     // outside that range is treated as having no further sentence (result 1,
