@@ -136,6 +136,7 @@ private Q_SLOTS:
     void cancelStartsNothing_data();
     void cancelStartsNothing();
     void previewPrintButtonAsksForTheOptionAgain();
+    void printerThatCannotStartIsReported();
 
 private:
     QTemporaryDir m_dir;
@@ -345,6 +346,21 @@ void TestPrintJob::previewPrintButtonAsksForTheOptionAgain()
     QVERIFY(probe.ok);
     QVERIFY(probe.text.contains(QStringLiteral("Original sentence 29 ")));
     QVERIFY(!probe.text.contains(QStringLiteral("Translated29 ")));
+}
+
+void TestPrintJob::printerThatCannotStartIsReported()
+{
+    FakeWindow window(5);
+    ScriptedPrompts prompts;
+    PrintJob job(window, prompts);
+    toPdf(job.printer(), m_dir.filePath(QStringLiteral("no-such-folder/out.pdf")));
+    prompts.dialog(chooseOption(2))
+        .dialog(acceptPrintDialog())
+        .answer(PromptAnswer::Ok, QStringLiteral("无法开始打印，请检查打印机或输出文件。"));
+    QVERIFY(!job.print());
+    // The comparison built for the job is closed again.
+    QCOMPARE(window.toggles, 2);
+    QVERIFY(!window.comparisonDocument());
 }
 
 QTEST_MAIN(TestPrintJob)
