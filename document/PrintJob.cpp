@@ -65,7 +65,7 @@ bool PrintJob::print()
     beginJob();
     const int pages = printInto(m_printer);
     endJob();
-    if (pages == 0 && m_printer.printerState() != QPrinter::Aborted)
+    if (pages < 0)
         m_prompts.warn(tr("无法开始打印，请检查打印机或输出文件。"));
     return pages > 0;
 }

@@ -38,7 +38,8 @@ public:
     // the option dialog was cancelled.
     bool preview();
 
-    // Pages printed by the last print job (or the last preview rendering).
+    // Pages printed by the last print job (or the last preview rendering);
+    // -1 when the printer could not be started.
     int lastPageCount() const { return m_lastPages; }
 
 private:

@@ -27,7 +27,7 @@ int PrintTextDocument(const QTextDocument& source, QPrinter& printer)
 
     QPainter painter;
     if (!painter.begin(&printer))
-        return 0;
+        return -1;
 
     // The painter's origin is the top-left corner of the area inside the margins.
     const QRectF area = printer.pageLayout().paintRectPixels(printer.resolution());
@@ -41,7 +41,7 @@ int PrintTextDocument(const QTextDocument& source, QPrinter& printer)
     struct PlacedLine
     {
         QTextLine line;
-        QPointF origin; // of the line's layout, in document coordinates
+        QPointF origin; // where the line's layout starts, relative to its page
         int page;       // from 1
     };
     QList<PlacedLine> placed;

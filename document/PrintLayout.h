@@ -13,7 +13,7 @@ void SetPaneMargins(QPrinter& printer);
 
 // Prints a copy of source (character formats and default font included) on
 // printer, within the printer's page range when one is set. Returns the number
-// of pages printed; 0 when the printer could not be started.
+// of pages printed; -1 when the printer could not be started.
 int PrintTextDocument(const QTextDocument& source, QPrinter& printer);
 
 // The same for plain text in one font.

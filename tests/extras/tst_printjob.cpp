@@ -129,6 +129,7 @@ class TestPrintJob : public QObject
 
 private Q_SLOTS:
     void pagesKeepHalfInchMargins();
+    void pageRangePrintsThoseLinesOnly();
     void optionDialogOffersComparisonAfterTranslation_data();
     void optionDialogOffersComparisonAfterTranslation();
     void comparisonPrintsMorePagesAndClosesHiddenPane();
@@ -193,6 +194,42 @@ void TestPrintJob::pagesKeepHalfInchMargins()
     // No line is lost or doubled at a page break.
     for (int line = 0; line < 140; ++line)
         QCOMPARE(probe.text.count(QStringLiteral("Line %1 ").arg(line)), 1);
+}
+
+void TestPrintJob::pageRangePrintsThoseLinesOnly()
+{
+    QString text;
+    for (int line = 0; line < 200; ++line)
+        text += QStringLiteral("Row%1 end\n").arg(line);
+    QPrinter printer;
+    SetPaneMargins(printer);
+    const QString all = m_dir.filePath(QStringLiteral("all.pdf"));
+    toPdf(printer, all);
+    const int pages = PrintPlainText(text, paneFont(), printer);
+    QVERIFY(pages >= 4);
+    const PdfProbe whole = PdfProbe::read(all);
+    QVERIFY(whole.ok);
+
+    const QString part = m_dir.filePath(QStringLiteral("part.pdf"));
+    toPdf(printer, part);
+    printer.setPrintRange(QPrinter::PageRange);
+    printer.setFromTo(2, 3);
+    QCOMPARE(PrintPlainText(text, paneFont(), printer), 2);
+    const PdfProbe range = PdfProbe::read(part);
+    QVERIFY(range.ok);
+    QCOMPARE(range.pages, 2);
+
+    // Exactly the words that the whole print has on its pages 2 and 3.
+    QStringList expected;
+    for (const PdfWord& word : whole.words) {
+        if (word.page == 2 || word.page == 3)
+            expected << word.text;
+    }
+    QStringList printed;
+    for (const PdfWord& word : range.words)
+        printed << word.text;
+    QCOMPARE(printed, expected);
+    QVERIFY(!printed.contains(QStringLiteral("Row0")));
 }
 
 void TestPrintJob::optionDialogOffersComparisonAfterTranslation_data()
@@ -318,6 +355,8 @@ void TestPrintJob::previewPrintButtonAsksForTheOptionAgain()
     toPdf(job.printer(), pdf);
 
     bool comparisonDuringPreview = false;
+    int previewRendered = 0;
+    int previewShown = 0;
     prompts.dialog(chooseOption(2))
         .dialog([&](QDialog& dialog) {
             auto* preview = qobject_cast<QPrintPreviewDialog*>(&dialog);
@@ -325,6 +364,9 @@ void TestPrintJob::previewPrintButtonAsksForTheOptionAgain()
             if (!preview || !view || view->viewMode() != QPrintPreviewWidget::FacingPagesView)
                 return int(QDialog::Rejected);
             comparisonDuringPreview = window.comparisonDocument() != nullptr;
+            view->updatePreview();
+            previewShown = view->pageCount();
+            previewRendered = job.lastPageCount();
             view->setViewMode(QPrintPreviewWidget::SinglePageView);
             const QString printText = QCoreApplication::translate("QPrintPreviewDialog", "Print");
             for (QAction* action : dialog.findChildren<QAction*>()) {
@@ -338,6 +380,9 @@ void TestPrintJob::previewPrintButtonAsksForTheOptionAgain()
 
     QVERIFY(job.preview());
     QVERIFY(comparisonDuringPreview);
+    // The preview showed the comparison's pages.
+    QVERIFY(previewShown > 1);
+    QCOMPARE(previewShown, previewRendered);
     QCOMPARE(window.toggles, 2); // built for the preview, closed with it
     QVERIFY(!window.comparisonDocument());
     QCOMPARE(previewPages, 1);
