@@ -215,7 +215,6 @@ void CParlexView::syncPartner()
 
 void CParlexView::storeSnapshot()
 {
-    m_strSnapshot = text();
     m_nSnapshotBytes = textBytes();
 }
 
@@ -252,7 +251,6 @@ void CParlexView::OnEditUndo()
     TakeUndoSnapshot();
     m_bSnapshotDue = true;
     const bool changed = savedText != m_strUndoText;
-    m_strSnapshot = savedText;
     m_nSnapshotBytes = GbkPositionMap::textBytes(savedText);
     const bool wasModified = isModified();
     setPlainText(savedText);
@@ -269,21 +267,14 @@ void CParlexView::AdjustTableAfterEdit()
 {
     if (!m_bTrackEdits)
         return;
-    const QString current = text();
     const int currentBytes = m_map.totalBytes();
-    if (m_sentences.empty() || !m_pFrame || m_pFrame->m_bNeverTranslated ||
-        !m_pFrame->m_bTranslated) {
-        m_strSnapshot = current;
-        m_nSnapshotBytes = currentBytes;
-        return;
+    if (!m_sentences.empty() && m_pFrame && !m_pFrame->m_bNeverTranslated &&
+        m_pFrame->m_bTranslated) {
+        int start = 0;
+        int end = 0;
+        getSelection(start, end);
+        ShiftTableForEdit(m_sentences, currentBytes - m_nSnapshotBytes, start, end);
     }
-    if (current == m_strSnapshot)
-        return;
-    int start = 0;
-    int end = 0;
-    getSelection(start, end);
-    ShiftTableForEdit(m_sentences, currentBytes - m_nSnapshotBytes, start, end);
-    m_strSnapshot = current;
     m_nSnapshotBytes = currentBytes;
 }
 

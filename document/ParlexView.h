@@ -80,7 +80,9 @@ public:
     int m_nCodePage = 936;
     int m_nSyncStart = -1;
     int m_nSyncEnd = -1;
-    QString m_strSnapshot;
+    // Byte length of the text when the table was last adjusted: the next paste
+    // or cut shifts the table by the difference (a text that came back to the
+    // same length shifts nothing, as the text itself would).
     int m_nSnapshotBytes = 0;
     bool m_bTrackEdits = true;
     bool m_bInContextMenu = false;
