@@ -220,7 +220,7 @@ int measure(const Direction& d, FILE* report)
     getrusage(RUSAGE_SELF, &usage);
 
     // Quality on the sample.
-    opencc_t toTraditional = d.target == 't' ? opencc_open("s2t.json") : nullptr;
+    opencc_t toTraditional = d.target == 't' ? opencc_open("s2tw.json") : nullptr;
     opencc_t toSimplified = d.target == 's' ? opencc_open("t2s.json") : nullptr;
     double sourceUnits = 0, untranslated = 0, letters = 0, rightScript = 0;
     int failed = 0;

@@ -470,7 +470,10 @@ def main():
     cedict = read_cedict(tarball)
     freq = read_jieba()
     gloss_of, en_to_zh, all_glosses = build_zh_indexes(cedict, freq)
-    s2t = {k: (0, v) for k, v in opencc_table("STPhrases", "STCharacters").items()}
+    # Traditional output in the Taiwan forms (為, not 爲), as BIG5 has them.
+    taiwan = opencc_table("TWVariants")
+    s2t = {k: (0, "".join(taiwan.get(c, c) for c in v))
+           for k, v in opencc_table("STPhrases", "STCharacters").items()}
     t2s = {k: (0, v) for k, v in opencc_table("TSPhrases", "TSCharacters").items()}
 
     write_lexicon(os.path.join(args.out, "zhen.lex"), "zhen",

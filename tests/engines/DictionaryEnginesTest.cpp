@@ -119,7 +119,8 @@ bool hasLoneSurrogate(const QString& s)
     return false;
 }
 
-// OpenCC's own verdict: a text already in the script converts to itself.
+// OpenCC's own verdict: a text already in the script (Taiwan forms for
+// Traditional) converts to itself.
 QString openccConvert(const char* config, const QString& text)
 {
     opencc_t cc = opencc_open(config);
@@ -142,7 +143,7 @@ void checkScript(int direction, const QString& out)
     }
     QVERIFY2(!hasKana(out), qPrintable(out));
     if (direction == 1 || direction == 3)
-        QCOMPARE(openccConvert("s2t.json", out), out);
+        QCOMPARE(openccConvert("s2tw.json", out), out);
     else
         QCOMPARE(openccConvert("t2s.json", out), out);
 }
