@@ -95,7 +95,7 @@ void CRunFeedback::flush()
     QCoreApplication::processEvents();
     // Long lines make each batch dearer; the widget work stays a bounded share of the run.
     const qint64 cost = m_clock.elapsed() - began;
-    m_nNextFlush = m_clock.elapsed() + std::clamp<qint64>(3 * cost, kIntervalMs, kMaxIntervalMs);
+    m_nNextFlush = m_clock.elapsed() + std::max<qint64>(kIntervalMs, 3 * cost);
 }
 
 bool CRunFeedback::continueRun()

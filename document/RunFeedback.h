@@ -44,8 +44,6 @@ public:
 
     // Shortest time between two batches of widget work.
     static constexpr int kIntervalMs = 40;
-    // Longest, so that the translation still visibly grows.
-    static constexpr int kMaxIntervalMs = 300;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
