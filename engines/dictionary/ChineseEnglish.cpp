@@ -150,6 +150,31 @@ void ChineseEnglish::segment(std::u16string_view run, std::vector<std::u16string
         words.push_back(run.substr(i, size_t(length[i])));
 }
 
+// Pronouns after a verb or preposition take their object form ("喜欢他" is "like him").
+static std::u16string_view objectForm(std::u16string_view word)
+{
+    static const std::pair<std::u16string_view, std::u16string_view> forms[] = {
+        {u"我", u"me"},     {u"他", u"him"},    {u"她", u"her"},  {u"我们", u"us"},
+        {u"他们", u"them"}, {u"她们", u"them"}, {u"咱们", u"us"},
+    };
+    for (const auto& [chinese, english] : forms)
+        if (chinese == word)
+            return english;
+    return {};
+}
+
+// Words after which a new clause, with its own subject, begins.
+static bool opensClause(std::u16string_view word)
+{
+    static const std::u16string_view words[] = {u"因为", u"所以", u"但是", u"但",   u"可是",
+                                                u"如果", u"虽然", u"而且", u"或者", u"然后",
+                                                u"就",   u"和",   u"也",   u"而"};
+    for (auto w : words)
+        if (w == word)
+            return true;
+    return false;
+}
+
 void ChineseEnglish::gloss(std::u16string_view word, OutputText& out) const
 {
     if (const std::u16string* hit = m_user ? m_user->find(word) : nullptr) {
@@ -186,17 +211,27 @@ std::u16string ChineseEnglish::translate(std::u16string_view sentence)
     }
     OutputText out(true);
     std::vector<std::u16string_view> words;
+    bool clauseStart = true;
     size_t i = 0;
     while (i < sentence.size()) {
         const char16_t c = sentence[i];
+        if (!isHan(c) && !isSpace(c))
+            clauseStart = !isAsciiAlnum(c);
         if (isHan(c)) {
             size_t j = i + 1;
             while (j < sentence.size() && isHan(sentence[j]))
                 ++j;
             words.clear();
             segment(sentence.substr(i, j - i), words);
-            for (auto w : words)
-                gloss(w, out);
+            for (auto w : words) {
+                const std::u16string_view object =
+                    clauseStart ? std::u16string_view() : objectForm(w);
+                if (!object.empty() && !(m_user && m_user->find(w)))
+                    out.word(object);
+                else
+                    gloss(w, out);
+                clauseStart = opensClause(w);
+            }
             i = j;
             continue;
         }

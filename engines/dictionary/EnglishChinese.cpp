@@ -74,7 +74,7 @@ std::u16string_view chinesePunct(char16_t c, bool& quoteOpen)
 
 EnglishChinese::EnglishChinese(const MappedLexicon& lexicon)
     : m_words(lexicon.table("words")), m_lemmas(lexicon.table("lemma")),
-      m_function(lexicon.table("func"))
+      m_function(lexicon.table("func")), m_adjectives(lexicon.table("adj"))
 {
 }
 
@@ -341,6 +341,16 @@ std::u16string EnglishChinese::translate(std::u16string_view sentence)
                 previousWord.clear();
                 continue;
             }
+        }
+        // "there are" is "有"; "is cold" is "很冷", not "是冷".
+        if (lower == u"there" && isBeForm(nextLower)) {
+            out.word(u"有");
+            i = ends.size() >= 2 ? ends[1] : i;
+            continue;
+        }
+        if (isBeForm(lower) && m_adjectives.find(nextLower)) {
+            out.word(u"很");
+            continue;
         }
         if (isBeForm(lower) && nextLower.size() > 4 && nextLower.ends_with(u"ing")) {
             out.word(u"正在");

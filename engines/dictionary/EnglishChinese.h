@@ -34,6 +34,7 @@ private:
     LexiconTable m_words;
     LexiconTable m_lemmas;
     LexiconTable m_function;
+    LexiconTable m_adjectives; // words that are adjectives and never verbs
 
     std::vector<Token> tokenize(std::u16string_view text) const;
     // Word tokens from i on joined by single spaces, up to count words; the

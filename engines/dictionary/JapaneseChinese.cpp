@@ -187,6 +187,7 @@ std::u16string JapaneseChinese::translate(std::u16string_view sentence)
     if (b > a)
         parse(sentence.substr(a, b - a), ms);
 
+    size_t clauseStart = out.size();  // where the current clause began
     size_t phraseStart = out.size();  // where the current noun phrase began
     size_t contentStart = out.size(); // where the last verb or adjective began
     size_t objectStart = 0;
@@ -251,6 +252,7 @@ std::u16string JapaneseChinese::translate(std::u16string_view sentence)
             else if (!(m.surface.size() == 1 && isSpace(m.surface[0])))
                 out.word(wellFormed(m.surface));
             phraseStart = out.size();
+            clauseStart = out.size();
             objectPending = false;
             ++i;
             continue;
@@ -264,6 +266,9 @@ std::u16string JapaneseChinese::translate(std::u16string_view sentence)
             } else if (m.surface == u"を") {
                 objectStart = phraseStart;
                 objectPending = true;
+            } else if (m.pos1 == "接続助詞" && (m.surface == u"ので" || m.surface == u"から")) {
+                // "寒かったので" is "因为冷了": the reason comes first.
+                out.insertAt(clauseStart, u"因为");
             } else if (!value.empty() && value.front() == u'^') {
                 // Prepositions in Chinese: "図書館で" is "在图书馆".
                 out.insertAt(phraseStart, value.substr(1));

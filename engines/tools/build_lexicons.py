@@ -352,10 +352,23 @@ def build_zhen(cedict, freq, gloss_of, func, t2s):
     return [("words", words, min(total, 0xFFFFFFFF)), ("func", func, 0), ("t2s", t2s, 0)]
 
 
+def read_adjectives():
+    """Words WordNet knows as adjectives and never as verbs (\"cold\", \"happy\")."""
+    def lemmas(part):
+        found = set()
+        with open(os.path.join(WORDNET, "index." + part), encoding="latin-1") as f:
+            for line in f:
+                if not line.startswith(" "):
+                    found.add(line.split(" ", 1)[0])
+        return found
+    return {w: (0, "") for w in lemmas("adj") - lemmas("verb") if "_" not in w}
+
+
 def build_enzh(en_to_zh, lemma, func, s2t):
     words = {k: (len(k.split(" ")), v) for k, v in en_to_zh.items()}
     lemmas = {k: (0, v) for k, v in lemma.items()}
-    return [("words", words, 0), ("lemma", lemmas, 0), ("func", func, 0), ("s2t", s2t, 0)]
+    return [("words", words, 0), ("lemma", lemmas, 0), ("func", func, 0), ("s2t", s2t, 0),
+            ("adj", read_adjectives(), 0)]
 
 
 def build_jazh(edict, en_to_zh, all_glosses, func, s2t, en_func):
@@ -435,7 +448,8 @@ def fingerprint(tarball, data_dir):
         with open(os.path.join(data_dir, name), "rb") as f:
             h.update(name.encode() + f.read())
     for path in (tarball, JIEBA_DICT, EDICT) + tuple(
-            os.path.join(WORDNET, p + ".exc") for p in ("verb", "noun", "adj", "adv")):
+            os.path.join(WORDNET, p + ".exc") for p in ("verb", "noun", "adj", "adv")) + tuple(
+            os.path.join(WORDNET, "index." + p) for p in ("verb", "adj")):
         st = os.stat(path)
         h.update(("%s %d %d" % (path, st.st_size, st.st_mtime_ns)).encode())
     return h.hexdigest()

@@ -244,7 +244,7 @@ void DictionaryEnginesTest::translatesGist_data()
 
     const auto u = [](const char* s) { return QString::fromUtf8(s); };
     QTest::newRow("en-hans weather")
-        << 0 << "The weather is cold today." << QStringList{u("天气"), u("冷"), u("今天")};
+        << 0 << "The weather is cold today." << QStringList{u("天气"), u("很冷"), u("今天")};
     QTest::newRow("en-hans title") << 0 << "Mr. Brown teaches history at the school."
                                    << QStringList{u("Brown先生"), u("历史"), u("学校")};
     QTest::newRow("en-hans inflected")
@@ -256,12 +256,16 @@ void DictionaryEnginesTest::translatesGist_data()
     QTest::newRow("ja-hans object after verb")
         << 2 << u("私は本を読みます。") << QStringList{u("我"), u("读书")};
     QTest::newRow("ja-hans negation") << 2 << u("私は肉を食べない。") << QStringList{u("不吃")};
+    QTest::newRow("ja-hans reason first")
+        << 2 << u("寒かったので、家で本を読みました。") << QStringList{u("因为冷"), u("读书")};
     QTest::newRow("ja-hant study")
         << 3 << u("学生は学校で勉強します。") << QStringList{u("學生"), u("學校"), u("學習")};
     QTest::newRow("zh-en apples") << 4 << u("我喜欢吃苹果。")
                                   << QStringList{"I", "like", "eat", "apple"};
     QTest::newRow("zh-en weather")
         << 4 << u("今天天气很冷。") << QStringList{"Today", "weather", "cold"};
+    QTest::newRow("zh-en object pronoun")
+        << 4 << u("因为我们喜欢他。") << QStringList{"we like him"};
     QTest::newRow("zh-hant-en apples")
         << 5 << u("我喜歡吃蘋果。") << QStringList{"I", "like", "eat", "apple"};
 }
