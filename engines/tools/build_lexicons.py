@@ -20,6 +20,7 @@ import sys
 import tarfile
 import tempfile
 
+sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from lexfile import write_lexicon  # noqa: E402
 
