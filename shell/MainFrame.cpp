@@ -1,22 +1,82 @@
 #include "MainFrame.h"
 
+#include "AboutDlg.h"
+#include "AppSettings.h"
 #include "ChildFrame.h"
+#include "CodePage.h"
 #include "CommandIds.h"
+#include "ComparePane.h"
+#include "ConfigModule.h"
 #include "DocTemplate.h"
+#include "FindDlg.h"
+#include "HelpWindow.h"
 #include "IPrompts.h"
+#include "PSBatchTrans.h"
 #include "ParlexDoc.h"
 #include "ParlexView.h"
+#include "PreferenceSheet.h"
+#include "SettingsStore.h"
+#include "UserDictDlg.h"
 #include "WaitCursor.h"
 
 #include <QActionGroup>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QStatusBar>
+#include <QToolBar>
+
+namespace {
+
+struct ToolButton
+{
+    int command;
+    const char* label;
+    const char* tip;
+};
+
+// The main toolbar; 0 is a separator.
+constexpr ToolButton kToolButtons[] = {
+    {Cmd::FileNew, QT_TRANSLATE_NOOP("CMainFrame", "新建"),
+     QT_TRANSLATE_NOOP("CMainFrame", "建立新文档")},
+    {Cmd::FileOpen, QT_TRANSLATE_NOOP("CMainFrame", "打开"),
+     QT_TRANSLATE_NOOP("CMainFrame", "打开现有文档")},
+    {0, nullptr, nullptr},
+    {Cmd::FileSave, QT_TRANSLATE_NOOP("CMainFrame", "保存"),
+     QT_TRANSLATE_NOOP("CMainFrame", "保存活动文档")},
+    {0, nullptr, nullptr},
+    {Cmd::EditCut, QT_TRANSLATE_NOOP("CMainFrame", "剪切"),
+     QT_TRANSLATE_NOOP("CMainFrame", "剪切被选对象，并将其置于剪贴板上")},
+    {Cmd::EditCopy, QT_TRANSLATE_NOOP("CMainFrame", "复制"),
+     QT_TRANSLATE_NOOP("CMainFrame", "复制被选对象，并将其置于剪贴板上")},
+    {Cmd::EditPaste, QT_TRANSLATE_NOOP("CMainFrame", "粘贴"),
+     QT_TRANSLATE_NOOP("CMainFrame", "插入剪贴板内容")},
+    {0, nullptr, nullptr},
+    {Cmd::FilePrint, QT_TRANSLATE_NOOP("CMainFrame", "打印"),
+     QT_TRANSLATE_NOOP("CMainFrame", "打印活动文档")},
+    {0, nullptr, nullptr},
+    {Cmd::TranslationOptions, QT_TRANSLATE_NOOP("CMainFrame", "设置"),
+     QT_TRANSLATE_NOOP("CMainFrame", "设置翻译选项")},
+    {Cmd::UserDictionary, QT_TRANSLATE_NOOP("CMainFrame", "字典"),
+     QT_TRANSLATE_NOOP("CMainFrame", "编辑用户词典")},
+    {Cmd::BatchTranslation, QT_TRANSLATE_NOOP("CMainFrame", "批译"),
+     QT_TRANSLATE_NOOP("CMainFrame", "批量翻译文件")},
+    {0, nullptr, nullptr},
+    {Cmd::CompareReading, QT_TRANSLATE_NOOP("CMainFrame", "对照"),
+     QT_TRANSLATE_NOOP("CMainFrame", "对照阅读 (F6)")},
+};
+
+constexpr int kEnginePaneId = 61217;
+
+} // namespace
 
 CMainFrame::CMainFrame(IPrompts& prompts, QWidget* parent) : QMainWindow(parent), m_prompts(prompts)
 {
@@ -27,8 +87,15 @@ CMainFrame::CMainFrame(IPrompts& prompts, QWidget* parent) : QMainWindow(parent)
     setCentralWidget(m_pMdiArea);
     m_pTemplate = new CDocTemplate(*this, this);
     buildMenus();
+    buildToolBar();
     buildStatusBar();
     setAcceptDrops(true);
+    connect(m_pMdiArea, &QMdiArea::subWindowActivated, this, [this] {
+        updateMenuBar();
+        int show = 0;
+        UpdateEnginePane(show);
+    });
+    updateMenuBar();
 }
 
 CMainFrame::~CMainFrame()
@@ -36,6 +103,7 @@ CMainFrame::~CMainFrame()
     // The windows go first: they still reach the frame while they are destroyed.
     delete m_pMdiArea;
     m_pMdiArea = nullptr;
+    delete m_pFindDlg;
 }
 
 CChildFrame* CMainFrame::activeChild() const
@@ -54,6 +122,21 @@ void CMainFrame::buildStatusBar()
     m_pProgress->setTextVisible(false);
     statusBar()->addWidget(m_pProgress);
     m_pProgress->hide();
+    const auto pane = [this](const QString& initial, const QString& name) {
+        auto* label = new QLabel(initial, this);
+        label->setAccessibleName(name);
+        label->setMinimumWidth(label->fontMetrics().horizontalAdvance(initial) + 8);
+        label->setAlignment(Qt::AlignCenter);
+        statusBar()->addPermanentWidget(label);
+        return label;
+    };
+    m_pEnginePane = pane(tr("未翻译"), tr("翻译引擎"));
+    m_pSaveKindPane = pane(QStringLiteral("       "), tr("存储内容"));
+    m_pEncodingPane = pane(QString(15, QLatin1Char(' ')), tr("存储编码"));
+    m_pEnginePane->setObjectName(QString::number(kEnginePaneId));
+    statusBar()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(statusBar(), &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { m_pBarsMenu->popup(statusBar()->mapToGlobal(at)); });
 }
 
 void CMainFrame::setStatusText(const QString& text)
@@ -81,13 +164,31 @@ QAction* CMainFrame::addCommand(QMenu* menu, int command, const QString& text,
 
 void CMainFrame::buildMenus()
 {
+    // Without a document window.
+    QMenu* plainFile = menuBar()->addMenu(tr("文件(&F)"));
+    addCommand(plainFile, Cmd::FileNew, tr("新建(&N)\tCtrl+N"),
+               {QKeySequence(Qt::CTRL | Qt::Key_N)});
+    addCommand(plainFile, Cmd::FileOpen, tr("打开(&O)...\tCtrl+O"),
+               {QKeySequence(Qt::CTRL | Qt::Key_O)});
+    addCommand(plainFile, Cmd::FilePrintSetup, tr("打印设置(&R)..."));
+    plainFile->addSeparator();
+    addCommand(plainFile, Cmd::AppExit, tr("退出(&X)"));
+    m_plainMenus << plainFile->menuAction();
+
     QMenu* file = menuBar()->addMenu(tr("文件(&F)"));
-    addCommand(file, Cmd::FileNew, tr("新建(&N)"), {QKeySequence(Qt::CTRL | Qt::Key_N)});
+    addCommand(file, Cmd::FileNew, QString());
+    addCommand(file, Cmd::FileOpen, QString());
     addCommand(file, Cmd::FileClose, tr("关闭(&C)"));
-    addCommand(file, Cmd::FileSave, tr("保存(&S)"), {QKeySequence(Qt::CTRL | Qt::Key_S)});
+    addCommand(file, Cmd::FileSave, tr("保存(&S)\tCtrl+S"), {QKeySequence(Qt::CTRL | Qt::Key_S)});
     addCommand(file, Cmd::FileSaveAs, tr("另存为(&A)..."));
     file->addSeparator();
-    addCommand(file, Cmd::AppExit, tr("退出(&X)"));
+    addCommand(file, Cmd::FilePrint, tr("打印(&P)...\tCtrl+P"),
+               {QKeySequence(Qt::CTRL | Qt::Key_P)});
+    addCommand(file, Cmd::FilePrintPreview, tr("打印预览(&V)"));
+    addCommand(file, Cmd::FilePrintSetup, QString());
+    file->addSeparator();
+    addCommand(file, Cmd::AppExit, QString());
+    m_documentMenus << file->menuAction();
 
     QMenu* edit = menuBar()->addMenu(tr("编辑(&E)"));
     // The panes handle their own edit keys; the menu shows them.
@@ -97,8 +198,42 @@ void CMainFrame::buildMenus()
     addCommand(edit, Cmd::EditCopy, tr("复制(&C)\tCtrl+C"));
     addCommand(edit, Cmd::EditPaste, tr("粘贴(&P)\tCtrl+V"));
     addCommand(edit, Cmd::EditSelectAll, tr("全选(&L)\tCtrl+A"));
+    edit->addSeparator();
+    addCommand(edit, Cmd::EditFind, tr("查找(&F)...\tCtrl+F"),
+               {QKeySequence(Qt::CTRL | Qt::Key_F)});
+    addCommand(edit, Cmd::EditRepeat, tr("查找下一个(&I)\tF3"), {QKeySequence(Qt::Key_F3)});
+    addCommand(edit, Cmd::EditReplace, tr("替换(&E)\tCtrl+H"));
+    m_documentMenus << edit->menuAction();
+
+    const auto barItems = [this](QMenu* menu) {
+        addCommand(menu, Cmd::ViewToolbar, tr("工具栏(&T)"))->setCheckable(true);
+        addCommand(menu, Cmd::ViewStatusBar, tr("状态栏(&S)"))->setCheckable(true);
+        menu->addSeparator();
+        addCommand(menu, Cmd::ToolbarLabels, tr("主工具栏文字标签(&B)"))->setCheckable(true);
+    };
+    static const char* const sizeTexts[] = {QT_TR_NOOP("最大(&G)"), QT_TR_NOOP("较大(&L)"),
+                                            QT_TR_NOOP("中(&M)"), QT_TR_NOOP("较小(&S)"),
+                                            QT_TR_NOOP("最小(&A)")};
+    auto* sizeGroup = new QActionGroup(this);
+    const auto sizeItems = [&](QMenu* menu) {
+        QMenu* sizes = menu->addMenu(tr("文字大小(&X)"));
+        for (int i = 0; i < TextSize::kCount; ++i) {
+            QAction* a = addCommand(sizes, Cmd::TextSizeFirst + i, tr(sizeTexts[i]));
+            a->setCheckable(true);
+            sizeGroup->addAction(a);
+        }
+        addCommand(menu, Cmd::Options, tr("设置选项(&O)"));
+    };
+
+    QMenu* plainView = menuBar()->addMenu(tr("查看(&V)"));
+    barItems(plainView);
+    plainView->addSeparator();
+    sizeItems(plainView);
+    m_plainMenus << plainView->menuAction();
 
     QMenu* view = menuBar()->addMenu(tr("查看(&V)"));
+    barItems(view);
+    view->addSeparator();
     QMenu* modes = view->addMenu(tr("切换视图(&W)\tF5"));
     addCommand(modes, Cmd::ReadOriginal, tr("阅读原文(&O)"))->setCheckable(true);
     addCommand(modes, Cmd::ReadTranslation, tr("阅读译文(&T)"))->setCheckable(true);
@@ -110,16 +245,8 @@ void CMainFrame::buildMenus()
     addCommand(view, Cmd::NextPane, tr("焦点切换(&N)\tF7"), {QKeySequence(Qt::Key_F7)});
     addCommand(nullptr, Cmd::PrevPane, tr("上一窗格"), {QKeySequence(Qt::SHIFT | Qt::Key_F6)});
     view->addSeparator();
-    QMenu* sizes = view->addMenu(tr("文字大小(&X)"));
-    static const char* const sizeTexts[] = {QT_TR_NOOP("最大(&G)"), QT_TR_NOOP("较大(&L)"),
-                                            QT_TR_NOOP("中(&M)"), QT_TR_NOOP("较小(&S)"),
-                                            QT_TR_NOOP("最小(&A)")};
-    auto* sizeGroup = new QActionGroup(this);
-    for (int i = 0; i < TextSize::kCount; ++i) {
-        QAction* a = addCommand(sizes, Cmd::TextSizeFirst + i, tr(sizeTexts[i]));
-        a->setCheckable(true);
-        sizeGroup->addAction(a);
-    }
+    sizeItems(view);
+    m_documentMenus << view->menuAction();
 
     QMenu* translate = menuBar()->addMenu(tr("翻译(&T)"));
     addCommand(translate, Cmd::EnToHans, tr("英文->简体中文(&E)\tF10"),
@@ -135,6 +262,25 @@ void CMainFrame::buildMenus()
     translate->addSeparator();
     addCommand(translate, Cmd::TranslateCurrent, tr("翻译当前句子(&P)\tF9"),
                {QKeySequence(Qt::Key_F9)});
+    translate->addSeparator();
+    addCommand(translate, Cmd::TranslationOptions, tr("翻译设置(&O)..."));
+    addCommand(translate, Cmd::UserDictionary, tr("用户词典(&U)..."));
+    addCommand(translate, Cmd::BatchTranslation, tr("批量翻译(&B)..."));
+    m_documentMenus << translate->menuAction();
+
+    QMenu* window = menuBar()->addMenu(tr("窗口(&W)"));
+    addCommand(window, Cmd::WindowNew, tr("新建窗口(&N)"));
+    addCommand(window, Cmd::WindowCascade, tr("层叠(&C)"));
+    addCommand(window, Cmd::WindowTile, tr("平铺(&T)"));
+    addCommand(window, Cmd::WindowArrange, tr("排列图标(&A)"));
+    m_documentMenus << window->menuAction();
+
+    QMenu* help = menuBar()->addMenu(tr("帮助(&H)"));
+    addCommand(help, Cmd::HelpTopics, tr("帮助主题(&H)"));
+    addCommand(help, Cmd::AppAbout, tr("关于(&A)..."));
+
+    m_pBarsMenu = new QMenu(this);
+    barItems(m_pBarsMenu);
 
     for (QMenu* menu : findChildren<QMenu*>()) {
         connect(menu, &QMenu::aboutToShow, this, [this, menu] { refreshMenu(menu); });
@@ -145,6 +291,56 @@ void CMainFrame::buildMenus()
                     a->setEnabled(true);
         });
     }
+}
+
+void CMainFrame::updateMenuBar()
+{
+    const bool withDocument = m_pMdiArea && !m_pMdiArea->subWindowList().isEmpty();
+    for (QAction* a : m_documentMenus)
+        a->setVisible(withDocument);
+    for (QAction* a : m_plainMenus)
+        a->setVisible(!withDocument);
+}
+
+void CMainFrame::buildToolBar()
+{
+    m_pToolBar = addToolBar(tr("工具栏"));
+    m_pToolBar->setObjectName(QStringLiteral("MainToolBar"));
+    m_pToolBar->setAccessibleName(tr("工具栏"));
+    for (const ToolButton& b : kToolButtons) {
+        if (b.command == 0) {
+            m_pToolBar->addSeparator();
+            continue;
+        }
+        QAction* a = m_actions.value(b.command);
+        a->setIconText(tr(b.label));
+        a->setToolTip(tr(b.tip));
+        m_pToolBar->addAction(a);
+        m_pToolBar->widgetForAction(a)->setAccessibleName(tr(b.label));
+    }
+    applyToolBarText();
+}
+
+void CMainFrame::applyToolBarText()
+{
+    m_pToolBar->setToolButtonStyle(m_bToolBarText ? Qt::ToolButtonTextUnderIcon
+                                                  : Qt::ToolButtonIconOnly);
+}
+
+void CMainFrame::toggleToolBarText()
+{
+    m_bToolBarText = !m_bToolBarText;
+    applyToolBarText();
+}
+
+QMenu* CMainFrame::createPopupMenu()
+{
+    // The bars' own menu; QMainWindow deletes what it gets, so hand it a copy.
+    auto* menu = new QMenu(this);
+    for (QAction* a : m_pBarsMenu->actions())
+        menu->addAction(a);
+    refreshMenu(menu);
+    return menu;
 }
 
 void CMainFrame::refreshMenu(QMenu* menu)
@@ -170,14 +366,46 @@ bool CMainFrame::isCommandEnabled(int command, bool* checked) const
     }
     switch (command) {
     case Cmd::FileNew:
+    case Cmd::FileOpen:
     case Cmd::AppExit:
+    case Cmd::AppAbout:
+    case Cmd::HelpTopics:
+    case Cmd::Options:
+    case Cmd::TranslationOptions:
+    case Cmd::UserDictionary:
+    case Cmd::BatchTranslation:
+        return true;
+    case Cmd::ViewToolbar:
+        if (checked)
+            *checked = m_pToolBar->isVisible();
+        return true;
+    case Cmd::ViewStatusBar:
+        if (checked)
+            *checked = statusBar()->isVisible();
+        return true;
+    case Cmd::ToolbarLabels:
+        if (checked)
+            *checked = m_bToolBarText;
         return true;
     case Cmd::FileClose:
     case Cmd::FileSave:
     case Cmd::FileSaveAs:
     case Cmd::NextPane:
     case Cmd::PrevPane:
+    case Cmd::WindowCascade:
+    case Cmd::WindowTile:
+    case Cmd::WindowArrange:
+    case Cmd::EditFind:
         return activeChild() != nullptr;
+    case Cmd::EditRepeat:
+        return activeChild() != nullptr && !m_strFind.isEmpty();
+    // Printing, print setup, a second window on one document and replace are not offered yet.
+    case Cmd::FilePrint:
+    case Cmd::FilePrintPreview:
+    case Cmd::FilePrintSetup:
+    case Cmd::WindowNew:
+    case Cmd::EditReplace:
+        return false;
     default:
         break;
     }
@@ -187,7 +415,7 @@ bool CMainFrame::isCommandEnabled(int command, bool* checked) const
 
 void CMainFrame::onCommand(int command)
 {
-    if (m_bBusy)
+    if (m_bBusy || !isCommandEnabled(command))
         return;
     if (command >= Cmd::TextSizeFirst && command <= Cmd::TextSizeLast) {
         setTextSize(command - Cmd::TextSizeFirst);
@@ -197,32 +425,241 @@ void CMainFrame::onCommand(int command)
     switch (command) {
     case Cmd::FileNew:
         m_pTemplate->newDocument();
-        return;
+        break;
+    case Cmd::FileOpen:
+        openWithDialog();
+        break;
     case Cmd::AppExit:
         close();
-        return;
+        break;
     case Cmd::FileClose:
-        if (child)
-            child->requestClose();
-        return;
+        child->requestClose();
+        break;
     case Cmd::FileSave:
-        if (child)
-            child->document()->OnFileSave();
-        return;
+        child->document()->OnFileSave();
+        break;
     case Cmd::FileSaveAs:
-        if (child)
-            child->document()->OnFileSaveAs();
-        return;
+        child->document()->OnFileSaveAs();
+        break;
     case Cmd::NextPane:
     case Cmd::PrevPane:
-        if (child && !child->comparePane())
+        if (!child->comparePane())
             child->partnerOf(child->activeView())->setFocus();
-        return;
+        break;
+    case Cmd::ViewToolbar:
+        m_bShowToolBar = !m_pToolBar->isVisible();
+        m_pToolBar->setVisible(m_bShowToolBar);
+        break;
+    case Cmd::ViewStatusBar:
+        m_bShowStatusBar = !statusBar()->isVisible();
+        statusBar()->setVisible(m_bShowStatusBar);
+        break;
+    case Cmd::ToolbarLabels:
+        toggleToolBarText();
+        break;
+    case Cmd::WindowCascade:
+        m_pMdiArea->cascadeSubWindows();
+        break;
+    case Cmd::WindowTile:
+    case Cmd::WindowArrange:
+        m_pMdiArea->tileSubWindows();
+        break;
+    case Cmd::EditFind:
+        ShowFindDialog();
+        break;
+    case Cmd::EditRepeat:
+        FindNext();
+        break;
+    case Cmd::Options:
+    case Cmd::TranslationOptions:
+    case Cmd::UserDictionary:
+    case Cmd::BatchTranslation:
+    case Cmd::AppAbout:
+    case Cmd::HelpTopics:
+        runDialogCommand(command);
+        break;
+    default:
+        if (child)
+            child->runCommand(command);
+        break;
+    }
+    int show = 0;
+    UpdateEnginePane(show);
+}
+
+void CMainFrame::runDialogCommand(int command)
+{
+    switch (command) {
+    case Cmd::TranslationOptions:
+        ConfigModule::run(m_prompts);
+        break;
+    case Cmd::UserDictionary: {
+        CUserDictDlg dialog(m_prompts, this);
+        m_prompts.exec(dialog);
+        break;
+    }
+    case Cmd::BatchTranslation: {
+        CPSBatchTrans wizard(m_prompts, this);
+        m_prompts.exec(wizard);
+        break;
+    }
+    case Cmd::AppAbout: {
+        AboutDlg dialog(m_prompts, this);
+        m_prompts.exec(dialog);
+        break;
+    }
+    case Cmd::HelpTopics:
+        HelpWindow::showHelp(this, m_prompts);
+        break;
+    case Cmd::Options: {
+        Preferences current;
+        current.promptSelCode = m_bPromptSelCode;
+        current.defCode = m_nDefCode;
+        current.fontSize = m_display.fontSize;
+        current.colours = {m_display.orgBk,     m_display.orgText, m_display.transBk,
+                           m_display.transText, m_display.refBk,   m_display.refOrg,
+                           m_display.refTrans};
+        const std::optional<PreferenceChanges> changes =
+            PreferenceSheet::run(current, m_prompts, this);
+        if (!changes)
+            break;
+        const Preferences& v = changes->values;
+        m_bPromptSelCode = v.promptSelCode;
+        m_nDefCode = v.defCode;
+        m_display.orgBk = v.colours[0];
+        m_display.orgText = v.colours[1];
+        m_display.transBk = v.colours[2];
+        m_display.transText = v.colours[3];
+        m_display.refBk = v.colours[4];
+        m_display.refOrg = v.colours[5];
+        m_display.refTrans = v.colours[6];
+        m_display.fontSize = v.fontSize;
+        if (changes->colourMask)
+            ApplyColours(changes->colourMask);
+        if (changes->fontSizeChanged)
+            ApplyTextSize();
+        break;
+    }
     default:
         break;
     }
-    if (child)
-        child->runCommand(command);
+}
+
+void CMainFrame::openWithDialog()
+{
+    FileRequest request;
+    request.title = tr("打开");
+    request.filter = tr("文本文件 (*.txt);;所有文件 (*)");
+    const QString path = m_prompts.openFileName(request);
+    if (!path.isEmpty())
+        openFile(path);
+}
+
+CChildFrame* CMainFrame::openFile(const QString& path)
+{
+    return m_pTemplate->openDocument(path);
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event)
+{
+    if (m_bBusy)
+        return;
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile())
+            openFile(url.toLocalFile());
+    event->acceptProposedAction();
+}
+
+bool CMainFrame::UpdateEnginePane(int& showCmd)
+{
+    static const char* const shortNames[] = {QT_TR_NOOP("英译简"), QT_TR_NOOP("英译繁"),
+                                             QT_TR_NOOP("日译简"), QT_TR_NOOP("日译繁"),
+                                             QT_TR_NOOP("简译英"), QT_TR_NOOP("繁译英")};
+    CChildFrame* child = activeChild();
+    QString text = tr("未翻译");
+    if (child && child->m_bTranslated && child->m_nDirection >= 0 && child->m_nDirection < 6)
+        text = tr(shortNames[child->m_nDirection]);
+    m_pEnginePane->setText(text);
+    if (child && child->subWindow())
+        showCmd = child->subWindow()->isMaximized() ? 3 : 1;
+    else
+        showCmd = isMaximized() ? 3 : 1;
+    return true;
+}
+
+void CMainFrame::UpdateSaveKindPane()
+{
+    static const char* const kinds[] = {QT_TR_NOOP("原文"), QT_TR_NOOP("译文"), QT_TR_NOOP("对照")};
+    CChildFrame* child = activeChild();
+    const int kind = child ? child->document()->m_nSaveKind : -1;
+    m_pSaveKindPane->setText(kind >= 0 && kind <= 2 ? tr(kinds[kind]) : QStringLiteral("       "));
+}
+
+void CMainFrame::UpdateEncodingPane()
+{
+    CChildFrame* child = activeChild();
+    if (!child) {
+        m_pEncodingPane->setText(QString(15, QLatin1Char(' ')));
+        return;
+    }
+    const int kind = child->document()->m_nSaveKind;
+    const int codePage = kind == 0   ? child->originalView()->m_nCodePage
+                         : kind == 1 ? child->translationView()->m_nCodePage
+                                     : CodePage::Gbk;
+    m_pEncodingPane->setText(CodePage::encodingName(CodePage::toEncodingIndex(codePage)));
+}
+
+void CMainFrame::documentSaved(CParlexDoc*)
+{
+    UpdateSaveKindPane();
+    UpdateEncodingPane();
+}
+
+void CMainFrame::documentClosing(CParlexDoc* document)
+{
+    m_fileStamps.removeOwner(document);
+    QMetaObject::invokeMethod(this, &CMainFrame::updateMenuBar, Qt::QueuedConnection);
+}
+
+QPlainTextEdit* CMainFrame::findTarget() const
+{
+    CChildFrame* child = activeChild();
+    if (!child)
+        return nullptr;
+    if (child->comparePane())
+        return child->comparePane();
+    return child->activeView();
+}
+
+bool CMainFrame::ShowFindDialog()
+{
+    if (!m_pFindDlg) {
+        m_pFindDlg = new CFindDlg(
+            m_strFind, m_nFindFlags, m_prompts, [this] { return findTarget(); }, this);
+        m_pFindDlg->setAttribute(Qt::WA_DeleteOnClose);
+        connect(m_pFindDlg, &CFindDlg::searched, this, [this](const QString& text, int flags) {
+            m_strFind = text;
+            m_nFindFlags = flags;
+        });
+    }
+    m_pFindDlg->show();
+    m_pFindDlg->raise();
+    m_pFindDlg->activateWindow();
+    return true;
+}
+
+bool CMainFrame::FindNext()
+{
+    QPlainTextEdit* target = findTarget();
+    if (!target || m_strFind.isEmpty())
+        return false;
+    return CFindDlg::Search(*target, m_strFind, m_nFindFlags, m_prompts);
 }
 
 void CMainFrame::setTextSize(int index)
@@ -253,11 +690,47 @@ void CMainFrame::ApplyTextSize()
         frame->applyTextSize();
 }
 
-void CMainFrame::documentSaved(CParlexDoc*) {}
-
-void CMainFrame::documentClosing(CParlexDoc* document)
+void CMainFrame::applySettings(const AppSettings& s)
 {
-    m_fileStamps.removeOwner(document);
+    m_bPromptSelCode = s.promptSelCode;
+    m_nDefCode = s.defCode;
+    m_display.fontSize = s.fontSize;
+    m_display.orgBk = s.orgBk;
+    m_display.orgText = s.orgText;
+    m_display.transBk = s.transBk;
+    m_display.transText = s.transText;
+    m_display.refBk = s.refBk;
+    m_display.refOrg = s.refOrg;
+    m_display.refTrans = s.refTrans;
+    m_bShowToolBar = s.showToolBar;
+    m_bShowStatusBar = s.showStatusBar;
+    m_bToolBarText = s.toolBarText;
+    m_pToolBar->setVisible(m_bShowToolBar);
+    statusBar()->setVisible(m_bShowStatusBar);
+    applyToolBarText();
+    if (s.normalRect.isValid())
+        setGeometry(s.normalRect);
+}
+
+AppSettings CMainFrame::currentSettings() const
+{
+    AppSettings s;
+    s.promptSelCode = m_bPromptSelCode;
+    s.defCode = m_nDefCode;
+    s.fontSize = m_display.fontSize;
+    s.orgBk = m_display.orgBk;
+    s.orgText = m_display.orgText;
+    s.transBk = m_display.transBk;
+    s.transText = m_display.transText;
+    s.refBk = m_display.refBk;
+    s.refOrg = m_display.refOrg;
+    s.refTrans = m_display.refTrans;
+    s.showToolBar = m_bShowToolBar;
+    s.showStatusBar = m_bShowStatusBar;
+    s.toolBarText = m_bToolBarText;
+    s.isNormal = !(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized));
+    s.normalRect = normalGeometry().isValid() ? normalGeometry() : geometry();
+    return s;
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event)
@@ -279,5 +752,10 @@ void CMainFrame::closeEvent(QCloseEvent* event)
         sub->deleteLater();
     }
     m_bClosingAll = false;
+    // Settings reach the store only here, in one pass, after every window agreed to close.
+    if (m_pStore)
+        m_pStore->write(currentSettings());
+    if (m_pFindDlg)
+        m_pFindDlg->close();
     event->accept();
 }

@@ -10,13 +10,19 @@
 
 #include <QHash>
 #include <QMainWindow>
+#include <QPointer>
 
+struct AppSettings;
 class CChildFrame;
 class CDocTemplate;
+class CFindDlg;
 class QAction;
 class QLabel;
 class QMenu;
+class QPlainTextEdit;
 class QProgressBar;
+class QToolBar;
+class SettingsStore;
 
 class CMainFrame : public QMainWindow, public IMainFrameLink
 {
@@ -41,6 +47,28 @@ public:
     void ApplyTextSize();
     void setTextSize(int index);
     QLabel* messagePane() const { return m_pMessage; }
+    QLabel* enginePane() const { return m_pEnginePane; }
+    QLabel* saveKindPane() const { return m_pSaveKindPane; }
+    QLabel* encodingPane() const { return m_pEncodingPane; }
+    QToolBar* mainToolBar() const { return m_pToolBar; }
+    QMenu* barsMenu() const { return m_pBarsMenu; }
+
+    // Pane 61217: "未翻译" or the short name of the active window's direction.
+    // showCmd receives the active frame's show state (1 normal, 3 maximised).
+    bool UpdateEnginePane(int& showCmd);
+    void UpdateSaveKindPane();
+    void UpdateEncodingPane();
+
+    // Opens the file in a new window (or the one that shows it); null on failure.
+    CChildFrame* openFile(const QString& path);
+    bool ShowFindDialog();
+    bool FindNext();
+
+    // The settings the frame shows, and where it writes them on a normal close.
+    void applySettings(const AppSettings& settings);
+    AppSettings currentSettings() const;
+    void setSettingsStore(SettingsStore* store) { m_pStore = store; }
+    void toggleToolBarText();
 
     // IMainFrameLink
     QWidget* mainWindow() override { return this; }
@@ -66,21 +94,45 @@ public:
     bool m_bCmdLineOpen = false;
     bool m_bPromptSelCode = true;
     int m_nDefCode = 0;
+    bool m_bShowToolBar = true;
+    bool m_bShowStatusBar = true;
+    bool m_bToolBarText = true;
+    QString m_strFind;
+    int m_nFindFlags = 0;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    QMenu* createPopupMenu() override;
 
 private:
     IPrompts& m_prompts;
     QMdiArea* m_pMdiArea = nullptr;
     CDocTemplate* m_pTemplate = nullptr;
     QLabel* m_pMessage = nullptr;
+    QLabel* m_pEnginePane = nullptr;
+    QLabel* m_pSaveKindPane = nullptr;
+    QLabel* m_pEncodingPane = nullptr;
     QProgressBar* m_pProgress = nullptr;
+    QToolBar* m_pToolBar = nullptr;
+    QMenu* m_pBarsMenu = nullptr;
+    QPointer<CFindDlg> m_pFindDlg;
+    SettingsStore* m_pStore = nullptr;
     QHash<int, QAction*> m_actions;
+    // Menus shown only with, or only without, a document window.
+    QList<QAction*> m_documentMenus;
+    QList<QAction*> m_plainMenus;
 
     QAction* addCommand(QMenu* menu, int command, const QString& text,
                         const QList<QKeySequence>& keys = {});
     void buildMenus();
+    void buildToolBar();
     void buildStatusBar();
     void refreshMenu(QMenu* menu);
+    void updateMenuBar();
+    void applyToolBarText();
+    QPlainTextEdit* findTarget() const;
+    void openWithDialog();
+    void runDialogCommand(int command);
 };

@@ -1,8 +1,12 @@
 #include "ParlexApp.h"
 
+#include "AppSettings.h"
+#include "ChildFrame.h"
 #include "DocTemplate.h"
 #include "MainFrame.h"
 #include "QtPrompts.h"
+#include "SelEngineDlg.h"
+#include "SettingsStore.h"
 
 CParlexApp::CParlexApp(int& argc, char** argv) : QApplication(argc, argv)
 {
@@ -17,11 +21,46 @@ CParlexApp::~CParlexApp()
     m_pMainFrame.reset();
 }
 
+QString CParlexApp::commandLineFile(const QStringList& arguments)
+{
+    for (int i = 1; i < arguments.size(); ++i) {
+        const QString& a = arguments[i];
+        if (!a.startsWith(QLatin1Char('-')))
+            return a;
+    }
+    return QString();
+}
+
 bool CParlexApp::InitInstance()
 {
     m_pPrompts = std::make_unique<QtPrompts>();
+    m_pStore = std::make_unique<SettingsStore>();
     m_pMainFrame = std::make_unique<CMainFrame>(*m_pPrompts);
-    m_pMainFrame->resize(900, 640);
-    m_pMainFrame->show();
-    return m_pMainFrame->docTemplate().newDocument() != nullptr;
+    CMainFrame& frame = *m_pMainFrame;
+    frame.resize(900, 640);
+    const AppSettings settings = m_pStore->read(frame.geometry());
+    frame.applySettings(settings);
+    frame.setSettingsStore(m_pStore.get());
+    if (settings.isNormal)
+        frame.show();
+    else
+        frame.showMaximized();
+
+    const QString file = commandLineFile(arguments());
+    if (file.isEmpty())
+        return frame.docTemplate().newDocument() != nullptr;
+
+    frame.m_bCmdLineOpen = true;
+    CChildFrame* child = frame.openFile(file);
+    frame.m_bCmdLineOpen = false;
+    if (!child)
+        return false;
+    const int direction = CSelEngineDlg::choose(*m_pPrompts, child->m_nDirection, nullptr);
+    if (direction >= 0) {
+        const int previous = child->m_nDirection;
+        child->m_nDirection = direction;
+        if (child->ChangeEngine() == 0)
+            child->m_nDirection = previous;
+    }
+    return true;
 }

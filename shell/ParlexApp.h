@@ -1,13 +1,15 @@
 #pragma once
 // The application object: names the application and its settings store,
-// creates the main window with one empty document window, and owns the real
-// prompts.
+// creates the main window from the stored settings, opens a file named on the
+// command line and offers it for translation, or else one empty document
+// window.
 
 #include <QApplication>
 #include <memory>
 
 class CMainFrame;
 class QtPrompts;
+class SettingsStore;
 
 class CParlexApp : public QApplication
 {
@@ -21,7 +23,11 @@ public:
     bool InitInstance();
     CMainFrame* mainFrame() const { return m_pMainFrame.get(); }
 
+    // The file named on the command line, empty when none.
+    static QString commandLineFile(const QStringList& arguments);
+
 private:
     std::unique_ptr<QtPrompts> m_pPrompts;
+    std::unique_ptr<SettingsStore> m_pStore;
     std::unique_ptr<CMainFrame> m_pMainFrame;
 };
