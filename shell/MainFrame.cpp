@@ -568,12 +568,17 @@ void CMainFrame::dragEnterEvent(QDragEnterEvent* event)
 
 void CMainFrame::dropEvent(QDropEvent* event)
 {
+    openDroppedFiles(event->mimeData()->urls());
+    event->acceptProposedAction();
+}
+
+void CMainFrame::openDroppedFiles(const QList<QUrl>& urls)
+{
     if (m_bBusy)
         return;
-    for (const QUrl& url : event->mimeData()->urls())
+    for (const QUrl& url : urls)
         if (url.isLocalFile())
             openFile(url.toLocalFile());
-    event->acceptProposedAction();
 }
 
 bool CMainFrame::UpdateEnginePane(int& showCmd)

@@ -61,6 +61,8 @@ public:
 
     // Opens the file in a new window (or the one that shows it); null on failure.
     CChildFrame* openFile(const QString& path);
+    // Files dropped on the window, each opened as if chosen in the open dialog.
+    void openDroppedFiles(const QList<QUrl>& urls);
     bool ShowFindDialog();
     bool FindNext();
 

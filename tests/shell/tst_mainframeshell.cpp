@@ -1,0 +1,269 @@
+// The main frame's shell duties: settings in and out of the store, opening
+// and dropped files with their stamps, the status panes, the two menu bars,
+// the toolbar labels and the dialogs it opens.
+
+#include "AppSettings.h"
+#include "ChildFrame.h"
+#include "CommandIds.h"
+#include "DocTemplate.h"
+#include "EngineCatalog.h"
+#include "MainFrame.h"
+#include "PSBatchTrans.h"
+#include "ParlexDoc.h"
+#include "ParlexView.h"
+#include "ScriptedPrompts.h"
+#include "SettingsStore.h"
+#include "TestProgramFolder.h"
+#include "UserDictDlg.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+
+namespace {
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QStringList visibleMenus(const QMainWindow& frame)
+{
+    QStringList titles;
+    for (QAction* a : frame.menuBar()->actions())
+        if (a->isVisible())
+            titles << a->text();
+    return titles;
+}
+
+} // namespace
+
+class TestMainFrameShell : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void settingsRoundTrip();
+    void garbageSettingsFallBack();
+    void openAndCloseKeepStamps();
+    void droppedFilesOpen();
+    void statusPanes();
+    void menuBarsFollowDocuments();
+    void toolBarLabels();
+    void dialogs_data();
+    void dialogs();
+};
+
+void TestMainFrameShell::settingsRoundTrip()
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("settings.ini"));
+    ScriptedPrompts prompts;
+    SettingsStore store(ini);
+    {
+        CMainFrame frame(prompts);
+        frame.applySettings(store.read(frame.geometry()));
+        frame.setSettingsStore(&store);
+        QCOMPARE(frame.display().fontSize, 2);
+        QCOMPARE(frame.display().orgBk, QColor(248, 248, 234));
+        QVERIFY(frame.m_bPromptSelCode);
+        frame.show();
+        frame.setTextSize(4);
+        frame.m_display.refOrg = QColor(1, 2, 3);
+        frame.m_nDefCode = 2;
+        frame.toggleToolBarText();
+        QVERIFY(frame.close());
+    }
+    const AppSettings back = SettingsStore(ini).read();
+    QCOMPARE(back.fontSize, 4);
+    QCOMPARE(back.refOrg, QColor(1, 2, 3));
+    QCOMPARE(back.defCode, 2);
+    QVERIFY(!back.toolBarText);
+    QVERIFY(back.isNormal);
+
+    // A close kept by a save question writes nothing.
+    {
+        CMainFrame frame(prompts);
+        frame.applySettings(SettingsStore(ini).read());
+        frame.setSettingsStore(&store);
+        frame.show();
+        CChildFrame* child = frame.docTemplate().newDocument();
+        child->originalView()->setText(QStringLiteral("x"));
+        child->originalView()->setModified(true);
+        frame.setTextSize(0);
+        prompts.answer(PromptAnswer::Cancel);
+        QVERIFY(!frame.close());
+        QCOMPARE(SettingsStore(ini).read().fontSize, 4);
+        prompts.answer(PromptAnswer::No);
+        QVERIFY(frame.close());
+    }
+}
+
+void TestMainFrameShell::garbageSettingsFallBack()
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("settings.ini"));
+    QVERIFY(writeFile(ini, "[Option]\nFontSize=9\nDefCode=abc\n[Color]\nOrgBk=-5\n"));
+    ScriptedPrompts prompts;
+    CMainFrame frame(prompts);
+    frame.applySettings(SettingsStore(ini).read());
+    QCOMPARE(frame.display().fontSize, 2);
+    QCOMPARE(frame.m_nDefCode, 0);
+    QCOMPARE(frame.display().orgBk, QColor(248, 248, 234));
+}
+
+void TestMainFrameShell::openAndCloseKeepStamps()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.txt"));
+    // GBK for "你好。Hello." and a line break.
+    QVERIFY(writeFile(path, QByteArray("\xC4\xE3\xBA\xC3\xA1\xA3Hello.\r\n")));
+    ScriptedPrompts prompts;
+    CMainFrame frame(prompts);
+    frame.m_bPromptSelCode = false;
+    frame.show();
+    prompts.openFile(path);
+    frame.onCommand(Cmd::FileOpen);
+    CChildFrame* child = frame.activeChild();
+    QVERIFY(child);
+    QCOMPARE(child->originalView()->text(), QStringLiteral("你好。Hello.\r\n"));
+    QCOMPARE(child->document()->title(), QStringLiteral("a.txt"));
+    QVERIFY(!child->originalView()->isModified());
+    QCOMPARE(frame.fileStamps().size(), 1);
+    // Opening it again shows the same window.
+    QCOMPARE(frame.openFile(path), child);
+    QCOMPARE(frame.mdiArea()->subWindowList().size(), 1);
+
+    QVERIFY(frame.close());
+    QCOMPARE(frame.fileStamps().size(), 0);
+
+    // A file that cannot be read opens no window.
+    CMainFrame second(prompts);
+    second.m_bPromptSelCode = false;
+    prompts.answer(PromptAnswer::Ok);
+    QVERIFY(!second.openFile(dir.filePath(QStringLiteral("missing.txt"))));
+    QCOMPARE(second.mdiArea()->subWindowList().size(), 0);
+    QCOMPARE(prompts.shownMessages().size(), 1);
+    QVERIFY(prompts.shownMessages().first().contains(QStringLiteral("missing.txt")));
+}
+
+void TestMainFrameShell::droppedFilesOpen()
+{
+    QTemporaryDir dir;
+    const QString a = dir.filePath(QStringLiteral("a.txt"));
+    const QString b = dir.filePath(QStringLiteral("b.txt"));
+    QVERIFY(writeFile(a, "one"));
+    const QString c = dir.filePath(QStringLiteral("c.txt"));
+    QVERIFY(writeFile(b, "two"));
+    QVERIFY(writeFile(c, "three"));
+    ScriptedPrompts prompts;
+    CMainFrame frame(prompts);
+    frame.m_bPromptSelCode = false;
+    frame.show();
+    QVERIFY(frame.acceptDrops());
+    frame.openDroppedFiles({QUrl::fromLocalFile(a), QUrl::fromLocalFile(b)});
+    QCOMPARE(frame.mdiArea()->subWindowList().size(), 2);
+    frame.setBusy(true); // nothing opens while a translation runs
+    frame.openDroppedFiles({QUrl::fromLocalFile(c)});
+    frame.setBusy(false);
+    QCOMPARE(frame.mdiArea()->subWindowList().size(), 2);
+}
+
+void TestMainFrameShell::statusPanes()
+{
+    TestProgramFolder folder;
+    QVERIFY(folder.installEngine(EngineCatalog::EnToHans));
+    ScriptedPrompts prompts;
+    CMainFrame frame(prompts);
+    frame.show();
+    QCOMPARE(frame.enginePane()->text(), QStringLiteral("未翻译"));
+    CChildFrame* child = frame.docTemplate().newDocument();
+    child->originalView()->setText(QStringLiteral("One. Two.\r\n"));
+    frame.onCommand(Cmd::EnToHans);
+    QCOMPARE(frame.enginePane()->text(), QStringLiteral("英译简"));
+    int show = 0;
+    QVERIFY(frame.UpdateEnginePane(show));
+    QCOMPARE(show, 3);
+
+    QCOMPARE(frame.saveKindPane()->text().trimmed(), QString());
+    child->document()->m_nSaveKind = 1;
+    child->translationView()->m_nCodePage = 950;
+    frame.documentSaved(child->document());
+    QCOMPARE(frame.saveKindPane()->text(), QStringLiteral("译文"));
+    QCOMPARE(frame.encodingPane()->text(), QStringLiteral("BIG5"));
+    child->document()->m_nSaveKind = 2;
+    frame.documentSaved(child->document());
+    QCOMPARE(frame.saveKindPane()->text(), QStringLiteral("对照"));
+    QCOMPARE(frame.encodingPane()->text(), QStringLiteral("GBK"));
+}
+
+void TestMainFrameShell::menuBarsFollowDocuments()
+{
+    ScriptedPrompts prompts;
+    CMainFrame frame(prompts);
+    frame.show();
+    const QStringList plain{QStringLiteral("文件(&F)"), QStringLiteral("查看(&V)"),
+                            QStringLiteral("帮助(&H)")};
+    QCOMPARE(visibleMenus(frame), plain);
+    CChildFrame* child = frame.docTemplate().newDocument();
+    QCOMPARE(visibleMenus(frame),
+             (QStringList{QStringLiteral("文件(&F)"), QStringLiteral("编辑(&E)"),
+                          QStringLiteral("查看(&V)"), QStringLiteral("翻译(&T)"),
+                          QStringLiteral("窗口(&W)"), QStringLiteral("帮助(&H)")}));
+    child->requestClose();
+    QTRY_COMPARE(visibleMenus(frame), plain);
+}
+
+void TestMainFrameShell::toolBarLabels()
+{
+    ScriptedPrompts prompts;
+    CMainFrame frame(prompts);
+    frame.show();
+    QToolBar* bar = frame.mainToolBar();
+    QStringList labels;
+    for (QAction* a : bar->actions())
+        if (!a->isSeparator())
+            labels << a->iconText();
+    QCOMPARE(labels, (QStringList{"新建", "打开", "保存", "剪切", "复制", "粘贴", "打印", "设置",
+                                  "字典", "批译", "对照"}));
+    QCOMPARE(bar->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+    frame.onCommand(Cmd::ToolbarLabels);
+    QCOMPARE(bar->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    frame.onCommand(Cmd::ToolbarLabels);
+    QCOMPARE(bar->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+    frame.onCommand(Cmd::ViewToolbar);
+    QVERIFY(bar->isHidden());
+    QVERIFY(!frame.m_bShowToolBar);
+    QCOMPARE(frame.barsMenu()->actions().size(), 4);
+}
+
+void TestMainFrameShell::dialogs_data()
+{
+    QTest::addColumn<int>("command");
+    QTest::newRow("user dictionary") << int(Cmd::UserDictionary);
+    QTest::newRow("batch translation") << int(Cmd::BatchTranslation);
+}
+
+void TestMainFrameShell::dialogs()
+{
+    QFETCH(int, command);
+    TestProgramFolder folder;
+    ScriptedPrompts prompts;
+    CMainFrame frame(prompts);
+    bool right = false;
+    prompts.dialog([&](QDialog& dialog) {
+        right = command == Cmd::UserDictionary ? qobject_cast<CUserDictDlg*>(&dialog) != nullptr
+                                               : qobject_cast<CPSBatchTrans*>(&dialog) != nullptr;
+        return int(QDialog::Rejected);
+    });
+    frame.onCommand(command);
+    QVERIFY(right);
+}
+
+QTEST_MAIN(TestMainFrameShell)
+#include "tst_mainframeshell.moc"
