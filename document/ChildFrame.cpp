@@ -11,6 +11,7 @@
 #include "PaneFont.h"
 #include "ParlexDoc.h"
 #include "ParlexView.h"
+#include "PrintJob.h"
 #include "RetranslationPlan.h"
 #include "RunFeedback.h"
 #include "SentenceTable.h"
@@ -116,6 +117,33 @@ CChildFrame::CChildFrame(CParlexDoc* document, IMainFrameLink& main, QWidget* pa
 }
 
 CChildFrame::~CChildFrame() = default;
+
+bool CChildFrame::translationComplete() const
+{
+    return m_bTranslated && m_nTransState == 2;
+}
+
+const QTextDocument* CChildFrame::paneDocument(int pane) const
+{
+    return (pane == 0 ? m_pOriginal : m_pTranslation)->document();
+}
+
+const QTextDocument* CChildFrame::comparisonDocument() const
+{
+    return m_pComparePane ? m_pComparePane->document() : nullptr;
+}
+
+void CChildFrame::toggleHiddenComparison()
+{
+    ToggleComparison(m_pComparePane ? 0 : 3);
+}
+
+PrintJob& CChildFrame::printJob()
+{
+    if (!m_pPrintJob)
+        m_pPrintJob = std::make_unique<PrintJob>(*this, m_main.prompts(), m_main.mainWindow());
+    return *m_pPrintJob;
+}
 
 void CChildFrame::buildToolBar()
 {
@@ -342,6 +370,8 @@ bool CChildFrame::isCommandEnabled(int id, bool* checked) const
             *checked = !m_pComparePane && m_nViewMode == id - Cmd::ReadOriginal;
         return true;
     case Cmd::SwitchText:
+    case Cmd::FilePrint:
+    case Cmd::FilePrintPreview:
         return true;
     case Cmd::OtherEngine:
         return !m_pComparePane;
@@ -382,6 +412,12 @@ bool CChildFrame::runCommand(int id)
         return true;
     case Cmd::TranslateCurrent:
         TranslateCurrentSentence();
+        return true;
+    case Cmd::FilePrint:
+        printJob().print();
+        return true;
+    case Cmd::FilePrintPreview:
+        printJob().preview();
         return true;
     case Cmd::OtherEngine:
         if (QToolButton* b = toolButton(Cmd::OtherEngine))

@@ -5,7 +5,10 @@
 // runs the whole-text and current-sentence translations, keeps the panes'
 // selections in step, and asks to save changed texts when it closes.
 
+#include "PrintSource.h"
+
 #include <QWidget>
+#include <memory>
 
 class CComparePane;
 class CLockedSplitter;
@@ -13,6 +16,7 @@ class CParlexDoc;
 class CParlexView;
 class CTransEngine;
 class IMainFrameLink;
+class PrintJob;
 class QMdiSubWindow;
 class QMenu;
 class QProgressBar;
@@ -20,7 +24,7 @@ class QToolBar;
 class QToolButton;
 class QVBoxLayout;
 
-class CChildFrame : public QWidget
+class CChildFrame : public QWidget, public IPrintSource
 {
     Q_OBJECT
 
@@ -69,6 +73,13 @@ public:
     void requestClose();
     QMdiSubWindow* subWindow() const;
 
+    // Printing asks these of the window.
+    bool translationComplete() const override;
+    const QTextDocument* paneDocument(int pane) const override;
+    const QTextDocument* comparisonDocument() const override;
+    void toggleHiddenComparison() override;
+    PrintJob& printJob();
+
     void applyDisplay(int colourMask);
     void applyTextSize();
 
@@ -94,6 +105,7 @@ private:
     CParlexView* m_pLastActive = nullptr;
     QMenu* m_pSwitchMenu = nullptr;
     QMenu* m_pOtherMenu = nullptr;
+    std::unique_ptr<PrintJob> m_pPrintJob;
 
     void buildToolBar();
     void layoutSplitter();

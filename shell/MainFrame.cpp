@@ -399,9 +399,7 @@ bool CMainFrame::isCommandEnabled(int command, bool* checked) const
         return activeChild() != nullptr;
     case Cmd::EditRepeat:
         return activeChild() != nullptr && !m_strFind.isEmpty();
-    // Printing, print setup, a second window on one document and replace are not offered yet.
-    case Cmd::FilePrint:
-    case Cmd::FilePrintPreview:
+    // Print setup, a second window on one document and replace are not offered yet.
     case Cmd::FilePrintSetup:
     case Cmd::WindowNew:
     case Cmd::EditReplace:

@@ -11,6 +11,7 @@
 #include "LockedSplitter.h"
 #include "ParlexDoc.h"
 #include "ParlexView.h"
+#include "PrintOptionDlg.h"
 #include "SaveFileDialog.h"
 #include "ScriptedPrompts.h"
 #include "TestHost.h"
@@ -99,6 +100,7 @@ private Q_SLOTS:
     void closeQuestions_data();
     void closeQuestions();
     void closeWithComparisonShown();
+    void printAsksForTheText();
 };
 
 void TestChildFrame::wholeTextTranslation()
@@ -497,6 +499,29 @@ void TestChildFrame::closeWithComparisonShown()
     f.prompts.answer(PromptAnswer::No, QStringLiteral("文档 'Parlex1' 已被改动，要保存到文件吗？"));
     f.frame->requestClose();
     QTRY_VERIFY(sub.isNull());
+}
+
+void TestChildFrame::printAsksForTheText()
+{
+    Fixture f;
+    f.translate(kText);
+    bool optionAsked = false;
+    f.prompts.dialog([&optionAsked](QDialog& dialog) {
+        optionAsked = qobject_cast<PrintOptionDlg*>(&dialog) != nullptr;
+        return int(QDialog::Rejected);
+    });
+    QVERIFY(f.frame->isCommandEnabled(Cmd::FilePrint));
+    f.frame->runCommand(Cmd::FilePrint);
+    QVERIFY(optionAsked);
+    QVERIFY(f.frame->translationComplete());
+    QCOMPARE(f.frame->paneDocument(1), f.trans->document());
+    // The comparison for a print job is built out of sight and taken down again.
+    f.frame->toggleHiddenComparison();
+    QVERIFY(f.frame->comparisonDocument());
+    QVERIFY(!f.frame->comparePane()->isVisible());
+    f.frame->toggleHiddenComparison();
+    QVERIFY(!f.frame->comparisonDocument());
+    QVERIFY(f.frame->splitter()->isVisible());
 }
 
 QTEST_MAIN(TestChildFrame)
