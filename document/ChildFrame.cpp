@@ -691,7 +691,7 @@ void CChildFrame::SyncPartnerSelection(CParlexView* source)
     const int target =
         std::max(0, (partner->lineOfPosition(s) + partner->lineOfPosition(e)) / 2 - offset);
     partner->scrollLines(target - partner->firstVisibleLine());
-    partner->setSelection(s, s);
+    // One cursor change: the caret ends at e as it would after moving it to s first.
     partner->setSelection(s, e);
 }
 
