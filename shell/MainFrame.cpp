@@ -8,6 +8,7 @@
 #include "ComparePane.h"
 #include "ConfigModule.h"
 #include "DocTemplate.h"
+#include "ExternalChanges.h"
 #include "FindDlg.h"
 #include "HelpWindow.h"
 #include "IPrompts.h"
@@ -15,15 +16,18 @@
 #include "ParlexDoc.h"
 #include "ParlexView.h"
 #include "PreferenceSheet.h"
+#include "RecentFileMenu.h"
 #include "SettingsStore.h"
 #include "UserDictDlg.h"
 #include "WaitCursor.h"
 
 #include <QActionGroup>
 #include <QCloseEvent>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -90,6 +94,11 @@ CMainFrame::CMainFrame(IPrompts& prompts, QWidget* parent) : QMainWindow(parent)
     buildToolBar();
     buildStatusBar();
     setAcceptDrops(true);
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
+            [this](Qt::ApplicationState state) {
+                if (state == Qt::ApplicationActive)
+                    CheckExternalChanges();
+            });
     connect(m_pMdiArea, &QMdiArea::subWindowActivated, this, [this] {
         updateMenuBar();
         int show = 0;
@@ -172,6 +181,8 @@ void CMainFrame::buildMenus()
                {QKeySequence(Qt::CTRL | Qt::Key_O)});
     addCommand(plainFile, Cmd::FilePrintSetup, tr("打印设置(&R)..."));
     plainFile->addSeparator();
+    addRecentMenu(plainFile, nullptr);
+    plainFile->addSeparator();
     addCommand(plainFile, Cmd::AppExit, tr("退出(&X)"));
     m_plainMenus << plainFile->menuAction();
 
@@ -186,6 +197,8 @@ void CMainFrame::buildMenus()
                {QKeySequence(Qt::CTRL | Qt::Key_P)});
     addCommand(file, Cmd::FilePrintPreview, tr("打印预览(&V)"));
     addCommand(file, Cmd::FilePrintSetup, QString());
+    file->addSeparator();
+    addRecentMenu(file, nullptr);
     file->addSeparator();
     addCommand(file, Cmd::AppExit, QString());
     m_documentMenus << file->menuAction();
@@ -291,6 +304,45 @@ void CMainFrame::buildMenus()
                     a->setEnabled(true);
         });
     }
+}
+
+void CMainFrame::addRecentMenu(QMenu* fileMenu, QAction*)
+{
+    auto* recent = new RecentFileMenu(fileMenu, m_recent);
+    fileMenu->addMenu(recent->submenu());
+    connect(fileMenu, &QMenu::aboutToShow, recent,
+            [recent] { recent->rebuild(QDir::currentPath()); });
+    connect(recent, &RecentFileMenu::openRequested, this, [this](const QString& path) {
+        if (!m_bBusy && !openFile(path))
+            m_recent.remove(path);
+    });
+    m_recentMenus << recent;
+}
+
+bool CMainFrame::reload(QObject* owner, const QString& path)
+{
+    auto* document = qobject_cast<CParlexDoc*>(owner);
+    return document && document->OnOpenDocument(path);
+}
+
+int CMainFrame::CheckExternalChanges()
+{
+    if (m_bBusy)
+        return 0;
+    if (!m_pExternalChanges) {
+        m_pExternalChanges = new ExternalChanges(
+            m_prompts,
+            [this] {
+                QList<ExternalChanges::WatchedFile> files;
+                for (const QString& path : m_fileStamps.paths()) {
+                    const FileStampRegister::Entry* e = m_fileStamps.find(path);
+                    files.append({path, e->stamp.modifiedNs, e->owner});
+                }
+                return files;
+            },
+            [this](QObject* owner, const QString& path) { return reload(owner, path); }, this);
+    }
+    return m_pExternalChanges->check();
 }
 
 void CMainFrame::updateMenuBar()
@@ -555,7 +607,10 @@ void CMainFrame::openWithDialog()
 
 CChildFrame* CMainFrame::openFile(const QString& path)
 {
-    return m_pTemplate->openDocument(path);
+    CChildFrame* child = m_pTemplate->openDocument(path);
+    if (child && !child->document()->pathName().isEmpty())
+        m_recent.add(child->document()->pathName());
+    return child;
 }
 
 void CMainFrame::dragEnterEvent(QDragEnterEvent* event)
@@ -618,8 +673,9 @@ void CMainFrame::UpdateEncodingPane()
     m_pEncodingPane->setText(CodePage::encodingName(CodePage::toEncodingIndex(codePage)));
 }
 
-void CMainFrame::documentSaved(CParlexDoc*)
+void CMainFrame::documentSaved(CParlexDoc* document)
 {
+    m_recent.add(document->pathName());
     UpdateSaveKindPane();
     UpdateEncodingPane();
 }
@@ -756,8 +812,10 @@ void CMainFrame::closeEvent(QCloseEvent* event)
     }
     m_bClosingAll = false;
     // Settings reach the store only here, in one pass, after every window agreed to close.
-    if (m_pStore)
+    if (m_pStore) {
         m_pStore->write(currentSettings());
+        m_pStore->writeRecentFiles(m_recent.paths());
+    }
     if (m_pFindDlg)
         m_pFindDlg->close();
     event->accept();

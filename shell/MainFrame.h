@@ -7,6 +7,7 @@
 #include "DisplaySettings.h"
 #include "FileStampRegister.h"
 #include "MainFrameLink.h"
+#include "RecentFileList.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -16,6 +17,8 @@ struct AppSettings;
 class CChildFrame;
 class CDocTemplate;
 class CFindDlg;
+class ExternalChanges;
+class RecentFileMenu;
 class QAction;
 class QLabel;
 class QMenu;
@@ -72,6 +75,11 @@ public:
     void setSettingsStore(SettingsStore* store) { m_pStore = store; }
     void toggleToolBarText();
 
+    // Most recent first; read at start, written when the frame closes.
+    RecentFileList& recentFiles() { return m_recent; }
+    // Offers a reload of every open file another program changed (on each activation).
+    int CheckExternalChanges();
+
     // IMainFrameLink
     QWidget* mainWindow() override { return this; }
     QMdiArea* mdiArea() override { return m_pMdiArea; }
@@ -122,6 +130,9 @@ private:
     QPointer<CFindDlg> m_pFindDlg;
     SettingsStore* m_pStore = nullptr;
     QHash<int, QAction*> m_actions;
+    RecentFileList m_recent;
+    QList<RecentFileMenu*> m_recentMenus;
+    ExternalChanges* m_pExternalChanges = nullptr;
     // Menus shown only with, or only without, a document window.
     QList<QAction*> m_documentMenus;
     QList<QAction*> m_plainMenus;
@@ -137,4 +148,6 @@ private:
     QPlainTextEdit* findTarget() const;
     void openWithDialog();
     void runDialogCommand(int command);
+    void addRecentMenu(QMenu* fileMenu, QAction* before);
+    bool reload(QObject* owner, const QString& path);
 };

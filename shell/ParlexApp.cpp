@@ -40,6 +40,7 @@ bool CParlexApp::InitInstance()
     frame.resize(900, 640);
     const AppSettings settings = m_pStore->read(frame.geometry());
     frame.applySettings(settings);
+    frame.recentFiles().setPaths(m_pStore->readRecentFiles());
     frame.setSettingsStore(m_pStore.get());
     if (settings.isNormal)
         frame.show();

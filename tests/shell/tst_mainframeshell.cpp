@@ -16,7 +16,9 @@
 #include "TestProgramFolder.h"
 #include "UserDictDlg.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenuBar>
@@ -55,6 +57,7 @@ private Q_SLOTS:
     void statusPanes();
     void menuBarsFollowDocuments();
     void toolBarLabels();
+    void recentFilesAndReload();
     void dialogs_data();
     void dialogs();
 };
@@ -240,6 +243,32 @@ void TestMainFrameShell::toolBarLabels()
     QVERIFY(bar->isHidden());
     QVERIFY(!frame.m_bShowToolBar);
     QCOMPARE(frame.barsMenu()->actions().size(), 4);
+}
+
+void TestMainFrameShell::recentFilesAndReload()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("r.txt"));
+    QVERIFY(writeFile(path, "First."));
+    ScriptedPrompts prompts;
+    CMainFrame frame(prompts);
+    frame.m_bPromptSelCode = false;
+    frame.show();
+    CChildFrame* child = frame.openFile(path);
+    QVERIFY(child);
+    QCOMPARE(frame.recentFiles().paths().value(0), QFileInfo(path).absoluteFilePath());
+
+    // Another program rewrites the file: the next activation offers a reload.
+    QVERIFY(writeFile(path, "Second, longer."));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(60),
+                             QFileDevice::FileModificationTime));
+    file.close();
+    prompts.answer(PromptAnswer::Yes);
+    QCOMPARE(frame.CheckExternalChanges(), 1);
+    QCOMPARE(child->originalView()->text(), QStringLiteral("Second, longer."));
+    QCOMPARE(frame.CheckExternalChanges(), 0);
 }
 
 void TestMainFrameShell::dialogs_data()
