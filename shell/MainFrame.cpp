@@ -99,10 +99,13 @@ CMainFrame::CMainFrame(IPrompts& prompts, QWidget* parent) : QMainWindow(parent)
                 if (state == Qt::ApplicationActive)
                     CheckExternalChanges();
             });
-    connect(m_pMdiArea, &QMdiArea::subWindowActivated, this, [this] {
+    connect(m_pMdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
         updateMenuBar();
-        int show = 0;
+        int show = 3;
         UpdateEnginePane(show);
+        // A new window opens normal only when the last active one was normal.
+        if (sub)
+            m_pTemplate->m_nLastChildShowCmd = show;
     });
     updateMenuBar();
 }

@@ -7,6 +7,7 @@
 #include "QtPrompts.h"
 #include "SelEngineDlg.h"
 #include "SettingsStore.h"
+#include "SplashWnd.h"
 
 CParlexApp::CParlexApp(int& argc, char** argv) : QApplication(argc, argv)
 {
@@ -48,6 +49,9 @@ bool CParlexApp::InitInstance()
         frame.showMaximized();
 
     const QString file = commandLineFile(arguments());
+    // A file to translate goes straight to work, without the splash.
+    SplashWnd::setSplashEnabled(file.isEmpty());
+    SplashWnd::showSplash(&frame);
     if (file.isEmpty())
         return frame.docTemplate().newDocument() != nullptr;
 
