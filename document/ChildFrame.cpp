@@ -216,7 +216,18 @@ void CChildFrame::buildToolBar()
                     [this, direction] { EngineCommand(direction); });
         }
     }
+    // While the window is maximised its toolbar stands in for the main window's bars.
+    m_pToolBar->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_pToolBar, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        if (subWindow() && subWindow()->isMaximized())
+            m_main.showBarsMenu(m_pToolBar->mapToGlobal(at));
+    });
     m_pLayout->addWidget(m_pToolBar);
+}
+
+void CChildFrame::OnProgressMessage(int done)
+{
+    m_main.mainWindow()->setWindowTitle(tr("已完成%1").arg(done));
 }
 
 QToolButton* CChildFrame::toolButton(int command) const

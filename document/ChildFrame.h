@@ -69,6 +69,9 @@ public:
     bool isCommandEnabled(int id, bool* checked = nullptr) const;
     bool runCommand(int id);
 
+    // The progress message from outside: the main window's caption becomes "已完成<done>".
+    void OnProgressMessage(int done);
+
     // Closes the window as the user would (the questions included).
     void requestClose();
     QMdiSubWindow* subWindow() const;

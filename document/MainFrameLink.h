@@ -10,6 +10,7 @@ class CParlexDoc;
 class FileStampRegister;
 class IPrompts;
 class QMdiArea;
+class QPoint;
 class QProgressBar;
 class QWidget;
 
@@ -42,6 +43,9 @@ public:
     virtual bool& promptSelCode() = 0;
     virtual int defCode() const = 0;
     virtual bool isCmdLineOpen() const = 0;
+
+    // The menu of the main window's bars (toolbar, status bar, labels) at the pointer.
+    virtual void showBarsMenu(const QPoint& globalPos) = 0;
 
     // A save-as chose a kind and an encoding.
     virtual void documentSaved(CParlexDoc* document) = 0;

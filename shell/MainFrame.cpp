@@ -148,7 +148,7 @@ void CMainFrame::buildStatusBar()
     m_pEnginePane->setObjectName(QString::number(kEnginePaneId));
     statusBar()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(statusBar(), &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { m_pBarsMenu->popup(statusBar()->mapToGlobal(at)); });
+            [this](const QPoint& at) { showBarsMenu(statusBar()->mapToGlobal(at)); });
 }
 
 void CMainFrame::setStatusText(const QString& text)
@@ -386,6 +386,12 @@ void CMainFrame::toggleToolBarText()
 {
     m_bToolBarText = !m_bToolBarText;
     applyToolBarText();
+}
+
+void CMainFrame::showBarsMenu(const QPoint& globalPos)
+{
+    refreshMenu(m_pBarsMenu);
+    m_pBarsMenu->popup(globalPos);
 }
 
 QMenu* CMainFrame::createPopupMenu()

@@ -94,6 +94,7 @@ public:
     bool& promptSelCode() override { return m_bPromptSelCode; }
     int defCode() const override { return m_nDefCode; }
     bool isCmdLineOpen() const override { return m_bCmdLineOpen; }
+    void showBarsMenu(const QPoint& globalPos) override;
     void documentSaved(CParlexDoc* document) override;
     void documentClosing(CParlexDoc* document) override;
 

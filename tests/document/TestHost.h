@@ -54,6 +54,7 @@ public:
     bool& promptSelCode() override { return promptSel; }
     int defCode() const override { return 0; }
     bool isCmdLineOpen() const override { return false; }
+    void showBarsMenu(const QPoint&) override { ++barsMenuShown; }
     void documentSaved(CParlexDoc*) override {}
     void documentClosing(CParlexDoc*) override { ++closed; }
 
@@ -63,6 +64,7 @@ public:
     bool promptSel = false;
     int busyRaised = 0;
     int closed = 0;
+    int barsMenuShown = 0;
     QStringList statusTexts;
 
 private:

@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QTest>
 #include <QTextBlock>
+#include <QToolBar>
 #include <QToolButton>
 #include <memory>
 
@@ -446,6 +447,12 @@ void TestChildFrame::readingModesAndSplitter()
     QCOMPARE(f.frame->toolButton(Cmd::OtherEngine)->popupMode(), QToolButton::InstantPopup);
     QCOMPARE(f.frame->toolButton(Cmd::ToolbarEnHan)->text(), QStringLiteral("英汉"));
     QCOMPARE(f.frame->toolButton(Cmd::ToolbarEnHan)->toolTip(), QStringLiteral("英译汉 (F10)"));
+
+    // The maximised window's toolbar offers the main window's bars menu.
+    Q_EMIT f.frame->toolBar()->customContextMenuRequested(QPoint(2, 2));
+    QCOMPARE(f.host.barsMenuShown, 1);
+    f.frame->OnProgressMessage(7);
+    QCOMPARE(f.host.windowTitle(), QStringLiteral("已完成7"));
 }
 
 void TestChildFrame::closeQuestions_data()
