@@ -701,9 +701,13 @@ void CChildFrame::SyncPartnerSelection(CParlexView* source)
     partner->m_nSyncEnd = e;
     const int target =
         std::max(0, (partner->lineOfPosition(s) + partner->lineOfPosition(e)) / 2 - offset);
+    // The partner repaints once, after both moves, instead of scrolling its picture first.
+    partner->viewport()->setUpdatesEnabled(false);
     partner->scrollLines(target - partner->firstVisibleLine());
     // One cursor change: the caret ends at e as it would after moving it to s first.
     partner->setSelection(s, e);
+    partner->viewport()->setUpdatesEnabled(true);
+    partner->viewport()->update();
 }
 
 int CChildFrame::ToggleComparison(int flags)
