@@ -575,9 +575,7 @@ void CMainFrame::runDialogCommand(int command)
         current.promptSelCode = m_bPromptSelCode;
         current.defCode = m_nDefCode;
         current.fontSize = m_display.fontSize;
-        current.colours = {m_display.orgBk,     m_display.orgText, m_display.transBk,
-                           m_display.transText, m_display.refBk,   m_display.refOrg,
-                           m_display.refTrans};
+        current.colours = m_display.colours();
         const std::optional<PreferenceChanges> changes =
             PreferenceSheet::run(current, m_prompts, this);
         if (!changes)
@@ -585,13 +583,7 @@ void CMainFrame::runDialogCommand(int command)
         const Preferences& v = changes->values;
         m_bPromptSelCode = v.promptSelCode;
         m_nDefCode = v.defCode;
-        m_display.orgBk = v.colours[0];
-        m_display.orgText = v.colours[1];
-        m_display.transBk = v.colours[2];
-        m_display.transText = v.colours[3];
-        m_display.refBk = v.colours[4];
-        m_display.refOrg = v.colours[5];
-        m_display.refTrans = v.colours[6];
+        m_display.setColours(v.colours);
         m_display.fontSize = v.fontSize;
         if (changes->colourMask)
             ApplyColours(changes->colourMask);
@@ -762,14 +754,7 @@ void CMainFrame::applySettings(const AppSettings& s)
 {
     m_bPromptSelCode = s.promptSelCode;
     m_nDefCode = s.defCode;
-    m_display.fontSize = s.fontSize;
-    m_display.orgBk = s.orgBk;
-    m_display.orgText = s.orgText;
-    m_display.transBk = s.transBk;
-    m_display.transText = s.transText;
-    m_display.refBk = s.refBk;
-    m_display.refOrg = s.refOrg;
-    m_display.refTrans = s.refTrans;
+    m_display = s.display();
     m_bShowToolBar = s.showToolBar;
     m_bShowStatusBar = s.showStatusBar;
     m_bToolBarText = s.toolBarText;
@@ -785,14 +770,7 @@ AppSettings CMainFrame::currentSettings() const
     AppSettings s;
     s.promptSelCode = m_bPromptSelCode;
     s.defCode = m_nDefCode;
-    s.fontSize = m_display.fontSize;
-    s.orgBk = m_display.orgBk;
-    s.orgText = m_display.orgText;
-    s.transBk = m_display.transBk;
-    s.transText = m_display.transText;
-    s.refBk = m_display.refBk;
-    s.refOrg = m_display.refOrg;
-    s.refTrans = m_display.refTrans;
+    s.display() = m_display;
     s.showToolBar = m_bShowToolBar;
     s.showStatusBar = m_bShowStatusBar;
     s.toolBarText = m_bToolBarText;

@@ -2,8 +2,7 @@
 
 Preferences::Colours Preferences::defaultColours()
 {
-    return {QColor(248, 248, 234), QColor(0, 0, 0),   QColor(234, 238, 238), QColor(0, 0, 0),
-            QColor(234, 234, 238), QColor(96, 0, 96), QColor(0, 96, 0)};
+    return DisplaySettings().colours();
 }
 
 PreferenceChanges PreferenceChanges::between(const Preferences& before, const Preferences& after)

@@ -1,17 +1,15 @@
 #pragma once
 // The settings the preferences sheet edits, and what changed on its OK.
-// Colours are in the fixed colour order, which is also the bit order of the
-// change set: 0 OrgBk, 1 OrgText, 2 TransBk, 3 TransText, 4 RefBk, 5 RefOrg,
-// 6 RefTrans.
+// Colours are in the fixed colour order of DisplaySettings, which is also the
+// bit order of the change set.
 
-#include <QColor>
-#include <array>
+#include "DisplaySettings.h"
 
 struct Preferences
 {
-    static constexpr int kColourCount = 7;
-    static constexpr int kDefaultFontSize = 2;
-    using Colours = std::array<QColor, kColourCount>;
+    static constexpr int kColourCount = DisplaySettings::kColourCount;
+    static constexpr int kDefaultFontSize = DisplaySettings::kDefaultFontSize;
+    using Colours = DisplaySettings::Colours;
 
     static Colours defaultColours();
 

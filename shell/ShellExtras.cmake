@@ -6,7 +6,7 @@ add_library(parlex_shellextras_core STATIC
     ${CMAKE_CURRENT_LIST_DIR}/ConfigModule.cpp ${CMAKE_CURRENT_LIST_DIR}/ConfigModule.h
     ${CMAKE_CURRENT_LIST_DIR}/Preferences.cpp ${CMAKE_CURRENT_LIST_DIR}/Preferences.h)
 target_include_directories(parlex_shellextras_core PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-target_link_libraries(parlex_shellextras_core PUBLIC parlex_platform parlex_engine Qt6::Core Qt6::Gui
+target_link_libraries(parlex_shellextras_core PUBLIC parlex_platform parlex_engine parlex_doccore Qt6::Core Qt6::Gui
     PRIVATE ${CMAKE_DL_LIBS})
 
 # The options sheet, recent-file menu, about box, links, splash and help window.
