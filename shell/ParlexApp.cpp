@@ -9,12 +9,19 @@
 #include "SettingsStore.h"
 #include "SplashWnd.h"
 
+#include <QLibraryInfo>
+#include <QLocale>
+
 CParlexApp::CParlexApp(int& argc, char** argv) : QApplication(argc, argv)
 {
     setOrganizationName(QStringLiteral("Velmoran"));
     setApplicationName(QStringLiteral("Velmoran全文翻译"));
-    setApplicationDisplayName(QStringLiteral("Velmoran全文翻译"));
+    // No display name: the platform would append it to every window's caption.
     setApplicationVersion(QStringLiteral(PARLEX_VERSION));
+    // Qt's own dialogs and buttons speak the interface's language.
+    if (m_qtTranslator.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
+                            QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(&m_qtTranslator);
 }
 
 CParlexApp::~CParlexApp()

@@ -5,6 +5,7 @@
 // window.
 
 #include <QApplication>
+#include <QTranslator>
 #include <memory>
 
 class CMainFrame;
@@ -27,6 +28,7 @@ public:
     static QString commandLineFile(const QStringList& arguments);
 
 private:
+    QTranslator m_qtTranslator;
     std::unique_ptr<QtPrompts> m_pPrompts;
     std::unique_ptr<SettingsStore> m_pStore;
     std::unique_ptr<CMainFrame> m_pMainFrame;
