@@ -267,15 +267,57 @@ void CParlexView::AdjustTableAfterEdit()
 {
     if (!m_bTrackEdits)
         return;
+    int start = 0;
+    int end = 0;
+    getSelection(start, end);
+    shiftTableAt(start, end);
+}
+
+void CParlexView::shiftTableAt(int selectionStart, int selectionEnd)
+{
     const int currentBytes = m_map.totalBytes();
     if (!m_sentences.empty() && m_pFrame && !m_pFrame->m_bNeverTranslated &&
-        m_pFrame->m_bTranslated) {
-        int start = 0;
-        int end = 0;
-        getSelection(start, end);
-        ShiftTableForEdit(m_sentences, currentBytes - m_nSnapshotBytes, start, end);
-    }
+        m_pFrame->m_bTranslated)
+        ShiftTableForEdit(m_sentences, currentBytes - m_nSnapshotBytes, selectionStart,
+                          selectionEnd);
     m_nSnapshotBytes = currentBytes;
+}
+
+bool CParlexView::ReplaceSelectionWith(const QString& text)
+{
+    if (isReadOnly() || comparisonShown())
+        return false;
+    pasteText(text);
+    return true;
+}
+
+int CParlexView::ReplaceAll(const QString& what, const QString& with,
+                            QTextDocument::FindFlags options)
+{
+    if (what.isEmpty() || isReadOnly() || comparisonShown())
+        return 0;
+    QTextCursor found = document()->find(what, 0, options);
+    if (found.isNull())
+        return 0;
+    TakeUndoSnapshot();
+    m_bSnapshotDue = true;
+    const QString replacement = PaneTextFromOutside(with);
+    int count = 0;
+    int lastEnd = 0;
+    // The caret moves once at the end; the table follows every replacement on its own.
+    while (!found.isNull()) {
+        found.insertText(replacement);
+        lastEnd = found.position();
+        const int caret = bytesOfUnits(lastEnd);
+        if (m_bTrackEdits)
+            shiftTableAt(caret, caret);
+        ++count;
+        found = document()->find(what, lastEnd, options);
+    }
+    QTextCursor caret(document());
+    caret.setPosition(lastEnd);
+    setTextCursor(caret);
+    return count;
 }
 
 bool CParlexView::canPaste() const

@@ -61,6 +61,11 @@ public:
     void OnEditSelectAll();
     void OnEditClear();
     bool canPaste() const;
+    // Replacements of the replace dialog, edits like a paste: one undo step
+    // each (all of a replace-all together), and the table shifted after every
+    // replacement. False or 0 when the pane cannot be edited or nothing matched.
+    bool ReplaceSelectionWith(const QString& text);
+    int ReplaceAll(const QString& what, const QString& with, QTextDocument::FindFlags options);
 
     // mask bit 0 background, bit 1 text colour.
     void SetColours(const QColor& background, const QColor& text, int mask);
@@ -116,6 +121,7 @@ private:
     void rebuildMap();
     bool comparisonShown() const;
     void pasteText(const QString& text);
+    void shiftTableAt(int selectionStart, int selectionEnd);
     void syncPartner();
     bool handleEditKey(QKeyEvent* event);
 };

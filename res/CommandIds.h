@@ -62,6 +62,7 @@ enum Id : int {
     HelpTopics = 57670,
     NextPane = 57680,
     PrevPane = 57681,
+    ObjectProperties = 57860,
     ViewToolbar = 59392,
     ViewStatusBar = 59393,
 };

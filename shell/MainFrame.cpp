@@ -16,7 +16,9 @@
 #include "ParlexDoc.h"
 #include "ParlexView.h"
 #include "PreferenceSheet.h"
+#include "PrintJob.h"
 #include "RecentFileMenu.h"
+#include "ReplaceDlg.h"
 #include "SettingsStore.h"
 #include "UserDictDlg.h"
 #include "WaitCursor.h"
@@ -34,6 +36,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPageSetupDialog>
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QToolBar>
@@ -116,6 +119,7 @@ CMainFrame::~CMainFrame()
     delete m_pMdiArea;
     m_pMdiArea = nullptr;
     delete m_pFindDlg;
+    delete m_pReplaceDlg;
 }
 
 CChildFrame* CMainFrame::activeChild() const
@@ -218,7 +222,12 @@ void CMainFrame::buildMenus()
     addCommand(edit, Cmd::EditFind, tr("查找(&F)...\tCtrl+F"),
                {QKeySequence(Qt::CTRL | Qt::Key_F)});
     addCommand(edit, Cmd::EditRepeat, tr("查找下一个(&I)\tF3"), {QKeySequence(Qt::Key_F3)});
-    addCommand(edit, Cmd::EditReplace, tr("替换(&E)\tCtrl+H"));
+    addCommand(edit, Cmd::EditReplace, tr("替换(&E)\tCtrl+H"),
+               {QKeySequence(Qt::CTRL | Qt::Key_H)});
+    // No pane holds an object, so the properties key has nothing to act on;
+    // it is still taken here so that it never reaches the text as a line break.
+    addCommand(nullptr, Cmd::ObjectProperties, tr("属性"),
+               {QKeySequence(Qt::ALT | Qt::Key_Return), QKeySequence(Qt::ALT | Qt::Key_Enter)});
     m_documentMenus << edit->menuAction();
 
     const auto barItems = [this](QMenu* menu) {
@@ -460,10 +469,12 @@ bool CMainFrame::isCommandEnabled(int command, bool* checked) const
         return activeChild() != nullptr;
     case Cmd::EditRepeat:
         return activeChild() != nullptr && !m_strFind.isEmpty();
-    // Print setup, a second window on one document and replace are not offered yet.
     case Cmd::FilePrintSetup:
-    case Cmd::WindowNew:
+        return activeChild() != nullptr;
     case Cmd::EditReplace:
+        return replaceTarget() != nullptr;
+    case Cmd::ObjectProperties:
+    case Cmd::WindowNew:
         return false;
     default:
         break;
@@ -529,6 +540,14 @@ void CMainFrame::onCommand(int command)
     case Cmd::EditRepeat:
         FindNext();
         break;
+    case Cmd::EditReplace:
+        ShowReplaceDialog();
+        break;
+    case Cmd::FilePrintSetup: {
+        QPageSetupDialog dialog(&child->printJob().printer(), this);
+        m_prompts.exec(dialog);
+        break;
+    }
     case Cmd::Options:
     case Cmd::TranslationOptions:
     case Cmd::UserDictionary:
@@ -697,6 +716,42 @@ QPlainTextEdit* CMainFrame::findTarget() const
     return child->activeView();
 }
 
+CParlexView* CMainFrame::replaceTarget() const
+{
+    CChildFrame* child = activeChild();
+    if (!child || child->comparePane())
+        return nullptr;
+    CParlexView* view = child->activeView();
+    return view->hasText() && !view->isReadOnly() ? view : nullptr;
+}
+
+CReplaceDlg* CMainFrame::replaceDialog() const
+{
+    return m_pReplaceDlg;
+}
+
+bool CMainFrame::ShowReplaceDialog()
+{
+    CParlexView* view = replaceTarget();
+    if (!view)
+        return false;
+    if (!m_pReplaceDlg) {
+        m_pReplaceDlg = new CReplaceDlg(
+            m_strFind, m_nFindFlags, [this] { return replaceTarget(); }, this);
+        m_pReplaceDlg->setAttribute(Qt::WA_DeleteOnClose);
+        connect(m_pReplaceDlg, &CReplaceDlg::searched, this,
+                [this](const QString& text, int flags) {
+                    m_strFind = text;
+                    m_nFindFlags = flags;
+                });
+    }
+    m_pReplaceDlg->propose(CReplaceDlg::proposal(*view, m_strFind));
+    m_pReplaceDlg->show();
+    m_pReplaceDlg->raise();
+    m_pReplaceDlg->activateWindow();
+    return true;
+}
+
 bool CMainFrame::ShowFindDialog()
 {
     if (!m_pFindDlg) {
@@ -805,5 +860,7 @@ void CMainFrame::closeEvent(QCloseEvent* event)
     }
     if (m_pFindDlg)
         m_pFindDlg->close();
+    if (m_pReplaceDlg)
+        m_pReplaceDlg->close();
     event->accept();
 }

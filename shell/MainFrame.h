@@ -17,6 +17,8 @@ struct AppSettings;
 class CChildFrame;
 class CDocTemplate;
 class CFindDlg;
+class CReplaceDlg;
+class CParlexView;
 class ExternalChanges;
 class RecentFileMenu;
 class QAction;
@@ -68,6 +70,9 @@ public:
     void openDroppedFiles(const QList<QUrl>& urls);
     bool ShowFindDialog();
     bool FindNext();
+    // The replace dialog of the active pane, beside the find dialog.
+    bool ShowReplaceDialog();
+    CReplaceDlg* replaceDialog() const;
 
     // The settings the frame shows, and where it writes them on a normal close.
     void applySettings(const AppSettings& settings);
@@ -129,6 +134,7 @@ private:
     QToolBar* m_pToolBar = nullptr;
     QMenu* m_pBarsMenu = nullptr;
     QPointer<CFindDlg> m_pFindDlg;
+    QPointer<CReplaceDlg> m_pReplaceDlg;
     SettingsStore* m_pStore = nullptr;
     QHash<int, QAction*> m_actions;
     RecentFileList m_recent;
@@ -147,6 +153,7 @@ private:
     void updateMenuBar();
     void applyToolBarText();
     QPlainTextEdit* findTarget() const;
+    CParlexView* replaceTarget() const;
     void openWithDialog();
     void runDialogCommand(int command);
     void addRecentMenu(QMenu* fileMenu, QAction* before);

@@ -8,13 +8,18 @@
 #include "MainFrame.h"
 #include "ParlexDoc.h"
 #include "ParlexView.h"
+#include "PrintJob.h"
+#include "ReplaceDlg.h"
 #include "ScriptedPrompts.h"
 #include "TestProgramFolder.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPageSetupDialog>
 #include <QProgressBar>
 #include <QTest>
+
+Q_DECLARE_METATYPE(SentenceTable)
 
 class TestMainFrame : public QObject
 {
@@ -28,7 +33,25 @@ private Q_SLOTS:
     void busyRefusesClose();
     void closeKeptByCancel();
     void textSize();
+    void printSetupUsesTheWindowsPrinter();
+    void objectPropertiesKeyTypesNothing();
+    void replace_data();
+    void replace();
+    void replaceWrapsAndIsOffWhileComparing();
 };
+
+namespace {
+
+// A translated window whose original reads "One. Two. One." in three sentences.
+CChildFrame* translatedWindow(CMainFrame& frame)
+{
+    CChildFrame* child = frame.docTemplate().newDocument();
+    child->originalView()->setText(QStringLiteral("One. Two. One.\r\n"));
+    frame.action(Cmd::EnToHans)->trigger();
+    return child;
+}
+
+} // namespace
 
 void TestMainFrame::newDocumentWindows()
 {
@@ -61,6 +84,9 @@ void TestMainFrame::accelerators_data()
     QTest::newRow("Japanese") << int(Cmd::JaToHans) << QKeySequence(Qt::Key_F11);
     QTest::newRow("Chinese") << int(Cmd::HansToEn) << QKeySequence(Qt::Key_F12);
     QTest::newRow("new") << int(Cmd::FileNew) << QKeySequence(Qt::CTRL | Qt::Key_N);
+    QTest::newRow("replace") << int(Cmd::EditReplace) << QKeySequence(Qt::CTRL | Qt::Key_H);
+    QTest::newRow("properties") << int(Cmd::ObjectProperties)
+                                << QKeySequence(Qt::ALT | Qt::Key_Return);
 }
 
 void TestMainFrame::accelerators()
@@ -150,6 +176,143 @@ void TestMainFrame::textSize()
     QCOMPARE(a, 1);
     QCOMPARE(b, 6);
     QVERIFY(!child->originalView()->isModified());
+}
+
+void TestMainFrame::printSetupUsesTheWindowsPrinter()
+{
+    ScriptedPrompts prompts;
+    CMainFrame frame(prompts);
+    frame.show();
+    QVERIFY(!frame.isCommandEnabled(Cmd::FilePrintSetup));
+    CChildFrame* child = frame.docTemplate().newDocument();
+    QVERIFY(frame.isCommandEnabled(Cmd::FilePrintSetup));
+    QPrinter* shown = nullptr;
+    prompts.dialog([&](QDialog& dialog) {
+        auto* setup = qobject_cast<QPageSetupDialog*>(&dialog);
+        shown = setup ? setup->printer() : nullptr;
+        return int(QDialog::Rejected);
+    });
+    frame.onCommand(Cmd::FilePrintSetup);
+    QCOMPARE(shown, &child->printJob().printer());
+}
+
+void TestMainFrame::objectPropertiesKeyTypesNothing()
+{
+    ScriptedPrompts prompts;
+    CMainFrame frame(prompts);
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowActive(&frame));
+    CChildFrame* child = frame.docTemplate().newDocument();
+    CParlexView* view = child->originalView();
+    view->setText(QStringLiteral("abc"));
+    view->setSelection(1, 1);
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Return, Qt::AltModifier);
+    QCOMPARE(view->text(), QStringLiteral("abc"));
+    // The same key without Alt still reaches the text.
+    QTest::keyClick(view, Qt::Key_Return);
+    QCOMPARE(view->text(), QStringLiteral("a\r\nbc"));
+}
+
+void TestMainFrame::replace_data()
+{
+    QTest::addColumn<bool>("all");
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<QString>("with");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<SentenceTable>("table");
+    // Before: {0,5} "One. ", {5,5} "Two. ", {10,4} "One.".
+    QTest::newRow("one, longer") << false << "Two"
+                                 << "Three"
+                                 << "One. Three. One.\r\n"
+                                 << SentenceTable{{0, 5}, {5, 7}, {12, 4}};
+    QTest::newRow("all, shorter") << true << "one"
+                                  << "1"
+                                  << "1. Two. 1.\r\n"
+                                  << SentenceTable{{0, 3}, {3, 5}, {8, 2}};
+    QTest::newRow("whole text of a sentence") << false << "One. "
+                                              << ""
+                                              << "Two. One.\r\n"
+                                              << SentenceTable{{0, 0}, {0, 5}, {5, 4}};
+}
+
+void TestMainFrame::replace()
+{
+    QFETCH(bool, all);
+    QFETCH(QString, what);
+    QFETCH(QString, with);
+    QFETCH(QString, text);
+    QFETCH(SentenceTable, table);
+    TestProgramFolder folder;
+    QVERIFY(folder.installEngine(EngineCatalog::EnToHans));
+    ScriptedPrompts prompts;
+    CMainFrame frame(prompts);
+    frame.show();
+    CChildFrame* child = translatedWindow(frame);
+    CParlexView* view = child->originalView();
+    const QString before = view->text();
+    const SentenceTable tableBefore = view->m_sentences;
+    const SentenceTable partnerBefore = child->translationView()->m_sentences;
+    view->setSelection(0, 0);
+    QVERIFY(frame.isCommandEnabled(Cmd::EditReplace));
+    frame.onCommand(Cmd::EditReplace);
+    CReplaceDlg* dialog = frame.replaceDialog();
+    QVERIFY(dialog);
+    dialog->propose(what);
+    dialog->setReplaceText(with);
+    if (all) {
+        QCOMPARE(dialog->replaceAll(), 2);
+    } else {
+        QVERIFY(dialog->replace()); // selects the first match
+        QVERIFY(view->textCursor().hasSelection());
+        dialog->replace();
+    }
+    QCOMPARE(view->text(), text);
+    QCOMPARE(view->m_sentences, table);
+    QCOMPARE(child->translationView()->m_sentences, partnerBefore);
+    QCOMPARE(frame.m_strFind, what);
+    // One undo step brings text and table back together.
+    view->OnEditUndo();
+    QCOMPARE(view->text(), before);
+    QCOMPARE(view->m_sentences, tableBefore);
+}
+
+void TestMainFrame::replaceWrapsAndIsOffWhileComparing()
+{
+    TestProgramFolder folder;
+    QVERIFY(folder.installEngine(EngineCatalog::EnToHans));
+    ScriptedPrompts prompts;
+    CMainFrame frame(prompts);
+    frame.show();
+    CChildFrame* child = translatedWindow(frame);
+    CParlexView* view = child->originalView();
+    // A selection within one line is proposed; one across lines is not.
+    view->setSelection(5, 8);
+    QCOMPARE(CReplaceDlg::proposal(*view, QStringLiteral("last")), QStringLiteral("Two"));
+    view->setSelection(0, 16);
+    QCOMPARE(CReplaceDlg::proposal(*view, QStringLiteral("last")), QStringLiteral("last"));
+
+    view->setSelection(12, 12);
+    frame.onCommand(Cmd::EditReplace);
+    CReplaceDlg* dialog = frame.replaceDialog();
+    dialog->propose(QStringLiteral("Two"));
+    QVERIFY(dialog->findNext()); // continued from the start
+    int a = 0;
+    int b = 0;
+    view->getSelection(a, b);
+    QCOMPARE(a, 5);
+    QCOMPARE(b, 8);
+    // Up to where the search began only: from just after the match there is none.
+    view->setSelection(6, 6);
+    QVERIFY(!dialog->findNext());
+    view->getSelection(a, b);
+    QCOMPARE(a, 6);
+
+    frame.action(Cmd::CompareReading)->trigger();
+    QVERIFY(child->comparePane());
+    QVERIFY(!frame.isCommandEnabled(Cmd::EditReplace));
+    QCOMPARE(dialog->replaceAll(), 0);
+    QCOMPARE(view->text(), QStringLiteral("One. Two. One.\r\n"));
 }
 
 QTEST_MAIN(TestMainFrame)
