@@ -22,6 +22,7 @@
 #include <QCloseEvent>
 #include <QEvent>
 #include <QHash>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -38,20 +39,21 @@ struct ButtonSpec
     int command;
     const char* label;
     const char* tip;
+    const char* image;
 };
 
 // Label and tooltip of the window's toolbar buttons.
 constexpr ButtonSpec kButtons[] = {
     {Cmd::ToolbarHanEn, QT_TRANSLATE_NOOP("CChildFrame", "汉英"),
-     QT_TRANSLATE_NOOP("CChildFrame", "汉译英 (F12)")},
+     QT_TRANSLATE_NOOP("CChildFrame", "汉译英 (F12)"), "hans-en"},
     {Cmd::ToolbarEnHan, QT_TRANSLATE_NOOP("CChildFrame", "英汉"),
-     QT_TRANSLATE_NOOP("CChildFrame", "英译汉 (F10)")},
+     QT_TRANSLATE_NOOP("CChildFrame", "英译汉 (F10)"), "en-hans"},
     {Cmd::ToolbarJaHan, QT_TRANSLATE_NOOP("CChildFrame", "日汉"),
-     QT_TRANSLATE_NOOP("CChildFrame", "日译汉 (F11)")},
+     QT_TRANSLATE_NOOP("CChildFrame", "日译汉 (F11)"), "ja-hans"},
     {Cmd::OtherEngine, QT_TRANSLATE_NOOP("CChildFrame", "其他"),
-     QT_TRANSLATE_NOOP("CChildFrame", "其他引擎")},
+     QT_TRANSLATE_NOOP("CChildFrame", "其他引擎"), "other"},
     {Cmd::SwitchText, QT_TRANSLATE_NOOP("CChildFrame", "视图"),
-     QT_TRANSLATE_NOOP("CChildFrame", "切换视图 (F5)")},
+     QT_TRANSLATE_NOOP("CChildFrame", "切换视图 (F5)"), "view"},
 };
 
 int buttonDirection(int command)
@@ -147,10 +149,12 @@ PrintJob& CChildFrame::printJob()
 
 void CChildFrame::buildToolBar()
 {
+    Q_INIT_RESOURCE(toolbar);
     m_pToolBar = new QToolBar(this);
     m_pToolBar->setObjectName(QStringLiteral("ChildToolBar"));
     m_pToolBar->setAccessibleName(tr("翻译工具栏"));
     m_pToolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_pToolBar->setIconSize(QSize(40, 30));
     m_pToolBar->setMovable(false);
 
     m_pOtherMenu = new QMenu(this);
@@ -197,7 +201,9 @@ void CChildFrame::buildToolBar()
     for (const ButtonSpec& spec : kButtons) {
         if (spec.command == Cmd::SwitchText)
             m_pToolBar->addSeparator();
-        QAction* action = m_pToolBar->addAction(tr(spec.label));
+        QAction* action = m_pToolBar->addAction(
+            QIcon(QStringLiteral(":/toolbar/%1.png").arg(QLatin1String(spec.image))),
+            tr(spec.label));
         action->setToolTip(tr(spec.tip));
         action->setData(spec.command);
         auto* button = qobject_cast<QToolButton*>(m_pToolBar->widgetForAction(action));

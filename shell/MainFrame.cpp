@@ -30,6 +30,7 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -48,37 +49,38 @@ struct ToolButton
     int command;
     const char* label;
     const char* tip;
+    const char* image;
 };
 
 // The main toolbar; 0 is a separator.
 constexpr ToolButton kToolButtons[] = {
     {Cmd::FileNew, QT_TRANSLATE_NOOP("CMainFrame", "新建"),
-     QT_TRANSLATE_NOOP("CMainFrame", "建立新文档")},
+     QT_TRANSLATE_NOOP("CMainFrame", "建立新文档"), "new"},
     {Cmd::FileOpen, QT_TRANSLATE_NOOP("CMainFrame", "打开"),
-     QT_TRANSLATE_NOOP("CMainFrame", "打开现有文档")},
-    {0, nullptr, nullptr},
+     QT_TRANSLATE_NOOP("CMainFrame", "打开现有文档"), "open"},
+    {0, nullptr, nullptr, nullptr},
     {Cmd::FileSave, QT_TRANSLATE_NOOP("CMainFrame", "保存"),
-     QT_TRANSLATE_NOOP("CMainFrame", "保存活动文档")},
-    {0, nullptr, nullptr},
+     QT_TRANSLATE_NOOP("CMainFrame", "保存活动文档"), "save"},
+    {0, nullptr, nullptr, nullptr},
     {Cmd::EditCut, QT_TRANSLATE_NOOP("CMainFrame", "剪切"),
-     QT_TRANSLATE_NOOP("CMainFrame", "剪切被选对象，并将其置于剪贴板上")},
+     QT_TRANSLATE_NOOP("CMainFrame", "剪切被选对象，并将其置于剪贴板上"), "cut"},
     {Cmd::EditCopy, QT_TRANSLATE_NOOP("CMainFrame", "复制"),
-     QT_TRANSLATE_NOOP("CMainFrame", "复制被选对象，并将其置于剪贴板上")},
+     QT_TRANSLATE_NOOP("CMainFrame", "复制被选对象，并将其置于剪贴板上"), "copy"},
     {Cmd::EditPaste, QT_TRANSLATE_NOOP("CMainFrame", "粘贴"),
-     QT_TRANSLATE_NOOP("CMainFrame", "插入剪贴板内容")},
-    {0, nullptr, nullptr},
+     QT_TRANSLATE_NOOP("CMainFrame", "插入剪贴板内容"), "paste"},
+    {0, nullptr, nullptr, nullptr},
     {Cmd::FilePrint, QT_TRANSLATE_NOOP("CMainFrame", "打印"),
-     QT_TRANSLATE_NOOP("CMainFrame", "打印活动文档")},
-    {0, nullptr, nullptr},
+     QT_TRANSLATE_NOOP("CMainFrame", "打印活动文档"), "print"},
+    {0, nullptr, nullptr, nullptr},
     {Cmd::TranslationOptions, QT_TRANSLATE_NOOP("CMainFrame", "设置"),
-     QT_TRANSLATE_NOOP("CMainFrame", "设置翻译选项")},
+     QT_TRANSLATE_NOOP("CMainFrame", "设置翻译选项"), "options"},
     {Cmd::UserDictionary, QT_TRANSLATE_NOOP("CMainFrame", "字典"),
-     QT_TRANSLATE_NOOP("CMainFrame", "编辑用户词典")},
+     QT_TRANSLATE_NOOP("CMainFrame", "编辑用户词典"), "dictionary"},
     {Cmd::BatchTranslation, QT_TRANSLATE_NOOP("CMainFrame", "批译"),
-     QT_TRANSLATE_NOOP("CMainFrame", "批量翻译文件")},
-    {0, nullptr, nullptr},
+     QT_TRANSLATE_NOOP("CMainFrame", "批量翻译文件"), "batch"},
+    {0, nullptr, nullptr, nullptr},
     {Cmd::CompareReading, QT_TRANSLATE_NOOP("CMainFrame", "对照"),
-     QT_TRANSLATE_NOOP("CMainFrame", "对照阅读 (F6)")},
+     QT_TRANSLATE_NOOP("CMainFrame", "对照阅读 (F6)"), "compare"},
 };
 
 constexpr int kEnginePaneId = 61217;
@@ -87,6 +89,7 @@ constexpr int kEnginePaneId = 61217;
 
 CMainFrame::CMainFrame(IPrompts& prompts, QWidget* parent) : QMainWindow(parent), m_prompts(prompts)
 {
+    Q_INIT_RESOURCE(toolbar);
     setWindowTitle(tr("Velmoran全文翻译"));
     setMinimumSize(320, 120);
     m_pMdiArea = new QMdiArea(this);
@@ -371,12 +374,14 @@ void CMainFrame::buildToolBar()
     m_pToolBar = addToolBar(tr("工具栏"));
     m_pToolBar->setObjectName(QStringLiteral("MainToolBar"));
     m_pToolBar->setAccessibleName(tr("工具栏"));
+    m_pToolBar->setIconSize(QSize(30, 20));
     for (const ToolButton& b : kToolButtons) {
         if (b.command == 0) {
             m_pToolBar->addSeparator();
             continue;
         }
         QAction* a = m_actions.value(b.command);
+        a->setIcon(QIcon(QStringLiteral(":/toolbar/%1.png").arg(QLatin1String(b.image))));
         a->setIconText(tr(b.label));
         a->setToolTip(tr(b.tip));
         m_pToolBar->addAction(a);
@@ -389,11 +394,17 @@ void CMainFrame::applyToolBarText()
 {
     m_pToolBar->setToolButtonStyle(m_bToolBarText ? Qt::ToolButtonTextUnderIcon
                                                   : Qt::ToolButtonIconOnly);
+    const QSize size(m_nToolButtonWidth, m_bToolBarText ? 42 : 28);
+    for (QAction* a : m_pToolBar->actions())
+        if (QWidget* button = a->isSeparator() ? nullptr : m_pToolBar->widgetForAction(a))
+            button->setFixedSize(size);
 }
 
 void CMainFrame::toggleToolBarText()
 {
     m_bToolBarText = !m_bToolBarText;
+    // A toggle sizes the buttons 35 wide, against 30 at creation.
+    m_nToolButtonWidth = 35;
     applyToolBarText();
 }
 

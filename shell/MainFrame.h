@@ -133,6 +133,7 @@ private:
     QProgressBar* m_pProgress = nullptr;
     QToolBar* m_pToolBar = nullptr;
     QMenu* m_pBarsMenu = nullptr;
+    int m_nToolButtonWidth = 30;
     QPointer<CFindDlg> m_pFindDlg;
     QPointer<CReplaceDlg> m_pReplaceDlg;
     SettingsStore* m_pStore = nullptr;

@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenuBar>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
@@ -234,11 +235,31 @@ void TestMainFrameShell::toolBarLabels()
             labels << a->iconText();
     QCOMPARE(labels, (QStringList{"新建", "打开", "保存", "剪切", "复制", "粘贴", "打印", "设置",
                                   "字典", "批译", "对照"}));
+    const auto buttonSizes = [bar] {
+        QSet<QSize> sizes;
+        for (QAction* a : bar->actions()) {
+            if (a->isSeparator())
+                continue;
+            if (a->icon().pixmap(QSize(30, 20)).isNull())
+                return QSet<QSize>{}; // an image is missing
+            sizes.insert(bar->widgetForAction(a)->size());
+        }
+        return sizes;
+    };
     QCOMPARE(bar->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+    QCOMPARE(buttonSizes(), QSet<QSize>{QSize(30, 42)});
     frame.onCommand(Cmd::ToolbarLabels);
     QCOMPARE(bar->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    QCOMPARE(buttonSizes(), QSet<QSize>{QSize(35, 28)});
     frame.onCommand(Cmd::ToolbarLabels);
     QCOMPARE(bar->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+    QCOMPARE(buttonSizes(), QSet<QSize>{QSize(35, 42)});
+
+    CChildFrame* child = frame.docTemplate().newDocument();
+    for (int command : {int(Cmd::ToolbarHanEn), int(Cmd::ToolbarEnHan), int(Cmd::ToolbarJaHan),
+                        int(Cmd::OtherEngine), int(Cmd::SwitchText)})
+        QVERIFY2(!child->toolButton(command)->icon().pixmap(QSize(40, 30)).isNull(),
+                 qPrintable(QString::number(command)));
     frame.onCommand(Cmd::ViewToolbar);
     QVERIFY(bar->isHidden());
     QVERIFY(!frame.m_bShowToolBar);
