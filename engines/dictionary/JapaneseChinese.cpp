@@ -87,7 +87,8 @@ JapaneseChinese::JapaneseChinese(const MappedLexicon& lexicon, mecab_t* tagger)
 
 std::u16string JapaneseChinese::sourceKey(std::u16string_view word) const
 {
-    return trimmed(word);
+    // Glossary words are matched against folded text, so they are folded too.
+    return Kana::foldHalfWidth(trimmed(word));
 }
 
 void JapaneseChinese::parse(std::u16string_view text, std::vector<Morpheme>& morphemes) const
@@ -169,8 +170,12 @@ std::u16string JapaneseChinese::contentWord(const Morpheme& m) const
     return wellFormed(out);
 }
 
-std::u16string JapaneseChinese::translate(std::u16string_view sentence)
+std::u16string JapaneseChinese::translate(std::u16string_view original)
 {
+    // The tagger and the lexicon know katakana only in full width.
+    const std::u16string folded = Kana::foldHalfWidth(original);
+    const std::u16string_view sentence = folded;
+
     // Line breaks at the ends stay where they are; MeCab would drop them.
     size_t a = 0;
     size_t b = sentence.size();

@@ -27,7 +27,66 @@ bool isSmallVowel(char16_t k)
     return k == 0x30A1 || k == 0x30A3 || k == 0x30A5 || k == 0x30A7 || k == 0x30A9;
 }
 
+// Full-width forms of U+FF61 to U+FF9D.
+constexpr char16_t kFullWidth[] = {
+    0x3002, 0x300C, 0x300D, 0x3001, 0x30FB, 0x30F2, 0x30A1, 0x30A3, 0x30A5, 0x30A7, 0x30A9,
+    0x30E3, 0x30E5, 0x30E7, 0x30C3, 0x30FC, 0x30A2, 0x30A4, 0x30A6, 0x30A8, 0x30AA, 0x30AB,
+    0x30AD, 0x30AF, 0x30B1, 0x30B3, 0x30B5, 0x30B7, 0x30B9, 0x30BB, 0x30BD, 0x30BF, 0x30C1,
+    0x30C4, 0x30C6, 0x30C8, 0x30CA, 0x30CB, 0x30CC, 0x30CD, 0x30CE, 0x30CF, 0x30D2, 0x30D5,
+    0x30D8, 0x30DB, 0x30DE, 0x30DF, 0x30E0, 0x30E1, 0x30E2, 0x30E4, 0x30E6, 0x30E8, 0x30E9,
+    0x30EA, 0x30EB, 0x30EC, 0x30ED, 0x30EF, 0x30F3,
+};
+static_assert(sizeof(kFullWidth) / sizeof(kFullWidth[0]) == 0xFF9D - 0xFF61 + 1);
+
+constexpr char16_t kVoicedMark = 0xFF9E;
+constexpr char16_t kSemiVoicedMark = 0xFF9F;
+
+// The kana that base and a half-width mark compose to, or 0.
+char16_t composed(char16_t base, char16_t mark)
+{
+    if (mark == kVoicedMark) {
+        if ((base >= 0x30AB && base <= 0x30C1 && (base & 1)) || base == 0x30C4 || base == 0x30C6 ||
+            base == 0x30C8)
+            return char16_t(base + 1);
+        if (base >= 0x30CF && base <= 0x30DB && (base - 0x30CF) % 3 == 0)
+            return char16_t(base + 1);
+        switch (base) {
+        case 0x30A6:
+            return 0x30F4;
+        case 0x30EF:
+            return 0x30F7;
+        case 0x30F2:
+            return 0x30FA;
+        default:
+            return 0;
+        }
+    }
+    if (base >= 0x30CF && base <= 0x30DB && (base - 0x30CF) % 3 == 0)
+        return char16_t(base + 2);
+    return 0;
+}
+
 } // namespace
+
+std::u16string foldHalfWidth(std::u16string_view text)
+{
+    std::u16string out;
+    out.reserve(text.size());
+    for (const char16_t c : text) {
+        if (c == kVoicedMark || c == kSemiVoicedMark) {
+            const char16_t joined = out.empty() ? char16_t(0) : composed(out.back(), c);
+            if (joined)
+                out.back() = joined;
+            else
+                out += c == kVoicedMark ? char16_t(0x309B) : char16_t(0x309C);
+        } else if (c >= 0xFF61 && c <= 0xFF9D) {
+            out += kFullWidth[c - 0xFF61];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
 
 bool isAllKana(std::u16string_view text)
 {

@@ -95,7 +95,8 @@ Translation translate(CTransEngine& engine, const QString& sentence)
 bool hasKana(const QString& s)
 {
     for (QChar c : s)
-        if (c.unicode() >= 0x3041 && c.unicode() <= 0x30FF && c.unicode() != 0x30FB)
+        if ((c.unicode() >= 0x3041 && c.unicode() <= 0x30FF && c.unicode() != 0x30FB) ||
+            (c.unicode() >= 0xFF66 && c.unicode() <= 0xFF9F))
             return true;
     return false;
 }
@@ -178,6 +179,7 @@ private Q_SLOTS:
     void userWordsWin();
     void professionalGlossary_data();
     void professionalGlossary();
+    void halfWidthGlossaryWords();
     void badInput_data();
     void badInput();
     void translationThatDoesNotFitFails();
@@ -207,6 +209,9 @@ void DictionaryEnginesTest::splitsSentences_data()
     QTest::newRow("en quote") << 1 << "She said \"Go home.\" |He went.";
     QTest::newRow("en line end") << 0 << "One line\r\n|Next line.";
     QTest::newRow("ja marks") << 2 << QString::fromUtf8("「本当？」|彼は笑った。|もう帰ろう！");
+    // Lengths count the caller's units: "ｶﾞ" is two of them, though it translates as one kana.
+    QTest::newRow("ja half-width")
+        << 3 << QString::fromUtf8("｢ﾊﾟﾝ｣はおいしい！|ｶﾞｲﾄﾞﾌﾞｯｸを買った｡|ｺｰﾋｰを飲みました。");
     QTest::newRow("zh marks") << 4 << QString::fromUtf8("你好！|我叫小明。|你呢？");
     QTest::newRow("zh quote") << 5 << QString::fromUtf8("他說：「走吧。」|我們走了。");
 }
@@ -258,6 +263,12 @@ void DictionaryEnginesTest::translatesGist_data()
     QTest::newRow("ja-hans negation") << 2 << u("私は肉を食べない。") << QStringList{u("不吃")};
     QTest::newRow("ja-hans reason first")
         << 2 << u("寒かったので、家で本を読みました。") << QStringList{u("因为冷"), u("读书")};
+    QTest::newRow("ja-hans half-width katakana")
+        << 2 << u("ｺｰﾋｰを飲みました。") << QStringList{u("喝"), u("咖啡"), u("了")};
+    QTest::newRow("ja-hans half-width voiced")
+        << 2 << u("ｶﾀｶﾅのﾃｷｽﾄです｡") << QStringList{u("片假名"), u("文本"), u("。")};
+    QTest::newRow("ja-hant half-width katakana")
+        << 3 << u("ｺｰﾋｰを飲みました。") << QStringList{u("喝"), u("咖啡")};
     QTest::newRow("ja-hant study")
         << 3 << u("学生は学校で勉強します。") << QStringList{u("學生"), u("學校"), u("學習")};
     QTest::newRow("zh-en apples") << 4 << u("我喜欢吃苹果。")
@@ -363,6 +374,7 @@ void DictionaryEnginesTest::professionalGlossary_data()
     QTest::newRow("en-hans") << 0 << "The program starts a new thread." << u("线程");
     QTest::newRow("en-hant") << 1 << "The program starts a new thread." << u("線程");
     QTest::newRow("ja-hans") << 2 << u("新しいスレッドを作ります。") << u("线程");
+    QTest::newRow("ja-hans half-width") << 2 << u("新しいｽﾚｯﾄﾞを作ります。") << u("线程");
     QTest::newRow("zh-en") << 4 << u("打开这个文件。") << "file";
     QTest::newRow("zh-hant-en") << 5 << u("打開這個文件。") << "file";
 }
@@ -398,6 +410,24 @@ void DictionaryEnginesTest::professionalGlossary()
     CTransEngine broken;
     QCOMPARE(broken.Load(direction), 1);
     QCOMPARE(broken.LoadProfessionalDictionaries(0), 2000);
+}
+
+// A glossary may write its Japanese words in half-width katakana; they match either width.
+void DictionaryEnginesTest::halfWidthGlossaryWords()
+{
+    const int direction = 2;
+    ProgramFolder folder;
+    QVERIFY(folder.install(direction));
+    QVERIFY(folder.write(QStringLiteral("Engines/JaToHans/Half.dic"),
+                         QString::fromUtf8("ﾃｽﾄｹｰｽ\t测试用例\n").toUtf8()));
+    QVERIFY(folder.write(QStringLiteral("ProfDict.INI"), "[JaHans]\r\nHalf.dic=1\r\n"));
+    CTransEngine engine;
+    QCOMPARE(engine.Load(direction), 1);
+    QCOMPARE(engine.LoadProfessionalDictionaries(0), 1);
+    for (const char* sentence : {"テストケースを書きます。", "ﾃｽﾄｹｰｽを書きます。"}) {
+        const Translation t = translate(engine, QString::fromUtf8(sentence));
+        QVERIFY2(t.text.contains(QString::fromUtf8("测试用例")), qPrintable(t.text));
+    }
 }
 
 void DictionaryEnginesTest::badInput_data()

@@ -1,0 +1,60 @@
+#include "Kana.h"
+
+#include <QTest>
+
+class KanaTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void foldsHalfWidth_data();
+    void foldsHalfWidth();
+    void foldAgreesWithNfkc();
+};
+
+void KanaTest::foldsHalfWidth_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("folded");
+
+    const auto u = [](const char* s) { return QString::fromUtf8(s); };
+    QTest::newRow("word") << u("ｺｰﾋｰ") << u("コーヒー");
+    QTest::newRow("voiced and semi-voiced") << u("ｶﾞｲﾄﾞとﾊﾟﾝ") << u("ガイドとパン");
+    QTest::newRow("vu, wa and wo voiced") << u("ｳﾞｧﾜﾞｦﾞ") << u("ヴァヷヺ");
+    QTest::newRow("small kana") << u("ｯｬｭｮｧ") << u("ッャュョァ");
+    QTest::newRow("punctuation") << u("｢ﾃｽﾄ｣､ﾃｽﾄ･ﾃｽﾄ｡") << u("「テスト」、テスト・テスト。");
+    QTest::newRow("half-width mark after full-width kana") << u("カﾞハﾟ") << u("ガパ");
+    QTest::newRow("mark with nothing to join") << u("ﾞｱﾞﾏﾟ、ガﾞ") << u("゛ア゛マ゜、ガ゛");
+    QTest::newRow("other text unchanged")
+        << u("漢字かなＡＢＣabc１\r\n😀") << u("漢字かなＡＢＣabc１\r\n😀");
+    QTest::newRow("empty") << QString() << QString();
+}
+
+void KanaTest::foldsHalfWidth()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, folded);
+    QCOMPARE(QString::fromStdU16String(Kana::foldHalfWidth(text.toStdU16String())), folded);
+}
+
+// Every half-width kana, alone and with each mark, folds as the normaliser
+// composes it; a mark it cannot join stays a spacing mark.
+void KanaTest::foldAgreesWithNfkc()
+{
+    const QString spacing[] = {QString(QChar(0x309B)), QString(QChar(0x309C))};
+    for (char16_t c = 0xFF61; c <= 0xFF9D; ++c) {
+        const QString base(QChar{c});
+        const QString alone = base.normalized(QString::NormalizationForm_KC);
+        QCOMPARE(QString::fromStdU16String(Kana::foldHalfWidth(base.toStdU16String())), alone);
+        for (int m = 0; m < 2; ++m) {
+            const QString pair = base + QChar(char16_t(0xFF9E + m));
+            const QString nfkc = pair.normalized(QString::NormalizationForm_KC);
+            const QString expected = nfkc.size() == 1 ? nfkc : alone + spacing[m];
+            QCOMPARE(QString::fromStdU16String(Kana::foldHalfWidth(pair.toStdU16String())),
+                     expected);
+        }
+    }
+}
+
+QTEST_APPLESS_MAIN(KanaTest)
+#include "KanaTest.moc"
