@@ -182,29 +182,44 @@ void CUserDictDlg::RefreshWordList()
         return;
     const CBusyCursor busy;
 
-    const int width = std::max(m_pList->viewport()->width(), 100);
     QStringList headers;
-    QList<int> widths;
-    if (direction == EngineCatalog::EnToHans || direction == EngineCatalog::EnToHant) {
+    if (direction == EngineCatalog::EnToHans || direction == EngineCatalog::EnToHant)
         headers = {tr("单词"), tr("音标"), tr("释义")};
-        widths = {width / 4, width / 4, width / 3};
-    } else if (EngineCatalog::isJapanese(direction)) {
+    else if (EngineCatalog::isJapanese(direction))
         headers = {tr("假名"), tr("单字"), tr("词义")};
-        widths = {width / 4, width / 4, width / 3};
-    } else {
+    else
         headers = {tr("词语"), tr("词义")};
-        widths = {width / 3, width / 2};
-    }
     m_pList->setColumnCount(int(headers.size()));
     m_pList->setHeaderLabels(headers);
-    for (int column = 0; column < widths.size(); ++column)
-        m_pList->setColumnWidth(column, widths[column]);
 
     QList<QTreeWidgetItem*> rows;
     for (const UserWord& entry : m_store.words(direction))
         rows.append(makeRow(direction, entry));
     m_pList->addTopLevelItems(rows);
     renumberFrom(0);
+    sizeColumns(direction);
+}
+
+void CUserDictDlg::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // Until the dialog is first shown the list has no width of its own to share out.
+    if (!m_bColumnsSized) {
+        m_bColumnsSized = true;
+        const int direction = currentDirection();
+        if (direction >= 0)
+            sizeColumns(direction);
+    }
+}
+
+void CUserDictDlg::sizeColumns(int direction)
+{
+    const int width = m_pList->viewport()->width();
+    const QList<int> widths = hasSecondColumn(direction)
+                                  ? QList<int>{width / 4, width / 4, width / 3}
+                                  : QList<int>{width / 3, width / 2};
+    for (int column = 0; column < widths.size(); ++column)
+        m_pList->setColumnWidth(column, widths[column]);
     widenColumns(direction);
 }
 
@@ -289,6 +304,7 @@ void CUserDictDlg::onAdd()
         QTreeWidgetItem* item = makeRow(direction, words.last());
         m_pList->addTopLevelItem(item);
         renumberFrom(m_pList->topLevelItemCount() - 1);
+        widenColumns(direction);
         selectOnly(item);
         return;
     }
@@ -296,6 +312,7 @@ void CUserDictDlg::onAdd()
         QTreeWidgetItem* item = m_pList->topLevelItem(i);
         if (item->data(0, kWordBytesRole).toByteArray() == word) {
             fillRow(item, direction, words[result]);
+            widenColumns(direction);
             selectOnly(item);
             return;
         }

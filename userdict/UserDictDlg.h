@@ -31,12 +31,16 @@ public:
     // Item data: Qt::UserRole holds the row's position, this role the word's GBK bytes.
     static constexpr int kWordBytesRole = Qt::UserRole + 1;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     IPrompts& m_prompts;
     CUserDictStore m_store;
     QTabBar* m_pTabs = nullptr;
     QTreeWidget* m_pList = nullptr;
     int m_nSortColumn = -1;
+    bool m_bColumnsSized = false; // sized against the list's real width
     // 0: the next click on the column sorts ascending, 1: descending.
     std::array<int, 3> m_sortFlags{};
 
@@ -51,6 +55,8 @@ private:
     void fillRow(QTreeWidgetItem* item, int direction, const UserWord& entry) const;
     void renumberFrom(int row);
     void selectOnly(QTreeWidgetItem* item);
+    // The direction's share of the list's width for each column, then widenColumns.
+    void sizeColumns(int direction);
     void widenColumns(int direction);
     QPushButton* addButton(const QString& text, const char* name);
 };

@@ -128,6 +128,7 @@ class UserDictDlgTest : public QObject
 private Q_SLOTS:
     void tabsAndColumns();
     void shownRows();
+    void columnWidthsWhenShown();
     void addNewWord();
     void updateWord_data();
     void updateWord();
@@ -193,6 +194,43 @@ void UserDictDlgTest::shownRows()
     verifyPositions(list);
     const int needed = list->fontMetrics().horizontalAdvance(longMeaning + u",a"_s) + 20;
     QVERIFY(list->columnWidth(2) >= needed);
+}
+
+void UserDictDlgTest::columnWidthsWhenShown()
+{
+    TestProgramFolder program;
+    QVERIFY(program.installEngine(Direction::EnToHans));
+    QVERIFY(writeBytes(listingPath(program), "[EnHans]\r\n" + line(u"z"_s, u""_s, u"x"_s) +
+                                                 "\r\n[HansEn]\r\n" +
+                                                 line(u"书"_s, u""_s, u"book"_s) + "\r\n"));
+    ScriptedPrompts prompts;
+    CUserDictDlg dialog(prompts);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QTreeWidget* list = wordList(dialog);
+    const int width = list->viewport()->width();
+    QVERIFY2(width > 300, qPrintable(QString::number(width)));
+    const auto columns = [list] {
+        QList<int> widths;
+        for (int c = 0; c < list->columnCount(); ++c)
+            widths << list->columnWidth(c);
+        return widths;
+    };
+    QCOMPARE(columns(), (QList<int>{width / 4, width / 4, width / 3}));
+
+    // An added word wider than its column widens it, by the word and 20 pixels.
+    const QString longWord = QString(60, u'w');
+    scriptAddWord(prompts, longWord, u""_s, 3, u"wide"_s);
+    press(dialog, "add");
+    QCOMPARE(rows(list).last(), longWord + u"||wide"_s);
+    const int needed = list->fontMetrics().horizontalAdvance(longWord) + 20;
+    QVERIFY(needed > width / 4);
+    QCOMPARE(columns(), (QList<int>{needed, width / 4, width / 3}));
+
+    tabs(dialog)->setCurrentIndex(2);
+    QCOMPARE(columns(), (QList<int>{width / 3, width / 2}));
+    tabs(dialog)->setCurrentIndex(0);
+    QCOMPARE(columns(), (QList<int>{needed, width / 4, width / 3}));
 }
 
 void UserDictDlgTest::addNewWord()
