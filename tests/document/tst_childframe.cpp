@@ -83,6 +83,8 @@ class TestChildFrame : public QObject
 
 private Q_SLOTS:
     void wholeTextTranslation();
+    void runHoldsButtonAndPanes_data();
+    void runHoldsButtonAndPanes();
     void retranslateAsksFirst();
     void failedEngineLoadRestoresDirection();
     void failedSentence_data();
@@ -123,6 +125,67 @@ void TestChildFrame::wholeTextTranslation()
     QVERIFY(f.host.statusProgress()->isHidden());
     QVERIFY(!f.org->isReadOnly() && !f.trans->isReadOnly());
     QVERIFY(!f.frame->toolButton(Cmd::ToolbarEnHan)->isDown());
+}
+
+void TestChildFrame::runHoldsButtonAndPanes_data()
+{
+    QTest::addColumn<int>("direction");
+    QTest::addColumn<int>("command");
+    QTest::addColumn<int>("button");
+    QTest::newRow("F10") << int(EngineCatalog::EnToHans) << int(Cmd::EnToHans)
+                         << int(Cmd::ToolbarEnHan);
+    QTest::newRow("Chinese button")
+        << int(EngineCatalog::HansToEn) << int(Cmd::ToolbarHanEn) << int(Cmd::ToolbarHanEn);
+    QTest::newRow("Japanese menu item")
+        << int(EngineCatalog::JaToHans) << int(Cmd::JaToHans) << int(Cmd::ToolbarJaHan);
+    QTest::newRow("Traditional, no button")
+        << int(EngineCatalog::EnToHant) << int(Cmd::EnToHant) << 0;
+    QTest::newRow("current sentence")
+        << int(EngineCatalog::EnToHans) << int(Cmd::TranslateCurrent) << 0;
+}
+
+void TestChildFrame::runHoldsButtonAndPanes()
+{
+    QFETCH(int, direction);
+    QFETCH(int, command);
+    QFETCH(int, button);
+    Fixture f;
+    if (direction != EngineCatalog::EnToHans)
+        QVERIFY(f.folder.installEngine(direction));
+    f.org->setText(kText);
+    if (command == Cmd::TranslateCurrent) {
+        f.frame->runCommand(Cmd::EnToHans);
+        f.org->setSelection(0, 3);
+    }
+    // The progress bar moves inside the run; note what the window shows each time.
+    QList<bool> pressed;
+    QList<bool> othersDown;
+    QList<bool> readOnly;
+    connect(f.host.statusProgress(), &QProgressBar::valueChanged, f.frame, [&] {
+        if (button)
+            pressed << f.frame->toolButton(button)->isDown();
+        readOnly << (f.org->isReadOnly() && f.trans->isReadOnly());
+        for (int other : {int(Cmd::ToolbarEnHan), int(Cmd::ToolbarJaHan), int(Cmd::ToolbarHanEn)})
+            if (other != button)
+                othersDown << f.frame->toolButton(other)->isDown();
+    });
+    f.frame->runCommand(command);
+    QVERIFY(f.frame->m_nTransState == 2);
+    QVERIFY(!readOnly.isEmpty());
+    QVERIFY(!readOnly.contains(false));
+    QVERIFY(!pressed.contains(false));
+    QCOMPARE(pressed.isEmpty(), button == 0);
+    QVERIFY(!othersDown.contains(true));
+    for (int b : {int(Cmd::ToolbarEnHan), int(Cmd::ToolbarJaHan), int(Cmd::ToolbarHanEn)})
+        QVERIFY(!f.frame->toolButton(b)->isDown());
+    QVERIFY(!f.org->isReadOnly());
+    QVERIFY(!f.trans->isReadOnly());
+    // Writable again for real: typing reaches the panes.
+    for (CParlexView* view : {f.org, f.trans}) {
+        view->setSelection(0, 0);
+        QTest::keyClicks(view, QStringLiteral("z"));
+        QVERIFY(view->text().startsWith(QLatin1Char('z')));
+    }
 }
 
 void TestChildFrame::retranslateAsksFirst()
