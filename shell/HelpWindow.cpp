@@ -5,11 +5,14 @@
 
 #include <QAction>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QPointer>
+#include <QScreen>
 #include <QTextBrowser>
 #include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 QPointer<HelpWindow> s_window;
@@ -63,6 +66,35 @@ HelpWindow::HelpWindow(QWidget* owner) : QWidget(owner, Qt::Window)
     layout->addWidget(m_browser);
 }
 
+void HelpWindow::placeBeside(QWidget* owner)
+{
+    QWidget* frame = owner ? owner->window() : nullptr;
+    QScreen* screen = frame ? frame->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    // Our own frame is not known before the first show; the owner's is the best guess.
+    QMargins margins;
+    if (frame && frame->isVisible()) {
+        const QRect outer = frame->frameGeometry();
+        const QRect inner = frame->geometry();
+        margins = QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                           outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    }
+    const QSize room = area.size().shrunkBy(margins);
+    resize(size().boundedTo(room).expandedTo(minimumSizeHint().boundedTo(room)));
+
+    const QSize outerSize = size().grownBy(margins);
+    QRect placed(QPoint(), outerSize);
+    placed.moveCenter(frame && frame->isVisible() ? frame->frameGeometry().center()
+                                                  : area.center());
+    placed.moveLeft(std::clamp(placed.left(), area.left(),
+                               std::max(area.left(), area.right() - outerSize.width() + 1)));
+    placed.moveTop(std::clamp(placed.top(), area.top(),
+                              std::max(area.top(), area.bottom() - outerSize.height() + 1)));
+    move(placed.topLeft());
+}
+
 HelpWindow* HelpWindow::showHelp(QWidget* owner, IPrompts& prompts, const QString& page)
 {
     const QString path = helpFolder() + page;
@@ -70,8 +102,10 @@ HelpWindow* HelpWindow::showHelp(QWidget* owner, IPrompts& prompts, const QStrin
         prompts.message(PromptIcon::Warning, PromptButtons::Ok, tr("找不到帮助文件") + path);
         return nullptr;
     }
-    if (!s_window)
+    if (!s_window) {
         s_window = new HelpWindow(owner);
+        s_window->placeBeside(owner);
+    }
     s_window->m_browser->setSource(QUrl::fromLocalFile(path));
     s_window->show();
     s_window->raise();

@@ -25,6 +25,9 @@ public:
 
 private:
     explicit HelpWindow(QWidget* owner);
+    // On the screen of owner, wholly inside its available area, centred on
+    // owner where that fits.
+    void placeBeside(QWidget* owner);
 
     QTextBrowser* m_browser = nullptr;
 };

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBrowser>
@@ -25,6 +26,8 @@ private Q_SLOTS:
     void firstPressIsSwallowed();
     void splashGoesAwayByItself();
     void helpShowsTheManual();
+    void helpOpensOnTheScreen_data();
+    void helpOpensOnTheScreen();
     void missingManualIsReported();
     void manualCoversEveryMenuCommand();
 };
@@ -109,13 +112,25 @@ void TestSplashHelp::splashGoesAwayByItself()
     QTRY_VERIFY(!splash);
 }
 
+namespace {
+
+bool installManual(const TestProgramFolder& folder)
+{
+    if (!QDir().mkpath(folder.path() + "help"))
+        return false;
+    const QString source = QStringLiteral(PARLEX_HELP_DIR);
+    for (const QString& name : QDir(source).entryList(QDir::Files))
+        if (!QFile::copy(source + "/" + name, folder.path() + "help/" + name))
+            return false;
+    return true;
+}
+
+} // namespace
+
 void TestSplashHelp::helpShowsTheManual()
 {
     TestProgramFolder folder;
-    QVERIFY(QDir().mkpath(folder.path() + "help"));
-    const QString source = QStringLiteral(PARLEX_HELP_DIR);
-    for (const QString& name : QDir(source).entryList(QDir::Files))
-        QVERIFY(QFile::copy(source + "/" + name, folder.path() + "help/" + name));
+    QVERIFY(installManual(folder));
 
     ScriptedPrompts prompts;
     QMainWindow frame;
@@ -127,6 +142,43 @@ void TestSplashHelp::helpShowsTheManual()
     // A second request reuses the window.
     QCOMPARE(HelpWindow::showHelp(&frame, prompts, QStringLiteral("index.html")), help);
     help->close();
+}
+
+void TestSplashHelp::helpOpensOnTheScreen_data()
+{
+    QTest::addColumn<QRect>("frameGeometry");
+    QTest::addColumn<bool>("centred");
+
+    QTest::newRow("whole screen") << QRect(0, 0, 800, 600) << true;
+    QTest::newRow("low on the screen") << QRect(300, 250, 400, 300) << false;
+    QTest::newRow("partly off the screen") << QRect(600, 450, 400, 300) << false;
+}
+
+void TestSplashHelp::helpOpensOnTheScreen()
+{
+    QFETCH(QRect, frameGeometry);
+    QFETCH(bool, centred);
+    TestProgramFolder folder;
+    QVERIFY(installManual(folder));
+    ScriptedPrompts prompts;
+    QMainWindow frame;
+    frame.setGeometry(frameGeometry);
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+
+    HelpWindow* help = HelpWindow::showHelp(&frame, prompts);
+    QVERIFY(help);
+    QVERIFY(QTest::qWaitForWindowExposed(help));
+    QCOMPARE(help->screen(), frame.screen());
+    const QRect area = frame.screen()->availableGeometry();
+    QVERIFY2(area.contains(help->frameGeometry()),
+             qPrintable(QStringLiteral("%1,%2 %3x%4")
+                            .arg(help->frameGeometry().x())
+                            .arg(help->frameGeometry().y())
+                            .arg(help->frameGeometry().width())
+                            .arg(help->frameGeometry().height())));
+    if (centred)
+        QCOMPARE(help->frameGeometry().center(), frame.frameGeometry().center());
 }
 
 void TestSplashHelp::missingManualIsReported()
