@@ -684,7 +684,9 @@ void CChildFrame::SyncPartnerSelection(CParlexView* source)
     source->m_nSyncStart = a;
     source->m_nSyncEnd = b;
     SentenceLookup l;
-    if (FindSentences(source->m_sentences, a, b, l) == 2)
+    // A selection's end is exclusive: one that ends where the next sentence
+    // starts (a whole sentence of a paragraph's translation) does not reach it.
+    if (FindSentences(source->m_sentences, a, b > a ? b - 1 : b, l) == 2)
         return;
     const int offset =
         (source->lineOfPosition(a) + source->lineOfPosition(b)) / 2 - source->firstVisibleLine();
