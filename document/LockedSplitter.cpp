@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSplitterHandle>
+#include <QTimer>
 #include <algorithm>
 
 namespace {
@@ -61,14 +62,30 @@ void CLockedSplitter::resizeEvent(QResizeEvent* event)
 {
     const int left = leftWidth();
     QSplitter::resizeEvent(event);
+    // A new window is sized and shown more than once as it opens (at its
+    // default size, then maximised); only the size it settles at counts.
     if (!m_bLaidOut) {
-        m_bLaidOut = true;
         relayout(true);
         return;
     }
     if (m_nViewMode == 2 && count() == 2)
         setSizes({left, std::max(width() - left - handleWidth(), 0)});
     relayout(false);
+}
+
+void CLockedSplitter::showEvent(QShowEvent* event)
+{
+    QSplitter::showEvent(event);
+    if (m_bLaidOut)
+        return;
+    relayout(true);
+    if (!m_bSettling) {
+        m_bSettling = true;
+        QTimer::singleShot(0, this, [this] {
+            m_bLaidOut = true;
+            relayout(true);
+        });
+    }
 }
 
 int CLockedSplitter::leftWidth() const

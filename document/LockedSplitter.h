@@ -29,10 +29,12 @@ public:
 protected:
     QSplitterHandle* createHandle() override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     int m_nViewMode = 2;
     bool m_bLaidOut = false;
+    bool m_bSettling = false;
     QColor m_crOriginal;
     QColor m_crTranslation;
 };

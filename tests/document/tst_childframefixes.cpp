@@ -1,15 +1,17 @@
-// Document-window behaviour that once went wrong: the pane selections after
-// a current-sentence translation.
+// Document-window behaviour that once went wrong: the even split of a new
+// window, and the pane selections after a current-sentence translation.
 
 #include "ChildFrame.h"
 #include "CommandIds.h"
 #include "DocTemplate.h"
 #include "EngineCatalog.h"
+#include "LockedSplitter.h"
 #include "ParlexView.h"
 #include "ScriptedPrompts.h"
 #include "TestHost.h"
 #include "TestProgramFolder.h"
 
+#include <QMdiSubWindow>
 #include <QTest>
 
 namespace {
@@ -22,6 +24,11 @@ QPair<int, int> selection(const CParlexView* view)
     return {a, b};
 }
 
+int evenLeft(const CLockedSplitter* splitter)
+{
+    return (splitter->width() - splitter->handleWidth()) / 2 - 10;
+}
+
 } // namespace
 
 class TestChildFrameFixes : public QObject
@@ -29,9 +36,46 @@ class TestChildFrameFixes : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void newWindowStartsEvenlySplit_data();
+    void newWindowStartsEvenlySplit();
     void currentSentencePairsSelections_data();
     void currentSentencePairsSelections();
 };
+
+void TestChildFrameFixes::newWindowStartsEvenlySplit_data()
+{
+    QTest::addColumn<bool>("hostFirst");
+    QTest::addColumn<int>("windows");
+    QTest::newRow("window, then main window shown") << false << 1;
+    QTest::newRow("main window shown, then window") << true << 1;
+    QTest::newRow("second window") << true << 2;
+}
+
+void TestChildFrameFixes::newWindowStartsEvenlySplit()
+{
+    QFETCH(bool, hostFirst);
+    QFETCH(int, windows);
+    ScriptedPrompts prompts;
+    TestHost host(prompts);
+    CDocTemplate docTemplate(host);
+    host.resize(900, 640);
+    if (hostFirst) {
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+    }
+    CChildFrame* frame = nullptr;
+    for (int i = 0; i < windows; ++i)
+        frame = docTemplate.newDocument();
+    if (!hostFirst) {
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+    }
+    QVERIFY(frame->subWindow()->isMaximized());
+    const CLockedSplitter* splitter = frame->splitter();
+    // The window fills the document area, so its split is that of the final width.
+    QTRY_VERIFY(splitter->width() > host.mdiArea()->viewport()->width() - 40);
+    QTRY_COMPARE(splitter->sizes().at(0), evenLeft(splitter));
+}
 
 void TestChildFrameFixes::currentSentencePairsSelections_data()
 {
