@@ -859,9 +859,11 @@ void CMainFrame::closeEvent(QCloseEvent* event)
             event->ignore();
             return;
         }
-        // A closed window is deleted later; take it out of the area now.
-        m_pMdiArea->removeSubWindow(sub);
-        sub->deleteLater();
+        // A window deleted on close has already left the area; any other is taken out now.
+        if (m_pMdiArea->subWindowList().contains(sub)) {
+            m_pMdiArea->removeSubWindow(sub);
+            sub->deleteLater();
+        }
     }
     m_bClosingAll = false;
     // Settings reach the store only here, in one pass, after every window agreed to close.
