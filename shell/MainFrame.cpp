@@ -297,6 +297,7 @@ void CMainFrame::buildMenus()
     m_documentMenus << translate->menuAction();
 
     QMenu* window = menuBar()->addMenu(tr("窗口(&W)"));
+    m_pWindowMenu = window;
     addCommand(window, Cmd::WindowNew, tr("新建窗口(&N)"));
     addCommand(window, Cmd::WindowCascade, tr("层叠(&C)"));
     addCommand(window, Cmd::WindowTile, tr("平铺(&T)"));
@@ -318,6 +319,36 @@ void CMainFrame::buildMenus()
                 if (!a->menu())
                     a->setEnabled(true);
         });
+    }
+    connect(m_pWindowMenu, &QMenu::aboutToShow, this, &CMainFrame::rebuildWindowList);
+}
+
+void CMainFrame::rebuildWindowList()
+{
+    qDeleteAll(m_windowList);
+    m_windowList.clear();
+    const QList<CChildFrame*> frames = m_pTemplate->frames();
+    if (frames.isEmpty())
+        return;
+    m_windowList << m_pWindowMenu->addSeparator();
+    CChildFrame* active = activeChild();
+    int number = 0;
+    for (CChildFrame* frame : frames) {
+        ++number;
+        const QString prefix =
+            number < 10 ? QStringLiteral("&%1 ").arg(number) : QStringLiteral("%1 ").arg(number);
+        QAction* a = m_pWindowMenu->addAction(prefix + frame->document()->title());
+        a->setCheckable(true);
+        a->setChecked(frame == active);
+        QPointer<QMdiSubWindow> sub = frame->subWindow();
+        connect(a, &QAction::triggered, this, [this, sub] {
+            if (!sub || m_bBusy)
+                return;
+            if (sub->isMinimized())
+                sub->showNormal();
+            m_pMdiArea->setActiveSubWindow(sub);
+        });
+        m_windowList << a;
     }
 }
 

@@ -144,6 +144,8 @@ private:
     // Menus shown only with, or only without, a document window.
     QList<QAction*> m_documentMenus;
     QList<QAction*> m_plainMenus;
+    QMenu* m_pWindowMenu = nullptr;
+    QList<QAction*> m_windowList;
 
     QAction* addCommand(QMenu* menu, int command, const QString& text,
                         const QList<QKeySequence>& keys = {});
@@ -152,6 +154,7 @@ private:
     void buildStatusBar();
     void refreshMenu(QMenu* menu);
     void updateMenuBar();
+    void rebuildWindowList();
     void applyToolBarText();
     QPlainTextEdit* findTarget() const;
     CParlexView* replaceTarget() const;

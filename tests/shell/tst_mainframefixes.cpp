@@ -2,21 +2,90 @@
 // engine pane after state changes outside the menus, the window list, and a
 // clean close of several windows.
 
+#include "ChildFrame.h"
+#include "CommandIds.h"
 #include "DocTemplate.h"
 #include "MainFrame.h"
+#include "ParlexDoc.h"
 #include "ScriptedPrompts.h"
 
+#include <QAction>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTest>
+
+namespace {
+
+QMenu* windowMenu(CMainFrame& frame)
+{
+    for (QAction* a : frame.menuBar()->actions())
+        if (a->menu() && a->text() == QStringLiteral("窗口(&W)"))
+            return a->menu();
+    return nullptr;
+}
+
+// The entries of the window list: the menu's actions after its last separator.
+QList<QAction*> windowList(QMenu* menu)
+{
+    QList<QAction*> list;
+    for (QAction* a : menu->actions()) {
+        if (a->isSeparator())
+            list.clear();
+        else
+            list << a;
+    }
+    return list;
+}
+
+} // namespace
 
 class TestMainFrameFixes : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
+    void windowListInWindowMenu();
     void closingSeveralWindowsWarnsNothing();
 };
+
+void TestMainFrameFixes::windowListInWindowMenu()
+{
+    ScriptedPrompts prompts;
+    CMainFrame frame(prompts);
+    frame.show();
+    CChildFrame* first = frame.docTemplate().newDocument();
+    CChildFrame* second = frame.docTemplate().newDocument();
+    QMenu* menu = windowMenu(frame);
+    QVERIFY(menu);
+
+    Q_EMIT menu->aboutToShow();
+    QList<QAction*> list = windowList(menu);
+    QCOMPARE(list.size(), 2);
+    QCOMPARE(list.at(0)->text(), QStringLiteral("&1 Parlex1"));
+    QCOMPARE(list.at(1)->text(), QStringLiteral("&2 Parlex2"));
+    QVERIFY(list.at(0)->isEnabled());
+    QVERIFY(!list.at(0)->isChecked());
+    QVERIFY(list.at(1)->isChecked());
+
+    list.at(0)->trigger();
+    QCOMPARE(frame.activeChild(), first);
+    Q_EMIT menu->aboutToHide();
+    Q_EMIT menu->aboutToShow();
+    list = windowList(menu);
+    QCOMPARE(list.size(), 2);
+    QVERIFY(list.at(0)->isChecked());
+    QVERIFY(!list.at(1)->isChecked());
+
+    // A closed window leaves the list.
+    second->requestClose();
+    QTRY_COMPARE(frame.mdiArea()->subWindowList().size(), 1);
+    Q_EMIT menu->aboutToShow();
+    list = windowList(menu);
+    QCOMPARE(list.size(), 1);
+    QCOMPARE(list.at(0)->text(), QStringLiteral("&1 Parlex1"));
+}
 
 void TestMainFrameFixes::closingSeveralWindowsWarnsNothing()
 {
