@@ -24,6 +24,7 @@
 #include "WaitCursor.h"
 
 #include <QActionGroup>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -40,6 +41,7 @@
 #include <QPageSetupDialog>
 #include <QProgressBar>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 
 namespace {
@@ -112,7 +114,15 @@ CMainFrame::CMainFrame(IPrompts& prompts, QWidget* parent) : QMainWindow(parent)
         // A new window opens normal only when the last active one was normal.
         if (sub)
             m_pTemplate->m_nLastChildShowCmd = show;
+        requestIdle();
     });
+    m_pIdleTimer = new QTimer(this);
+    m_pIdleTimer->setSingleShot(true);
+    m_pIdleTimer->setInterval(0);
+    connect(m_pIdleTimer, &QTimer::timeout, this, &CMainFrame::OnIdle);
+    // Input can change a window's state without a command of the frame (Escape
+    // closing the comparison, clicks); the idle pass follows every such event.
+    qApp->installEventFilter(this);
     updateMenuBar();
 }
 
@@ -605,6 +615,43 @@ void CMainFrame::onCommand(int command)
     }
     int show = 0;
     UpdateEnginePane(show);
+    requestIdle();
+}
+
+void CMainFrame::requestIdle()
+{
+    if (m_pIdleTimer)
+        m_pIdleTimer->start();
+}
+
+void CMainFrame::OnIdle()
+{
+    int show = 3;
+    UpdateEnginePane(show);
+    if (activeChild())
+        m_pTemplate->m_nLastChildShowCmd = show;
+    for (QAction* a : m_pToolBar->actions()) {
+        if (!a->isCheckable())
+            continue;
+        bool checked = false;
+        isCommandEnabled(a->data().toInt(), &checked);
+        a->setChecked(checked);
+    }
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+        requestIdle();
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void CMainFrame::runDialogCommand(int command)

@@ -26,6 +26,7 @@ class QLabel;
 class QMenu;
 class QPlainTextEdit;
 class QProgressBar;
+class QTimer;
 class QToolBar;
 class SettingsStore;
 
@@ -61,6 +62,10 @@ public:
     // Pane 61217: "未翻译" or the short name of the active window's direction.
     // showCmd receives the active frame's show state (1 normal, 3 maximised).
     bool UpdateEnginePane(int& showCmd);
+    // The idle pass: the engine pane, the last active window's show state and
+    // the toolbar's check marks; requestIdle runs it once the events are handled.
+    void OnIdle();
+    void requestIdle();
     void UpdateSaveKindPane();
     void UpdateEncodingPane();
 
@@ -118,6 +123,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     QMenu* createPopupMenu() override;
@@ -144,6 +150,7 @@ private:
     // Menus shown only with, or only without, a document window.
     QList<QAction*> m_documentMenus;
     QList<QAction*> m_plainMenus;
+    QTimer* m_pIdleTimer = nullptr;
     QMenu* m_pWindowMenu = nullptr;
     QList<QAction*> m_windowList;
 

@@ -4,10 +4,14 @@
 
 #include "ChildFrame.h"
 #include "CommandIds.h"
+#include "ComparePane.h"
 #include "DocTemplate.h"
+#include "EngineCatalog.h"
 #include "MainFrame.h"
 #include "ParlexDoc.h"
+#include "ParlexView.h"
 #include "ScriptedPrompts.h"
+#include "TestProgramFolder.h"
 
 #include <QAction>
 #include <QMdiArea>
@@ -46,9 +50,35 @@ class TestMainFrameFixes : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void comparisonButtonFollowsState();
     void windowListInWindowMenu();
     void closingSeveralWindowsWarnsNothing();
 };
+
+void TestMainFrameFixes::comparisonButtonFollowsState()
+{
+    TestProgramFolder folder;
+    QVERIFY(folder.installEngine(EngineCatalog::EnToHans));
+    ScriptedPrompts prompts;
+    CMainFrame frame(prompts);
+    frame.show();
+    CChildFrame* child = frame.docTemplate().newDocument();
+    child->originalView()->setText(QStringLiteral("One. Two.\r\n"));
+    frame.onCommand(Cmd::EnToHans);
+    QAction* compare = frame.action(Cmd::CompareReading);
+    QVERIFY(compare->isCheckable());
+    QVERIFY(!compare->isChecked());
+
+    frame.onCommand(Cmd::CompareReading);
+    QVERIFY(child->comparePane());
+    QTRY_VERIFY(compare->isChecked());
+
+    // Escape reaches the pane, not a command of the frame.
+    child->comparePane()->setFocus();
+    QTest::keyClick(child->comparePane(), Qt::Key_Escape);
+    QVERIFY(!child->comparePane());
+    QTRY_VERIFY(!compare->isChecked());
+}
 
 void TestMainFrameFixes::windowListInWindowMenu()
 {
