@@ -19,6 +19,7 @@
 #include "PrintJob.h"
 #include "RecentFileMenu.h"
 #include "ReplaceDlg.h"
+#include "SelEngineDlg.h"
 #include "SettingsStore.h"
 #include "UserDictDlg.h"
 #include "WaitCursor.h"
@@ -652,6 +653,20 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
         break;
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void CMainFrame::TranslateCommandLineFile(CChildFrame* child)
+{
+    if (!child)
+        return;
+    const int direction = CSelEngineDlg::choose(m_prompts, child->m_nDirection, nullptr);
+    if (direction >= 0) {
+        const int previous = child->m_nDirection;
+        child->m_nDirection = direction;
+        if (child->ChangeEngine() == 0)
+            child->m_nDirection = previous;
+    }
+    requestIdle();
 }
 
 void CMainFrame::runDialogCommand(int command)

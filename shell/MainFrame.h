@@ -66,6 +66,8 @@ public:
     // the toolbar's check marks; requestIdle runs it once the events are handled.
     void OnIdle();
     void requestIdle();
+    // The file named on the command line: asks for a direction and translates it.
+    void TranslateCommandLineFile(CChildFrame* child);
     void UpdateSaveKindPane();
     void UpdateEncodingPane();
 

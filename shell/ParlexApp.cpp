@@ -5,7 +5,6 @@
 #include "DocTemplate.h"
 #include "MainFrame.h"
 #include "QtPrompts.h"
-#include "SelEngineDlg.h"
 #include "SettingsStore.h"
 #include "SplashWnd.h"
 
@@ -67,12 +66,6 @@ bool CParlexApp::InitInstance()
     frame.m_bCmdLineOpen = false;
     if (!child)
         return false;
-    const int direction = CSelEngineDlg::choose(*m_pPrompts, child->m_nDirection, nullptr);
-    if (direction >= 0) {
-        const int previous = child->m_nDirection;
-        child->m_nDirection = direction;
-        if (child->ChangeEngine() == 0)
-            child->m_nDirection = previous;
-    }
+    frame.TranslateCommandLineFile(child);
     return true;
 }

@@ -11,13 +11,18 @@
 #include "ParlexDoc.h"
 #include "ParlexView.h"
 #include "ScriptedPrompts.h"
+#include "SelEngineDlg.h"
 #include "TestProgramFolder.h"
 
 #include <QAction>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -51,6 +56,7 @@ class TestMainFrameFixes : public QObject
 
 private Q_SLOTS:
     void comparisonButtonFollowsState();
+    void enginePaneAfterCommandLineTranslation();
     void windowListInWindowMenu();
     void closingSeveralWindowsWarnsNothing();
 };
@@ -78,6 +84,35 @@ void TestMainFrameFixes::comparisonButtonFollowsState()
     QTest::keyClick(child->comparePane(), Qt::Key_Escape);
     QVERIFY(!child->comparePane());
     QTRY_VERIFY(!compare->isChecked());
+}
+
+void TestMainFrameFixes::enginePaneAfterCommandLineTranslation()
+{
+    TestProgramFolder folder;
+    QVERIFY(folder.installEngine(EngineCatalog::EnToHans));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("text.txt"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("One. Two.\r\n");
+    file.close();
+
+    ScriptedPrompts prompts;
+    CMainFrame frame(prompts);
+    frame.m_bPromptSelCode = false;
+    frame.show();
+    CChildFrame* child = frame.openFile(path);
+    QVERIFY(child);
+    QTRY_COMPARE(frame.enginePane()->text(), QStringLiteral("未翻译"));
+    prompts.dialog([](QDialog& dialog) {
+        auto& choice = static_cast<CSelEngineDlg&>(dialog);
+        choice.list()->setCurrentRow(EngineCatalog::EnToHans);
+        choice.accept();
+        return int(QDialog::Accepted);
+    });
+    frame.TranslateCommandLineFile(child);
+    QCOMPARE(child->translationView()->text(), QStringLiteral("[One. ][Two.]\r\n"));
+    QTRY_COMPARE(frame.enginePane()->text(), QStringLiteral("英译简"));
 }
 
 void TestMainFrameFixes::windowListInWindowMenu()
