@@ -42,14 +42,26 @@ private Q_SLOTS:
 
 namespace {
 
-// A translated window whose original reads "One. Two. One." in three sentences.
-CChildFrame* translatedWindow(CMainFrame& frame)
+// A main window with one translated document window whose original reads
+// "One. Two. One." in three sentences.
+struct TranslatedWindow
 {
-    CChildFrame* child = frame.docTemplate().newDocument();
-    child->originalView()->setText(QStringLiteral("One. Two. One.\r\n"));
-    frame.action(Cmd::EnToHans)->trigger();
-    return child;
-}
+    TestProgramFolder folder;
+    ScriptedPrompts prompts;
+    CMainFrame frame{prompts};
+    CChildFrame* child = nullptr;
+    CParlexView* view = nullptr;
+
+    TranslatedWindow()
+    {
+        folder.installEngine(EngineCatalog::EnToHans);
+        frame.show();
+        child = frame.docTemplate().newDocument();
+        view = child->originalView();
+        view->setText(QStringLiteral("One. Two. One.\r\n"));
+        frame.action(Cmd::EnToHans)->trigger();
+    }
+};
 
 } // namespace
 
@@ -243,13 +255,11 @@ void TestMainFrame::replace()
     QFETCH(QString, with);
     QFETCH(QString, text);
     QFETCH(SentenceTable, table);
-    TestProgramFolder folder;
-    QVERIFY(folder.installEngine(EngineCatalog::EnToHans));
-    ScriptedPrompts prompts;
-    CMainFrame frame(prompts);
-    frame.show();
-    CChildFrame* child = translatedWindow(frame);
-    CParlexView* view = child->originalView();
+    TranslatedWindow w;
+    CMainFrame& frame = w.frame;
+    CChildFrame* child = w.child;
+    CParlexView* view = w.view;
+    QVERIFY(child->m_bTranslated);
     const QString before = view->text();
     const SentenceTable tableBefore = view->m_sentences;
     const SentenceTable partnerBefore = child->translationView()->m_sentences;
@@ -279,13 +289,9 @@ void TestMainFrame::replace()
 
 void TestMainFrame::replaceWrapsAndIsOffWhileComparing()
 {
-    TestProgramFolder folder;
-    QVERIFY(folder.installEngine(EngineCatalog::EnToHans));
-    ScriptedPrompts prompts;
-    CMainFrame frame(prompts);
-    frame.show();
-    CChildFrame* child = translatedWindow(frame);
-    CParlexView* view = child->originalView();
+    TranslatedWindow w;
+    CMainFrame& frame = w.frame;
+    CParlexView* view = w.view;
     // A selection within one line is proposed; one across lines is not.
     view->setSelection(5, 8);
     QCOMPARE(CReplaceDlg::proposal(*view, QStringLiteral("last")), QStringLiteral("Two"));
@@ -309,7 +315,7 @@ void TestMainFrame::replaceWrapsAndIsOffWhileComparing()
     QCOMPARE(a, 6);
 
     frame.action(Cmd::CompareReading)->trigger();
-    QVERIFY(child->comparePane());
+    QVERIFY(w.child->comparePane());
     QVERIFY(!frame.isCommandEnabled(Cmd::EditReplace));
     QCOMPARE(dialog->replaceAll(), 0);
     QCOMPARE(view->text(), QStringLiteral("One. Two. One.\r\n"));
