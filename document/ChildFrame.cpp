@@ -198,26 +198,26 @@ void CChildFrame::buildToolBar()
             a->setEnabled(isCommandEnabled(a->data().toInt()));
     });
 
-    for (const ButtonSpec& spec : kButtons) {
-        if (spec.command == Cmd::SwitchText)
+    for (const ButtonSpec& item : kButtons) {
+        if (item.command == Cmd::SwitchText)
             m_pToolBar->addSeparator();
         QAction* action = m_pToolBar->addAction(
-            QIcon(QStringLiteral(":/toolbar/%1.png").arg(QLatin1String(spec.image))),
-            tr(spec.label));
-        action->setToolTip(tr(spec.tip));
-        action->setData(spec.command);
+            QIcon(QStringLiteral(":/toolbar/%1.png").arg(QLatin1String(item.image))),
+            tr(item.label));
+        action->setToolTip(tr(item.tip));
+        action->setData(item.command);
         auto* button = qobject_cast<QToolButton*>(m_pToolBar->widgetForAction(action));
-        button->setObjectName(QStringLiteral("button%1").arg(spec.command));
-        button->setAccessibleName(tr(spec.label));
-        if (spec.command == Cmd::OtherEngine) {
+        button->setObjectName(QStringLiteral("button%1").arg(item.command));
+        button->setAccessibleName(tr(item.label));
+        if (item.command == Cmd::OtherEngine) {
             button->setMenu(m_pOtherMenu);
             button->setPopupMode(QToolButton::InstantPopup);
-        } else if (spec.command == Cmd::SwitchText) {
+        } else if (item.command == Cmd::SwitchText) {
             button->setMenu(m_pSwitchMenu);
             button->setPopupMode(QToolButton::MenuButtonPopup);
             connect(action, &QAction::triggered, this, [this] { runCommand(Cmd::SwitchText); });
         } else {
-            const int direction = buttonDirection(spec.command);
+            const int direction = buttonDirection(item.command);
             connect(action, &QAction::triggered, this,
                     [this, direction] { EngineCommand(direction); });
         }
