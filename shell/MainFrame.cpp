@@ -619,6 +619,15 @@ void CMainFrame::onCommand(int command)
     requestIdle();
 }
 
+void CMainFrame::setBusy(bool busy)
+{
+    m_bBusy = busy;
+    // A run started by a click ends inside the click's handling, after the idle
+    // pass that input asked for has already run.
+    if (!busy)
+        requestIdle();
+}
+
 void CMainFrame::requestIdle()
 {
     if (m_pIdleTimer)

@@ -97,7 +97,7 @@ public:
     QMdiArea* mdiArea() override { return m_pMdiArea; }
     IPrompts& prompts() override { return m_prompts; }
     bool isBusy() const override { return m_bBusy; }
-    void setBusy(bool busy) override { m_bBusy = busy; }
+    void setBusy(bool busy) override;
     bool isClosingAll() const override { return m_bClosingAll; }
     void setStatusText(const QString& text) override;
     QProgressBar* statusProgress() override { return m_pProgress; }
