@@ -57,6 +57,7 @@ class TestMainFrameFixes : public QObject
 private Q_SLOTS:
     void comparisonButtonFollowsState();
     void enginePaneAfterCommandLineTranslation();
+    void enginePaneWhenRunEnds();
     void windowListInWindowMenu();
     void closingSeveralWindowsWarnsNothing();
 };
@@ -113,6 +114,23 @@ void TestMainFrameFixes::enginePaneAfterCommandLineTranslation()
     frame.TranslateCommandLineFile(child);
     QCOMPARE(child->translationView()->text(), QStringLiteral("[One. ][Two.]\r\n"));
     QTRY_COMPARE(frame.enginePane()->text(), QStringLiteral("英译简"));
+}
+
+// A run started by a click ends inside the click's handling, after the idle
+// pass that the click asked for; the end of the run must ask again.
+void TestMainFrameFixes::enginePaneWhenRunEnds()
+{
+    ScriptedPrompts prompts;
+    CMainFrame frame(prompts);
+    frame.show();
+    CChildFrame* child = frame.docTemplate().newDocument();
+    frame.setBusy(true);
+    QTRY_COMPARE(frame.enginePane()->text(), QStringLiteral("未翻译"));
+    QCoreApplication::processEvents();
+    child->m_nDirection = EngineCatalog::JaToHans;
+    child->m_bTranslated = true;
+    frame.setBusy(false);
+    QTRY_COMPARE(frame.enginePane()->text(), QStringLiteral("日译简"));
 }
 
 void TestMainFrameFixes::windowListInWindowMenu()
