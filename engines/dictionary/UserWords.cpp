@@ -1,12 +1,11 @@
 #include "UserWords.h"
 
+#include "AtomicFile.h"
 #include "TextUnits.h"
+#include "TsvField.h"
 
-#include <cstdio>
-#include <fcntl.h>
 #include <fstream>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -15,40 +14,12 @@ const char kHeader[] = "# User words: written form<TAB>reading<TAB>meanings (UTF
 
 std::string escaped(const std::u16string& text)
 {
-    std::string out;
-    for (char c : TextUnits::toUtf8(text)) {
-        switch (c) {
-        case '\t':
-            out += "\\t";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
+    return TsvField::escapeField(TextUnits::toUtf8(text));
 }
 
 std::u16string unescaped(const std::string& text)
 {
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\\' && i + 1 < text.size()) {
-            const char n = text[++i];
-            out += n == 't' ? '\t' : n == 'n' ? '\n' : n == 'r' ? '\r' : n;
-        } else {
-            out += text[i];
-        }
-    }
-    return TextUnits::fromUtf8(out);
+    return TextUnits::fromUtf8(TsvField::unescapeField(text));
 }
 
 } // namespace
@@ -130,23 +101,5 @@ bool UserWords::save(const std::vector<Entry>& entries) const
     for (const Entry& e : entries)
         text += escaped(e.written) + '\t' + escaped(e.reading) + '\t' + escaped(e.meanings) + '\n';
 
-    const std::string temp = m_path + ".tmp";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
-    size_t done = 0;
-    bool ok = true;
-    while (ok && done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n <= 0)
-            ok = false;
-        else
-            done += size_t(n);
-    }
-    ok = ok && fdatasync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (ok && std::rename(temp.c_str(), m_path.c_str()) == 0)
-        return true;
-    ::unlink(temp.c_str());
-    return false;
+    return AtomicFile::write(m_path, m_path + ".tmp", text);
 }

@@ -1,7 +1,9 @@
 #include "Glossary.h"
 
+#include "AtomicFile.h"
+#include "TsvField.h"
+
 #include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,51 +21,14 @@ std::string trimmed(const std::string& s)
     return s.substr(first, s.find_last_not_of(blanks) - first + 1);
 }
 
-std::string escaped(const std::string& s)
-{
-    std::string out;
-    for (char c : s) {
-        switch (c) {
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
-
-std::string unescaped(const std::string& s)
-{
-    std::string out;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] != '\\' || i + 1 == s.size()) {
-            out += s[i];
-            continue;
-        }
-        const char c = s[++i];
-        out += c == 't' ? '\t' : c == 'n' ? '\n' : c == 'r' ? '\r' : c;
-    }
-    return out;
-}
-
 std::vector<std::string> splitTabs(const std::string& line)
 {
     std::vector<std::string> fields;
     std::size_t pos = 0;
     for (;;) {
         const auto tab = line.find('\t', pos);
-        fields.push_back(unescaped(line.substr(pos, tab == std::string::npos ? tab : tab - pos)));
+        fields.push_back(
+            TsvField::unescapeField(line.substr(pos, tab == std::string::npos ? tab : tab - pos)));
         if (tab == std::string::npos)
             return fields;
         pos = tab + 1;
@@ -166,32 +131,11 @@ bool Glossary::save(const std::vector<Entry>& entries) const
 {
     std::string text;
     for (const Entry& e : entries)
-        text += escaped(e.written) + '\t' + escaped(e.reading) + '\t' + escaped(e.meanings) + '\n';
+        text += TsvField::escapeField(e.written) + '\t' + TsvField::escapeField(e.reading) + '\t' +
+                TsvField::escapeField(e.meanings) + '\n';
 
     // Written beside the file and renamed over it, so a failure leaves the old list.
-    const std::string temp = m_path + ".new";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
-    std::size_t done = 0;
-    bool ok = true;
-    while (done < text.size()) {
-        const ssize_t put = ::write(fd, text.data() + done, text.size() - done);
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0) {
-            ok = false;
-            break;
-        }
-        done += std::size_t(put);
-    }
-    ok = ok && ::fdatasync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (!ok || std::rename(temp.c_str(), m_path.c_str()) != 0) {
-        std::remove(temp.c_str());
-        return false;
-    }
-    return true;
+    return AtomicFile::write(m_path, m_path + ".new", text);
 }
 
 bool Glossary::add(const std::string& written, const std::string& reading,
