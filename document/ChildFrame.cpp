@@ -478,17 +478,10 @@ int CChildFrame::ChangeEngine()
     CTransEngine engine;
     if (!PrepareEngine(engine, m_nDirection, prompts))
         return 0;
-    original->setReadOnly(true);
-    translation->setReadOnly(true);
+    setPanesReadOnly(true);
     RunFullTranslation(engine, original, translation, m_main.statusProgress());
-    original->setReadOnly(false);
-    translation->setReadOnly(false);
-
-    original->setFocus();
-    m_pLastActive = original;
-    original->m_bTrackEdits = true;
-    translation->m_bTrackEdits = true;
-    m_bNeverTranslated = false;
+    setPanesReadOnly(false);
+    afterRun();
     // The tables were built from the original as it is now, so edits made
     // before the run must not be counted into the next paste or cut.
     original->storeSnapshot();
@@ -558,6 +551,23 @@ int CChildFrame::RunFullTranslation(CTransEngine& engine, CParlexView* original,
     return 1;
 }
 
+void CChildFrame::setPanesReadOnly(bool readOnly)
+{
+    m_pOriginal->setReadOnly(readOnly);
+    m_pTranslation->setReadOnly(readOnly);
+}
+
+// What every run leaves behind: the original pane in focus and both panes
+// tracking edits against their new tables.
+void CChildFrame::afterRun()
+{
+    m_pOriginal->setFocus();
+    m_pLastActive = m_pOriginal;
+    m_pOriginal->m_bTrackEdits = true;
+    m_pTranslation->m_bTrackEdits = true;
+    m_bNeverTranslated = false;
+}
+
 void CChildFrame::TranslateCurrentSentence()
 {
     if (m_pComparePane)
@@ -567,17 +577,10 @@ void CChildFrame::TranslateCurrentSentence()
         return;
     CParlexView* original = m_pOriginal;
     CParlexView* translation = m_pTranslation;
-    original->setReadOnly(true);
-    translation->setReadOnly(true);
+    setPanesReadOnly(true);
     TranslateSelection(engine, original, translation, m_main.statusProgress());
-    original->setReadOnly(false);
-    translation->setReadOnly(false);
-
-    original->setFocus();
-    m_pLastActive = original;
-    original->m_bTrackEdits = true;
-    translation->m_bTrackEdits = true;
-    m_bNeverTranslated = false;
+    setPanesReadOnly(false);
+    afterRun();
     translation->storeSnapshot();
     translation->setModified(true);
     SyncPartnerSelection(original);

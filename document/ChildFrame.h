@@ -97,6 +97,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void setPanesReadOnly(bool readOnly);
+    void afterRun();
     CParlexDoc* m_pDocument;
     IMainFrameLink& m_main;
     QVBoxLayout* m_pLayout = nullptr;
