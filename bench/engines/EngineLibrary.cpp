@@ -1,6 +1,7 @@
 #include "EngineLibrary.h"
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 bool EngineLibrary::open(const std::string& folder, const std::string& code, std::string& error)
 {
@@ -28,6 +29,9 @@ bool EngineLibrary::open(const std::string& folder, const std::string& code, std
         release();
         return false;
     }
+    // The shipped ProfDict.INI enables the computing glossary; a user meets it loaded.
+    if (setProfDictPath && access((folder + "Computing.dic").c_str(), R_OK) == 0)
+        setProfDictPath((folder + "Computing.dic").c_str(), -1);
     return true;
 }
 

@@ -18,7 +18,8 @@ struct EngineLibrary
     PxSimpleTransSentFn translate = nullptr;
     PxCloseEngineFn close = nullptr;
 
-    // Opens <folder>/<code>.so and hands it <folder>DCT; false on any failure.
+    // Opens <folder>/<code>.so, hands it <folder>DCT and the computing glossary;
+    // false on any failure.
     bool open(const std::string& folder, const std::string& code, std::string& error);
     void release();
 };

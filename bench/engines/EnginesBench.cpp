@@ -1,13 +1,17 @@
 // Figures for our dictionary engines, per direction: median time from dlopen
-// to the first translated sentence, sentences per second on ordinary text,
-// peak memory of a process with one engine loaded, and a quality report on
-// sample sentences (share of source text translated, share of output in the
-// target script). Each direction runs in a child process of its own.
+// to the first translated sentence, peak memory of a process with one engine
+// loaded, a quality report on sample sentences (share of source text
+// translated, share of output in the target script), and on Debian's manual
+// (see devset.py): chrF against its human translations, sentences per second
+// and technical tokens intact over the whole manual, and sentences that failed
+// with a buffer of 8 units per unit and with the application's room
+// (PxOutputCapacity). Each direction runs in a child process of its own.
 //
 //   parlex_engines_bench                 all figures
 //   parlex_engines_bench <Code>          translate stdin line by line
 
 #include "EngineLibrary.h"
+#include "TechnicalTokens.h"
 
 #include <algorithm>
 #include <chrono>
@@ -16,6 +20,7 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <opencc/opencc.h>
 #include <sstream>
 #include <string>
@@ -31,13 +36,14 @@ struct Direction
     const char* code;
     const char* folder;
     const char* sample;
-    char target; // 's' Simplified, 't' Traditional, 'e' English
+    char target;        // 's' Simplified, 't' Traditional, 'e' English
+    const char* manual; // the manual in the source language
 };
 
 const Direction kDirections[] = {
-    {"EnHans", "EnToHans", "en.txt", 's'},      {"EnHant", "EnToHant", "en.txt", 't'},
-    {"JaHans", "JaToHans", "ja.txt", 's'},      {"JaHant", "JaToHant", "ja.txt", 't'},
-    {"HansEn", "HansToEn", "zh-Hans.txt", 'e'}, {"HantEn", "HantToEn", "zh-Hant.txt", 'e'},
+    {"EnHans", "EnToHans", "en.txt", 's', "en"},        {"EnHant", "EnToHant", "en.txt", 't', "en"},
+    {"JaHans", "JaToHans", "ja.txt", 's', "ja"},        {"JaHant", "JaToHant", "ja.txt", 't', "ja"},
+    {"HansEn", "HansToEn", "zh-Hans.txt", 'e', "hans"}, {"HantEn", "HantToEn", "zh-Hant.txt", 'e', "hant"},
 };
 
 using Clock = std::chrono::steady_clock;
@@ -140,9 +146,11 @@ std::vector<std::u16string> sentencesOf(EngineLibrary& e, const std::vector<std:
     return sentences;
 }
 
-bool translate(EngineLibrary& e, const std::u16string& sentence, std::u16string& out)
+bool translate(EngineLibrary& e, const std::u16string& sentence, std::u16string& out,
+               bool applicationRoom = false)
 {
-    const int capacity = int(sentence.size()) * 8;
+    const int capacity =
+        applicationRoom ? int(PxOutputCapacity(int(sentence.size()))) : int(sentence.size()) * 8;
     std::vector<char16_t> buffer(size_t(capacity) + 1, 0);
     if (capacity == 0 || e.translate(sentence.c_str(), buffer.data(), capacity, 0) != 0)
         return false;
@@ -165,6 +173,137 @@ std::u16string openccConvert(opencc_t cc, const std::u16string& text)
     std::u16string out = fromUtf8(converted);
     opencc_convert_utf8_free(converted);
     return out;
+}
+
+// chrF (character 6-grams, beta 2) over a whole set: n-gram statistics summed
+// over all pairs, blanks left out, the F scores of orders 1 to 6 averaged.
+class ChrF
+{
+public:
+    void add(const std::u16string& hypothesis, const std::u16string& reference)
+    {
+        const std::u32string h = letters(hypothesis);
+        const std::u32string r = letters(reference);
+        for (int n = 1; n <= kOrder; ++n) {
+            std::map<std::u32string_view, int> hc, rc;
+            for (size_t i = 0; i + size_t(n) <= h.size(); ++i)
+                ++hc[std::u32string_view(h).substr(i, size_t(n))];
+            for (size_t i = 0; i + size_t(n) <= r.size(); ++i)
+                ++rc[std::u32string_view(r).substr(i, size_t(n))];
+            double match = 0;
+            for (const auto& [gram, count] : hc)
+                if (const auto it = rc.find(gram); it != rc.end())
+                    match += std::min(count, it->second);
+            m_hyp[n - 1] += h.size() >= size_t(n) ? double(h.size() - size_t(n) + 1) : 0;
+            m_ref[n - 1] += r.size() >= size_t(n) ? double(r.size() - size_t(n) + 1) : 0;
+            m_match[n - 1] += match;
+        }
+    }
+    double score() const
+    {
+        double sum = 0;
+        int orders = 0;
+        for (int n = 0; n < kOrder; ++n) {
+            if (m_hyp[n] == 0 || m_ref[n] == 0)
+                continue;
+            const double p = m_match[n] / m_hyp[n];
+            const double r = m_match[n] / m_ref[n];
+            sum += p + r > 0 ? (1 + kBeta2) * p * r / (kBeta2 * p + r) : 0;
+            ++orders;
+        }
+        return orders ? 100.0 * sum / orders : 0;
+    }
+
+private:
+    static constexpr int kOrder = 6;
+    static constexpr double kBeta2 = 4.0;
+    double m_hyp[kOrder] = {};
+    double m_ref[kOrder] = {};
+    double m_match[kOrder] = {};
+
+    static std::u32string letters(const std::u16string& s)
+    {
+        std::u32string out;
+        for (size_t i = 0; i < s.size(); ++i) {
+            char32_t c = s[i];
+            if ((c & 0xFC00) == 0xD800 && i + 1 < s.size())
+                c = 0x10000 + ((c - 0xD800) << 10) + (s[++i] - 0xDC00);
+            if (c != u' ' && c != u'\t' && c != 0x3000)
+                out += c;
+        }
+        return out;
+    }
+};
+
+std::vector<std::string> fileLines(const std::string& path)
+{
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    std::string line;
+    while (std::getline(in, line))
+        lines.push_back(line);
+    return lines;
+}
+
+struct ManualFigures
+{
+    size_t sentences = 0;
+    double seconds = 0;
+    size_t failedTight = 0; // with 8 units per unit
+    size_t failed = 0;      // with the application's room
+    TechnicalTokens::Count tokens;
+};
+
+// The whole manual, one paragraph a line, sentence by sentence as the application sends it.
+ManualFigures translateManual(EngineLibrary& e, const Direction& d)
+{
+    ManualFigures f;
+    std::vector<std::u16string> paragraphs;
+    for (const std::string& line : fileLines(std::string(PARLEX_BENCH_DEVSET) + "/manual-" +
+                                             d.manual + ".txt"))
+        if (!line.empty())
+            paragraphs.push_back(fromUtf8(line));
+    std::vector<std::u16string> sentences = sentencesOf(e, paragraphs);
+    std::vector<std::u16string> outputs(sentences.size());
+    std::vector<bool> ok(sentences.size());
+    const auto t0 = Clock::now();
+    for (size_t i = 0; i < sentences.size(); ++i)
+        ok[i] = translate(e, sentences[i], outputs[i]);
+    f.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+    f.sentences = sentences.size();
+    for (size_t i = 0; i < sentences.size(); ++i) {
+        if (!ok[i]) {
+            ++f.failedTight;
+            if (!translate(e, sentences[i], outputs[i], true)) {
+                ++f.failed;
+                outputs[i].clear();
+            }
+        }
+        const TechnicalTokens::Count c = TechnicalTokens::count(sentences[i], outputs[i]);
+        f.tokens.tokens += c.tokens;
+        f.tokens.intact += c.intact;
+    }
+    return f;
+}
+
+// chrF of the engine against the human translations of the manual.
+double devSetChrF(EngineLibrary& e, const Direction& d, size_t& pairs)
+{
+    ChrF chrf;
+    pairs = 0;
+    for (const std::string& line :
+         fileLines(std::string(PARLEX_BENCH_DEVSET) + "/" + d.code + ".tsv")) {
+        const size_t tab = line.find('\t');
+        if (tab == std::string::npos)
+            continue;
+        std::u16string hypothesis, piece;
+        for (const std::u16string& s : sentencesOf(e, {fromUtf8(line.substr(0, tab))}))
+            if (translate(e, s, piece, true))
+                hypothesis += piece;
+        chrf.add(hypothesis, fromUtf8(line.substr(tab + 1)));
+        ++pairs;
+    }
+    return chrf.score();
 }
 
 int measure(const Direction& d, FILE* report)
@@ -204,16 +343,9 @@ int measure(const Direction& d, FILE* report)
     }
     const std::vector<std::u16string> sentences = sentencesOf(e, lines);
     std::u16string out;
-    size_t done = 0;
-    const auto t0 = Clock::now();
-    double seconds = 0;
-    while (seconds < 1.0 || done < 2000) {
-        for (const std::u16string& s : sentences) {
-            translate(e, s, out);
-            ++done;
-        }
-        seconds = std::chrono::duration<double>(Clock::now() - t0).count();
-    }
+    const ManualFigures manual = translateManual(e, d);
+    size_t pairs = 0;
+    const double chrf = devSetChrF(e, d, pairs);
 
     // Peak memory with the engine loaded and working, before the checker's own tables.
     rusage usage = {};
@@ -266,13 +398,18 @@ int measure(const Direction& d, FILE* report)
     e.release();
 
     std::fprintf(report,
-                 "%-7s load median %6.2f ms (min %5.2f, max %6.2f) | %8.0f sentences/s | peak RSS "
-                 "%6.1f MB | "
-                 "translated %5.1f %% | right script %5.1f %% | failed %d of %zu\n",
+                 "%-7s load median %6.2f ms (min %5.2f, max %6.2f) | peak RSS %6.1f MB | samples: "
+                 "translated %5.1f %%, right script %5.1f %%, failed %d of %zu\n",
                  d.code, loads[loads.size() / 2], loads.front(), loads.back(),
-                 double(done) / seconds, double(usage.ru_maxrss) / 1024.0,
+                 double(usage.ru_maxrss) / 1024.0,
                  std::max(0.0, 100.0 - percent(untranslated, sourceUnits)),
                  percent(rightScript, letters), failed, sentences.size());
+    std::fprintf(report,
+                 "%-7s manual: chrF %5.1f on %zu pairs | %8.0f sentences/s over %zu | tokens intact "
+                 "%5.1f %% of %zu | failed %zu with 8 x n, %zu with the application's room\n",
+                 d.code, chrf, pairs, double(manual.sentences) / std::max(manual.seconds, 1e-9),
+                 manual.sentences, percent(double(manual.tokens.intact), double(manual.tokens.tokens)),
+                 manual.tokens.tokens, manual.failedTight, manual.failed);
     return 0;
 }
 

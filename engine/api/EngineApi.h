@@ -24,8 +24,18 @@ typedef int (*PxSetProfDictPathFn)(const char* path, int flag);
 // directory = engine folder + "User". 0 = accepted, -1 = failed.
 typedef int (*PxSetUserDictPathFn)(const char* directory);
 // sentence holds n units (NUL-terminated); out has room for capacity units
-// (8 * n). 0 = out holds the NUL-terminated translation, else the sentence failed.
+// (PxOutputCapacity(n)). 0 = out holds the NUL-terminated translation, else the
+// sentence failed.
 typedef int (*PxSimpleTransSentFn)(const char16_t* sentence, char16_t* out, int capacity, int zero);
+
+// The room given for the translation of n units: 8 per unit, and never less
+// than 64, so that a word of one or two characters still has room for a gloss.
+#define PX_MIN_OUTPUT_CAPACITY 64
+static inline long long PxOutputCapacity(int n)
+{
+    const long long wanted = 8LL * n;
+    return wanted < PX_MIN_OUTPUT_CAPACITY ? PX_MIN_OUTPUT_CAPACITY : wanted;
+}
 // text is the rest of one paragraph; *n is the units left on entry and the
 // length of the first sentence on a 0 result; *state is 0 at each paragraph
 // start and otherwise passed back unchanged. Non-zero = no further sentence.
