@@ -278,7 +278,7 @@ int CBatchRun::TranslateSentence(CTransEngine& engine, const char16_t* text, int
     if (length <= kMaxSentenceUnits) {
         CWideText sentence;
         sentence.SetWide(text, length);
-        const int capacity = 8 * length;
+        const int capacity = int(PxOutputCapacity(length));
         if (capacity > 8 * kSharedUnits) {
             own.reset(new char16_t[capacity + 1]);
             buffer = own.get();

@@ -41,9 +41,12 @@ struct Direction
 };
 
 const Direction kDirections[] = {
-    {"EnHans", "EnToHans", "en.txt", 's', "en"},        {"EnHant", "EnToHant", "en.txt", 't', "en"},
-    {"JaHans", "JaToHans", "ja.txt", 's', "ja"},        {"JaHant", "JaToHant", "ja.txt", 't', "ja"},
-    {"HansEn", "HansToEn", "zh-Hans.txt", 'e', "hans"}, {"HantEn", "HantToEn", "zh-Hant.txt", 'e', "hant"},
+    {"EnHans", "EnToHans", "en.txt", 's', "en"},
+    {"EnHant", "EnToHant", "en.txt", 't', "en"},
+    {"JaHans", "JaToHans", "ja.txt", 's', "ja"},
+    {"JaHant", "JaToHant", "ja.txt", 't', "ja"},
+    {"HansEn", "HansToEn", "zh-Hans.txt", 'e', "hans"},
+    {"HantEn", "HantToEn", "zh-Hant.txt", 'e', "hant"},
 };
 
 using Clock = std::chrono::steady_clock;
@@ -259,8 +262,8 @@ ManualFigures translateManual(EngineLibrary& e, const Direction& d)
 {
     ManualFigures f;
     std::vector<std::u16string> paragraphs;
-    for (const std::string& line : fileLines(std::string(PARLEX_BENCH_DEVSET) + "/manual-" +
-                                             d.manual + ".txt"))
+    for (const std::string& line :
+         fileLines(std::string(PARLEX_BENCH_DEVSET) + "/manual-" + d.manual + ".txt"))
         if (!line.empty())
             paragraphs.push_back(fromUtf8(line));
     std::vector<std::u16string> sentences = sentencesOf(e, paragraphs);
@@ -404,12 +407,13 @@ int measure(const Direction& d, FILE* report)
                  double(usage.ru_maxrss) / 1024.0,
                  std::max(0.0, 100.0 - percent(untranslated, sourceUnits)),
                  percent(rightScript, letters), failed, sentences.size());
-    std::fprintf(report,
-                 "%-7s manual: chrF %5.1f on %zu pairs | %8.0f sentences/s over %zu | tokens intact "
-                 "%5.1f %% of %zu | failed %zu with 8 x n, %zu with the application's room\n",
-                 d.code, chrf, pairs, double(manual.sentences) / std::max(manual.seconds, 1e-9),
-                 manual.sentences, percent(double(manual.tokens.intact), double(manual.tokens.tokens)),
-                 manual.tokens.tokens, manual.failedTight, manual.failed);
+    std::fprintf(
+        report,
+        "%-7s manual: chrF %5.1f on %zu pairs | %8.0f sentences/s over %zu | tokens intact "
+        "%5.1f %% of %zu | failed %zu with 8 x n, %zu with the application's room\n",
+        d.code, chrf, pairs, double(manual.sentences) / std::max(manual.seconds, 1e-9),
+        manual.sentences, percent(double(manual.tokens.intact), double(manual.tokens.tokens)),
+        manual.tokens.tokens, manual.failedTight, manual.failed);
     return 0;
 }
 

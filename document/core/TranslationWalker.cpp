@@ -123,7 +123,8 @@ WalkResult CTranslationWalker::translateSentence(const Walk& walk, int& cursor, 
         m_observer.sentenceStarted(p, m);
     m_sentence.assign(m_paragraph, std::size_t(cursor), std::size_t(n));
 
-    const qint64 wanted = qint64(n) * 8;
+    // 8 units per unit with a floor, so a one-character word has room for its gloss.
+    const qint64 wanted = PxOutputCapacity(n);
     if (wanted > std::numeric_limits<int>::max())
         return WalkResult::Failed;
     const int capacity = int(wanted);

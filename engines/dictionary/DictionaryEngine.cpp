@@ -3,6 +3,7 @@
 #include "ChineseEnglish.h"
 #include "EnglishChinese.h"
 #include "JapaneseChinese.h"
+#include "OutputFit.h"
 #include "TextUnits.h"
 
 #include <cstring>
@@ -145,9 +146,7 @@ int DictionaryEngine::translate(const char16_t* sentence, char16_t* out, int cap
     std::u16string result = TextUnits::wellFormed(m_translator->translate(source));
     if (traditionalTarget())
         result = m_toTraditional.convert(result);
-    // A translation that does not fit is a failed sentence, never a cut one.
-    if (result.size() + 1 > size_t(capacity))
-        return 2;
+    result = OutputFit::fitted(std::move(result), size_t(capacity) - 1);
     std::memcpy(out, result.data(), result.size() * sizeof(char16_t));
     out[result.size()] = 0;
     return 0;

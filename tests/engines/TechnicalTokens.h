@@ -69,7 +69,8 @@ inline std::vector<std::u16string> tokensOf(std::u16string_view text)
             ++j;
         std::u16string_view t = text.substr(i, j - i);
         i = j;
-        while (!t.empty() && std::u16string_view(u"([<\"'").find(t.front()) != std::u16string_view::npos)
+        while (!t.empty() &&
+               std::u16string_view(u"([<\"'").find(t.front()) != std::u16string_view::npos)
             t.remove_prefix(1);
         while (!t.empty() &&
                std::u16string_view(u".,;:!?)]>\"'").find(t.back()) != std::u16string_view::npos)

@@ -505,6 +505,7 @@ void TestBatchRun::sentenceBuffer_data()
 {
     QTest::addColumn<int>("length");
     QTest::addColumn<QStringList>("control");
+    QTest::newRow("3 units get the floor of 64") << 3 << QStringList();
     QTest::newRow("1024 units, shared buffer") << 1024 << QStringList();
     QTest::newRow("1025 units, own buffer") << 1025 << QStringList();
     QTest::newRow("100000 units") << 100000 << QStringList();
@@ -527,7 +528,8 @@ void TestBatchRun::sentenceBuffer()
 
     const QStringList calls = f.engineCalls(QStringLiteral("SimpleTransSent"));
     QCOMPARE(calls.size(), 1);
-    QVERIFY(calls.first().startsWith(QStringLiteral("SimpleTransSent\t%1\t").arg(8 * length)));
+    QVERIFY(calls.first().startsWith(
+        QStringLiteral("SimpleTransSent\t%1\t").arg(std::max(64, 8 * length))));
     QByteArray expected;
     const int copies = control.contains(QStringLiteral("expand=7")) ? 7 : 1;
     for (int i = 0; i < copies; ++i)

@@ -61,8 +61,8 @@ private Q_SLOTS:
     void wholeText();
     void skippedSentenceLeavesGap();
     void failedSentenceAnsweredNo();
-    void longSentence_data();
-    void longSentence();
+    void bufferRoom_data();
+    void bufferRoom();
     void cancelledQuietly();
     void engineWithoutSplitter();
     void selectedParagraphInserts();
@@ -150,19 +150,22 @@ void TestTranslationWalker::failedSentenceAnsweredNo()
     QCOMPARE(trans.size(), std::size_t(1));
 }
 
-void TestTranslationWalker::longSentence_data()
+void TestTranslationWalker::bufferRoom_data()
 {
     QTest::addColumn<int>("units");
     QTest::addColumn<bool>("accept");
     QTest::addColumn<bool>("asked");
     QTest::addColumn<int>("capacity");
     QTest::addColumn<bool>("completed");
+    QTest::newRow("1 unit gets the floor of 64") << 1 << true << false << 64 << true;
+    QTest::newRow("8 units are 64 by either rule") << 8 << true << false << 64 << true;
+    QTest::newRow("9 units get 8 each") << 9 << true << false << 72 << true;
     QTest::newRow("1024 units use the shared buffer") << 1024 << true << false << 8192 << true;
     QTest::newRow("1025 units ask and get their own") << 1025 << true << true << 8200 << true;
     QTest::newRow("1025 units refused") << 1025 << false << true << 0 << false;
 }
 
-void TestTranslationWalker::longSentence()
+void TestTranslationWalker::bufferRoom()
 {
     QFETCH(int, units);
     QFETCH(bool, accept);

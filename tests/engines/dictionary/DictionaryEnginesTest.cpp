@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <memory>
 #include <opencc/opencc.h>
 #include <vector>
@@ -182,7 +183,8 @@ private Q_SLOTS:
     void halfWidthGlossaryWords();
     void badInput_data();
     void badInput();
-    void translationThatDoesNotFitFails();
+    void fitsItsRoom_data();
+    void fitsItsRoom();
     void refusesDamagedLexicon_data();
     void refusesDamagedLexicon();
     void unwritableUserFolderKeepsWords();
@@ -488,19 +490,49 @@ void DictionaryEnginesTest::badInput()
         QVERIFY2(!hasKana(t.text), qPrintable(t.text.left(200)));
 }
 
-void DictionaryEnginesTest::translationThatDoesNotFitFails()
+void DictionaryEnginesTest::fitsItsRoom_data()
 {
+    QTest::addColumn<int>("direction");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<int>("capacity");
+    const auto u = [](const char* s) { return QString::fromUtf8(s); };
+    QTest::newRow("zh-en word, 8 x n") << 4 << u("字体") << 16;
+    QTest::newRow("zh-en one character, 8 x n") << 4 << u("本") << 8;
+    QTest::newRow("zh-en less than the gloss") << 4 << u("北京大学") << 6;
+    QTest::newRow("zh-hant-en one character") << 5 << u("據") << 8;
+    QTest::newRow("zh-en long sentence, tight")
+        << 4 << u("我们在北京大学的图书馆里读了很多关于中国历史的书。") << 30;
+    QTest::newRow("en-hans tight") << 0 << "Internationalization" << 3;
+    QTest::newRow("ja-hans loanword") << 2 << u("テスト") << 24;
+    QTest::newRow("room for the terminator only") << 4 << u("电脑") << 1;
+}
+
+void DictionaryEnginesTest::fitsItsRoom()
+{
+    QFETCH(int, direction);
+    QFETCH(QString, source);
+    QFETCH(int, capacity);
     ProgramFolder folder;
-    QVERIFY(folder.install(4));
+    QVERIFY(folder.install(direction));
     CTransEngine engine;
-    QCOMPARE(engine.Load(4), 1);
-    const std::u16string source = QString::fromUtf8("北京大学").toStdU16String();
-    std::vector<char16_t> buffer(64, u'#');
-    // Room for less than the translation: a failure, and nothing written past the room.
-    QVERIFY(engine.SimpleTransSent(source.c_str(), buffer.data(), 6, 0) != 0);
-    for (size_t i = 6; i < buffer.size(); ++i)
+    QCOMPARE(engine.Load(direction), 1);
+    const std::u16string text = source.toStdU16String();
+    std::vector<char16_t> buffer(size_t(capacity) + 16, u'#');
+    QCOMPARE(engine.SimpleTransSent(text.c_str(), buffer.data(), capacity, 0), 0);
+    for (size_t i = size_t(capacity); i < buffer.size(); ++i)
         QCOMPARE(buffer[i], u'#');
-    QCOMPARE(engine.SimpleTransSent(source.c_str(), buffer.data(), 64, 0), 0);
+    const auto end = std::find(buffer.begin(), buffer.begin() + capacity, u'\0');
+    QVERIFY2(end != buffer.begin() + capacity, "no terminator inside the room");
+    const QString out = QString::fromUtf16(buffer.data(), end - buffer.begin());
+    QVERIFY(!hasLoneSurrogate(out));
+    if (capacity > 1)
+        QVERIFY2(!out.trimmed().isEmpty(), "nothing left of the translation");
+    // With room to spare, the same translation as ever.
+    std::vector<char16_t> wide(4096, u'#');
+    QCOMPARE(engine.SimpleTransSent(text.c_str(), wide.data(), int(wide.size()), 0), 0);
+    const QString full = QString::fromUtf16(wide.data());
+    if (full.size() < capacity)
+        QCOMPARE(out, full);
 }
 
 void DictionaryEnginesTest::refusesDamagedLexicon_data()
