@@ -10,6 +10,8 @@ function(parlex_add_test name)
     endif()
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE Qt6::Test ${T_LIBS})
+    # Header-only helpers (tests/support) are there for every test.
+    target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
     target_compile_definitions(${name} PRIVATE PARLEX_TEST_DATA_DIR="${PARLEX_TEST_DATA_DIR}")
     add_test(NAME ${name} COMMAND ${name})
     set(config_home ${CMAKE_BINARY_DIR}/test-home/${name})

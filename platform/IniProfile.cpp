@@ -1,10 +1,10 @@
 #include "IniProfile.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
+#include "AtomicSave.h"
+#include "ReadFile.h"
+
 #include <algorithm>
-#include <unistd.h>
+#include <cerrno>
 
 namespace IniProfile {
 
@@ -115,13 +115,13 @@ SectionRange findSection(const QByteArray& data, const QList<Line>& lines,
     return range;
 }
 
+// Profiles are small; this only bounds what a damaged or hostile file costs.
+constexpr qsizetype kMaxProfileSize = qsizetype(256) << 20;
+
 std::optional<QByteArray> readAll(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    QByteArray data;
+    if (ReadRegularFile(path, kMaxProfileSize, data) != 0)
         return std::nullopt;
     return data;
 }
@@ -145,34 +145,19 @@ std::optional<QByteArray> valueOf(const QString& path, const QByteArray& section
 
 bool writeAtomically(const QString& path, const QByteArray& data)
 {
-    const QFileInfo info(path);
-    if (info.exists() && !info.isFile())
-        return false;
-    QSaveFile file(path);
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(data) != data.size() || !file.flush()) {
-        file.cancelWriting();
-        return false;
-    }
-    // commit() does not check that the data reached the disk.
-    if (::fdatasync(file.handle()) != 0) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return AtomicSave::writeFile(path, data) == 0;
 }
 
 // The existing file, an empty one when it is missing, nullopt when it cannot be read.
 std::optional<QByteArray> readForRewrite(const QString& path)
 {
-    const QFileInfo info(path);
-    if (!info.exists())
+    QByteArray data;
+    const int error = ReadRegularFile(path, kMaxProfileSize, data);
+    if (error == ENOENT)
         return QByteArray();
-    if (!info.isFile())
+    if (error != 0)
         return std::nullopt;
-    return readAll(path);
+    return data;
 }
 
 } // namespace
@@ -244,9 +229,12 @@ bool replaceSection(const QString& path, const QByteArray& section, const QList<
         result += '[' + trimBlanks(section) + "]\r\n" + body;
     } else {
         const Line& header = fileLines[range.header];
-        result = data->first(header.next);
-        if (header.next == header.end)
-            result += "\r\n";
+        // A header that ends the file without LF (or with a lone CR) gets a
+        // full line end, or the first new line would join it.
+        if (header.next > header.end && data->at(header.next - 1) == '\n')
+            result = data->first(header.next);
+        else
+            result = data->first(header.end) + "\r\n";
         result += body;
         if (range.bodyEnd < fileLines.size())
             result += data->sliced(fileLines[range.bodyEnd].begin);

@@ -1,10 +1,10 @@
 #pragma once
-// One output file of a batch run, written atomically: nothing replaces the
-// target until commit(), which syncs the data to disk first. A target that
-// exists but is not a regular file is refused.
+// One output file of a batch run, saved by the atomic-save rule (AtomicSave.h):
+// nothing replaces the target until commit(); discard() leaves it as it was.
+
+#include "AtomicSave.h"
 
 #include <QByteArrayView>
-#include <QSaveFile>
 #include <QString>
 
 class CBatchOutputFile
@@ -17,8 +17,10 @@ public:
     bool write(QByteArrayView bytes);
     bool commit();
     void discard();
+    // Why open, write or commit failed (an errno or AtomicFile::kNotRegular).
+    int error() const { return m_file.error(); }
 
 private:
-    QSaveFile m_file;
-    bool m_bOk = false;
+    AtomicSave m_file;
+    bool m_bOpen = false;
 };

@@ -1,11 +1,11 @@
 #include "SaveForms.h"
 
+#include "AtomicSave.h"
 #include "CodePage.h"
+#include "SystemError.h"
 
-#include <QFileInfo>
-#include <QSaveFile>
+#include <QCoreApplication>
 #include <cerrno>
-#include <unistd.h>
 
 int ChangedPanes(bool originalModified, bool translationModified)
 {
@@ -90,64 +90,37 @@ QByteArray BuildComparisonForm(const QByteArray& original, const SentenceTable& 
 
 namespace {
 
-SaveResult failed(FileError error, FileOperation operation)
+FileError causeOf(int error, FileOperation operation)
 {
-    return SaveResult{error, operation};
-}
-
-FileError causeOf(int savedErrno, const QFileDevice& file, FileOperation operation)
-{
-    if (operation == FileOperation::Create && savedErrno == ENOENT)
-        return FileError::BadPath; // a folder on the way is missing
-    const FileError cause = FileErrorFromErrno(savedErrno);
-    if (cause != FileError::Generic && cause != FileError::Unspecified)
-        return cause;
-    switch (file.error()) {
-    case QFileDevice::ResourceError:
-        return operation == FileOperation::Create ? FileError::TooManyOpenFiles
-                                                  : FileError::DiskFull;
-    case QFileDevice::PermissionsError:
+    if (error == AtomicFile::kNotRegular)
         return FileError::AccessDenied;
-    default:
-        return cause;
-    }
+    if (operation == FileOperation::Create && error == ENOENT)
+        return FileError::BadPath; // a folder on the way is missing
+    return FileErrorFromErrno(error);
 }
 
 } // namespace
 
+QString SaveResult::message(const QString& path) const
+{
+    const QString text = FileErrorMessage(error, path, operation);
+    // Kinds that already say why need no second reason.
+    if (systemError == 0 || error == FileError::DiskFull || error == FileError::TooLarge)
+        return text;
+    return text +
+           QCoreApplication::translate("SaveResult", "（%1）").arg(SystemErrorText(systemError));
+}
+
 SaveResult WriteSavedFile(const QString& path, const QByteArray& bytes)
 {
     if (path.isEmpty())
-        return failed(FileError::Unspecified, FileOperation::Create);
-
-    // Follows links: a link to a regular file is saved through to it.
-    const QFileInfo target(path);
-    if (target.exists() && !target.isFile())
-        return failed(FileError::AccessDenied, FileOperation::Create);
-
-    QSaveFile file(path);
-    file.setDirectWriteFallback(false);
-    errno = 0;
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (target.exists() && !target.isWritable())
-            return failed(FileError::AccessDenied, FileOperation::Create);
-        return failed(causeOf(errno, file, FileOperation::Create), FileOperation::Create);
-    }
-
-    errno = 0;
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        const int error = errno;
-        file.cancelWriting();
-        return failed(causeOf(error, file, FileOperation::Write), FileOperation::Write);
-    }
-    // commit() renames without caring whether the data reached the disk.
-    if (::fdatasync(file.handle()) != 0) {
-        const int error = errno;
-        file.cancelWriting();
-        return failed(causeOf(error, file, FileOperation::Write), FileOperation::Write);
-    }
-    errno = 0;
-    if (!file.commit())
-        return failed(causeOf(errno, file, FileOperation::Write), FileOperation::Write);
+        return SaveResult{FileError::Unspecified, FileOperation::Create};
+    AtomicSave save(path);
+    if (!save.open())
+        return SaveResult{causeOf(save.error(), FileOperation::Create), FileOperation::Create,
+                          save.error()};
+    if (!save.write(bytes) || !save.commit())
+        return SaveResult{causeOf(save.error(), FileOperation::Write), FileOperation::Write,
+                          save.error()};
     return SaveResult{};
 }

@@ -38,12 +38,13 @@ struct SaveResult
 {
     FileError error = FileError::None;
     FileOperation operation = FileOperation::Write;
+    int systemError = 0; // the errno behind error, when there was one
 
     bool ok() const { return error == FileError::None; }
-    QString message(const QString& path) const { return FileErrorMessage(error, path, operation); }
+    // The kind's message, followed by the system's reason when it adds one.
+    QString message(const QString& path) const;
 };
 
-// Writes bytes to path through a temporary file that replaces the target only
-// once it is completely on disk, so a failure leaves the old file as it was.
-// A target that exists and is not a regular file is refused.
+// Writes bytes to path by the atomic-save rule (AtomicSave.h): a failure
+// leaves the old file as it was.
 SaveResult WriteSavedFile(const QString& path, const QByteArray& bytes);

@@ -1,48 +1,11 @@
 #include "ServerSwitch.h"
 
+#include "EnginesConfFile.h"
+
 #include <cctype>
-#include <cstdlib>
 #include <dlfcn.h>
-#include <fstream>
 
 namespace {
-
-std::string trimmed(const std::string& s)
-{
-    size_t a = 0;
-    size_t b = s.size();
-    while (a < b && std::isspace(static_cast<unsigned char>(s[a])))
-        ++a;
-    while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1])))
-        --b;
-    return s.substr(a, b - a);
-}
-
-bool sameText(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
-std::string configPath()
-{
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    std::string base;
-    if (xdg && *xdg) {
-        base = xdg;
-    } else {
-        const char* home = std::getenv("HOME");
-        if (!home || !*home)
-            return {};
-        base = std::string(home) + "/.config";
-    }
-    return base + "/Velmoran/engines.conf";
-}
 
 template <typename Fn> bool bind(void* module, const char* name, Fn& slot)
 {
@@ -59,30 +22,14 @@ ServerSwitch::~ServerSwitch()
 
 ServerSwitch::Kind ServerSwitch::configuredKind(const std::string& code)
 {
-    const std::string path = configPath();
-    if (path.empty())
+    const std::string path = EnginesConfFile::defaultPath();
+    EnginesConfFile conf;
+    if (path.empty() || !conf.load(path))
         return Kind::Dictionary;
-    std::ifstream in(path);
-    std::string line;
-    bool inGroup = false;
-    Kind kind = Kind::Dictionary;
-    while (in && std::getline(in, line)) {
-        line = trimmed(line);
-        if (line.empty() || line[0] == '#' || line[0] == ';')
-            continue;
-        if (line.front() == '[') {
-            const size_t close = line.find(']');
-            inGroup =
-                close != std::string::npos && sameText(trimmed(line.substr(1, close - 1)), code);
-            continue;
-        }
-        const size_t eq = line.find('=');
-        if (!inGroup || eq == std::string::npos || !sameText(trimmed(line.substr(0, eq)), "kind"))
-            continue;
-        // A later line of the same group wins, as in other INI readers.
-        kind = sameText(trimmed(line.substr(eq + 1)), "server") ? Kind::Server : Kind::Dictionary;
-    }
-    return kind;
+    std::string kind = conf.value(code, "kind");
+    for (char& c : kind)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return kind == "server" ? Kind::Server : Kind::Dictionary;
 }
 
 void ServerSwitch::choose(const std::string& code)

@@ -5,6 +5,9 @@ namespace TsvField {
 std::string escapeField(const std::string& text)
 {
     std::string out;
+    // A field that starts its line with "#" would read as a comment line.
+    if (!text.empty() && text.front() == '#')
+        out += '\\';
     for (char c : text) {
         switch (c) {
         case '\\':

@@ -1,6 +1,7 @@
 #pragma once
 // One field of a tab-separated line: backslash, tab, newline and carriage
-// return are written as \\, \t, \n and \r, so a field never splits its line.
+// return are written as \\, \t, \n and \r, so a field never splits its line,
+// and a leading "#" as \#, so a first field never reads as a comment.
 
 #include <string>
 

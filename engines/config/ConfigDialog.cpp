@@ -1,5 +1,6 @@
 #include "ConfigDialog.h"
 
+#include "AtomicSave.h"
 #include "EnginesConfFile.h"
 #include "HttpClient.h"
 #include "LanguagePair.h"
@@ -15,11 +16,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QSpinBox>
 #include <QThread>
 #include <QVBoxLayout>
-#include <unistd.h>
 
 namespace {
 
@@ -333,15 +332,10 @@ bool ConfigDialog::save(QString& error) const
         error = tr("无法创建文件夹 %1。").arg(QFileInfo(path).absolutePath());
         return false;
     }
-    QSaveFile file(path);
     const std::string text = conf.text();
-    // commit() ignores a failed sync, so the data is synced here first.
-    const bool ok = file.open(QIODevice::WriteOnly) &&
-                    file.write(text.data(), qint64(text.size())) == qint64(text.size()) &&
-                    file.flush() && ::fdatasync(file.handle()) == 0;
-    if (!ok || !file.commit()) {
-        if (!ok)
-            file.cancelWriting();
+    AtomicSave file(path);
+    if (!file.open() || !file.write(QByteArrayView(text.data(), qsizetype(text.size()))) ||
+        !file.commit()) {
         error = tr("无法保存设置文件 %1：%2").arg(path, file.errorString());
         return false;
     }

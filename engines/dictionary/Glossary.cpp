@@ -1,8 +1,12 @@
 #include "Glossary.h"
 
+#include "RegularFile.h"
 #include "TextUnits.h"
 
-#include <fstream>
+namespace {
+// Glossaries are word lists; this only bounds a damaged or hostile file.
+constexpr std::size_t kMaxFileSize = std::size_t(256) << 20;
+} // namespace
 
 void Glossary::set(const std::u16string& key, const std::u16string& value)
 {
@@ -29,12 +33,17 @@ void Glossary::clear()
 
 int Glossary::loadTsv(const std::string& path, const Normalizer& normalize)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    std::string text;
+    if (RegularFile::read(path, kMaxFileSize, text) != 0)
         return -1;
     int count = 0;
-    std::string line;
-    while (std::getline(in, line)) {
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        std::size_t end = text.find('\n', pos);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(pos, end - pos);
+        pos = end + 1;
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         if (line.empty() || line[0] == '#')
@@ -50,5 +59,5 @@ int Glossary::loadTsv(const std::string& path, const Normalizer& normalize)
             ++count;
         }
     }
-    return in.bad() ? -1 : count;
+    return count;
 }

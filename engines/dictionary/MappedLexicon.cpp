@@ -81,7 +81,8 @@ void MappedLexicon::close()
 bool MappedLexicon::open(const std::string& path, std::string_view pair)
 {
     close();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking: a pipe in the lexicon's place is refused below, not waited for.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return false;
     struct stat st = {};

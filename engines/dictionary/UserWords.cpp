@@ -1,16 +1,18 @@
 #include "UserWords.h"
 
 #include "AtomicFile.h"
+#include "RegularFile.h"
 #include "TextUnits.h"
 #include "TsvField.h"
 
-#include <fstream>
+#include <cerrno>
 #include <sys/stat.h>
 
 namespace {
 
 const char kFileName[] = "UserWords.tsv";
 const char kHeader[] = "# User words: written form<TAB>reading<TAB>meanings (UTF-8)\n";
+constexpr std::size_t kMaxFileSize = std::size_t(256) << 20;
 
 std::string escaped(const std::u16string& text)
 {
@@ -36,9 +38,17 @@ bool UserWords::open(const std::string& folder)
         path += '/';
     path += kFileName;
 
-    std::ifstream in(path, std::ios::binary);
-    std::string line;
-    while (in && std::getline(in, line)) {
+    std::string text;
+    const int error = RegularFile::read(path, kMaxFileSize, text);
+    if (error != 0 && error != ENOENT)
+        return false;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        std::size_t end = text.find('\n', pos);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string line = text.substr(pos, end - pos);
+        pos = end + 1;
         if (line.empty() || line[0] == '#')
             continue;
         const size_t a = line.find('\t');
@@ -101,5 +111,5 @@ bool UserWords::save(const std::vector<Entry>& entries) const
     for (const Entry& e : entries)
         text += escaped(e.written) + '\t' + escaped(e.reading) + '\t' + escaped(e.meanings) + '\n';
 
-    return AtomicFile::write(m_path, m_path + ".tmp", text);
+    return AtomicFile::writeFile(m_path, text) == 0;
 }

@@ -28,8 +28,10 @@ ApiKey::Status ApiKey::read(const ServerOptions& options, std::string& key, std:
     key.clear();
     error.clear();
     if (!options.apiKeyFile.empty()) {
-        // O_NOFOLLOW and fstat on the open handle: the file checked is the file read.
-        const int fd = ::open(options.apiKeyFile.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        // O_NOFOLLOW and fstat on the open handle: the file checked is the file
+        // read; O_NONBLOCK: a pipe in its place cannot hang the open.
+        const int fd =
+            ::open(options.apiKeyFile.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
         if (fd < 0) {
             error = "cannot open the API key file";
             return Status::Refused;

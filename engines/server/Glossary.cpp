@@ -1,6 +1,7 @@
 #include "Glossary.h"
 
 #include "AtomicFile.h"
+#include "RegularFile.h"
 #include "TsvField.h"
 
 #include <cerrno>
@@ -87,28 +88,13 @@ bool Glossary::open(const std::string& folder)
         path += '/';
     path += kFileName;
 
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno != ENOENT)
-            return false;
+    std::string text;
+    const int error = RegularFile::read(path, kMaxFileSize, text);
+    if (error == ENOENT) {
         m_path = path;
         return true;
     }
-    std::string text;
-    char chunk[8192];
-    bool ok = true;
-    for (;;) {
-        const ssize_t got = ::read(fd, chunk, sizeof chunk);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0 || text.size() > kMaxFileSize)
-            ok = false;
-        if (got <= 0 || !ok)
-            break;
-        text.append(chunk, std::size_t(got));
-    }
-    ::close(fd);
-    if (!ok)
+    if (error != 0)
         return false;
 
     std::size_t pos = 0;
@@ -135,7 +121,7 @@ bool Glossary::save(const std::vector<Entry>& entries) const
                 TsvField::escapeField(e.meanings) + '\n';
 
     // Written beside the file and renamed over it, so a failure leaves the old list.
-    return AtomicFile::write(m_path, m_path + ".new", text);
+    return AtomicFile::writeFile(m_path, text) == 0;
 }
 
 bool Glossary::add(const std::string& written, const std::string& reading,

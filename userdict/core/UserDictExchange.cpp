@@ -1,7 +1,7 @@
 #include "UserDictExchange.h"
 
+#include "AtomicSave.h"
 #include "EngineCatalog.h"
-#include "SyncedSave.h"
 #include "UserDictPaths.h"
 #include "UserDictStore.h"
 
@@ -66,7 +66,7 @@ GsfInfile* asStorage(const Ref<GsfInput>& element)
 // Copies the whole stream (bounded by its real length) into a new file.
 bool copyStreamToFile(GsfInput* stream, const QString& path)
 {
-    CSyncedSave save(path);
+    AtomicSave save(path);
     if (!save.open())
         return false;
     gsf_off_t left = gsf_input_size(stream);
@@ -265,7 +265,7 @@ int ExportUserDict(const QString& path)
     const gsf_off_t size = gsf_output_size(memory.get());
     if (!bytes || size <= 0)
         return 0;
-    return CSyncedSave::writeFile(path, QByteArrayView(bytes, qsizetype(size))) ? 1 : 0;
+    return AtomicSave::writeFile(path, QByteArrayView(bytes, qsizetype(size))) == 0 ? 1 : 0;
 }
 
 } // namespace UserDictExchange

@@ -1,4 +1,5 @@
 #include "CodePage.h"
+#include "FileSizeLimit.h"
 #include "FileText.h"
 #include "SaveForms.h"
 #include "SaveKindRule.h"
@@ -7,8 +8,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -302,13 +301,13 @@ void TestSaveForms::refusedTargets_data()
     QTest::addColumn<QString>("setup");
     QTest::addColumn<QString>("message");
     QTest::newRow("directory in the way") << "directory"
-                                          << "对 %1 的存取被拒绝。";
+                                          << "对 %1 的存取被拒绝。（这是一个文件夹）";
     QTest::newRow("pipe") << "fifo"
-                          << "对 %1 的存取被拒绝。";
+                          << "对 %1 的存取被拒绝。（不是普通文件）";
     QTest::newRow("folder is a file") << "underfile"
-                                      << "%1 中包含无效的路径。";
+                                      << "%1 中包含无效的路径。（路径中有一部分不是文件夹）";
     QTest::newRow("missing folder") << "nofolder"
-                                    << "%1 中包含无效的路径。";
+                                    << "%1 中包含无效的路径。（文件或文件夹不存在）";
     QTest::newRow("no name") << ""
                              << "无效的文件名。";
 }
@@ -362,16 +361,12 @@ void TestSaveForms::failedWriteKeepsOldFile()
     const QString path = dir.filePath(QStringLiteral("a.txt"));
     QVERIFY(writeFile(path, "the old text"));
 
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit saved;
-    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    struct rlimit limited = saved;
-    limited.rlim_cur = 4096;
-    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limited), 0);
-    const SaveResult result = WriteSavedFile(path, QByteArray(64 * 1024, 'x'));
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
-
+    SaveResult result;
+    {
+        const FileSizeLimit limit(4096);
+        QVERIFY(limit.active());
+        result = WriteSavedFile(path, QByteArray(64 * 1024, 'x'));
+    }
     QVERIFY(!result.ok());
     QCOMPARE(result.operation, FileOperation::Write);
     QVERIFY(!result.message(path).isEmpty());

@@ -2,6 +2,7 @@
 // a temporary program folder that links to the engines the build produced.
 
 #include "CodePage.h"
+#include "FileSizeLimit.h"
 #include "TransEngine.h"
 
 #include <QDir>
@@ -593,10 +594,7 @@ void DictionaryEnginesTest::unwritableUserFolderKeepsWords()
                      1),
                  0);
     }
-    // The engine saves through a temporary file; a folder in its place makes
-    // every save fail, for root too.
     const QString user = folder.engineFolder(0) + QStringLiteral("User/");
-    QVERIFY(QDir().mkpath(user + QStringLiteral("UserWords.tsv.tmp")));
     QFile file(user + QStringLiteral("UserWords.tsv"));
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray before = file.readAll();
@@ -605,8 +603,13 @@ void DictionaryEnginesTest::unwritableUserFolderKeepsWords()
     CTransEngine engine;
     QCOMPARE(engine.Load(0), 1);
     QCOMPARE(engine.LoadUserDictionary(1), 1);
-    QVERIFY(engine.AddWord("pear", nullptr, 3, 0, pos, "x", 0, 1) != 0);
-    QVERIFY(engine.DeleteWord("apple", nullptr, 3, 0) != 0);
+    {
+        // Every save of the word file fails, for root too.
+        const FileSizeLimit limit(1);
+        QVERIFY(limit.active());
+        QVERIFY(engine.AddWord("pear", nullptr, 3, 0, pos, "x", 0, 1) != 0);
+        QVERIFY(engine.DeleteWord("apple", nullptr, 3, 0) != 0);
+    }
     // Nothing changed: neither the file nor the words in use.
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), before);

@@ -1,8 +1,11 @@
 #pragma once
 // The per-user engine options file, ${XDG_CONFIG_HOME:-$HOME/.config}/Velmoran/engines.conf:
-// INI-style, one group per engine code ("[EnHans]"), "key=value" lines. Group
-// and key names compare without regard to ASCII case. Setting a value keeps
-// every other line (and comment) of the file as it was.
+// INI-style, one group per engine code ("[EnHans]", a comment may follow the
+// bracket), "key=value" lines, ";" or "#" start a comment line. Group and key
+// names compare without regard to ASCII case; the last of two equal keys
+// counts. Setting a value keeps every other line (and comment) of the file as
+// it was. The only reader of this file: the engine slots, the server engine
+// and the configuration module all go through it.
 
 #include <string>
 #include <vector>
@@ -14,7 +17,8 @@ public:
     static std::string defaultPath();
 
     // Replaces the content with the text of a file; a missing file is empty.
-    // False (and empty) when the file exists but cannot be read.
+    // False (and empty) when the file exists but cannot be read or is not a
+    // regular file (a pipe in its place is not waited for).
     bool load(const std::string& path);
     void parse(const std::string& text);
     std::string text() const;

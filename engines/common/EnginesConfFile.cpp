@@ -1,9 +1,10 @@
 #include "EnginesConfFile.h"
 
+#include "RegularFile.h"
+
 #include <cerrno>
 #include <cstdlib>
-#include <fcntl.h>
-#include <unistd.h>
+#include <optional>
 
 namespace {
 
@@ -35,6 +36,26 @@ bool sameName(const std::string& a, const std::string& b)
     return true;
 }
 
+bool isComment(const std::string& trimmedLine)
+{
+    return !trimmedLine.empty() && (trimmedLine.front() == ';' || trimmedLine.front() == '#');
+}
+
+// "[name]", optionally followed by a comment ("[EnHans] ; note"); any other
+// text after the bracket makes the line no header.
+std::optional<std::string> headerName(const std::string& t)
+{
+    if (t.empty() || t.front() != '[')
+        return std::nullopt;
+    const auto close = t.find(']');
+    if (close == std::string::npos)
+        return std::nullopt;
+    const std::string rest = trimmed(t.substr(close + 1));
+    if (!rest.empty() && !isComment(rest))
+        return std::nullopt;
+    return trimmed(t.substr(1, close - 1));
+}
+
 } // namespace
 
 std::string EnginesConfFile::defaultPath()
@@ -53,28 +74,11 @@ std::string EnginesConfFile::defaultPath()
 bool EnginesConfFile::load(const std::string& path)
 {
     m_lines.clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return errno == ENOENT; // a missing file simply holds no options
     std::string text;
-    char chunk[4096];
-    bool ok = true;
-    for (;;) {
-        const ssize_t got = ::read(fd, chunk, sizeof chunk);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            ok = false;
-        if (got <= 0)
-            break;
-        text.append(chunk, std::size_t(got));
-        if (text.size() > kMaxFileSize) {
-            ok = false;
-            break;
-        }
-    }
-    ::close(fd);
-    if (!ok)
+    const int error = RegularFile::read(path, kMaxFileSize, text);
+    if (error == ENOENT)
+        return true; // a missing file simply holds no options
+    if (error != 0)
         return false;
     parse(text);
     return true;
@@ -95,10 +99,10 @@ void EnginesConfFile::parse(const std::string& text)
             line.raw.pop_back();
         pos = end + 1;
         const std::string t = trimmed(line.raw);
-        if (!t.empty() && t.front() == '[' && t.back() == ']') {
-            group = trimmed(t.substr(1, t.size() - 2));
+        if (const auto name = headerName(t)) {
+            group = *name;
             line.header = true;
-        } else if (!t.empty() && t.front() != ';' && t.front() != '#') {
+        } else if (!t.empty() && !isComment(t)) {
             const auto eq = t.find('=');
             if (eq != std::string::npos) {
                 line.key = trimmed(t.substr(0, eq));

@@ -1,0 +1,45 @@
+#include "AtomicSave.h"
+
+#include "LogCategories.h"
+#include "SystemError.h"
+
+#include <QFile>
+
+AtomicSave::AtomicSave(const QString& path)
+    : m_path(path), m_file(QFile::encodeName(path).toStdString())
+{
+}
+
+bool AtomicSave::open()
+{
+    if (m_file.open() == 0)
+        return true;
+    qCWarning(lcIo) << "cannot save" << m_path << errorString();
+    return false;
+}
+
+bool AtomicSave::write(QByteArrayView bytes)
+{
+    return m_file.write(bytes.data(), std::size_t(bytes.size())) == 0;
+}
+
+bool AtomicSave::commit()
+{
+    if (m_file.commit() == 0)
+        return true;
+    qCWarning(lcIo) << "save failed" << m_path << errorString();
+    return false;
+}
+
+QString AtomicSave::errorString() const
+{
+    return SystemErrorText(error());
+}
+
+int AtomicSave::writeFile(const QString& path, QByteArrayView bytes)
+{
+    AtomicSave save(path);
+    if (save.open() && save.write(bytes))
+        save.commit();
+    return save.error();
+}

@@ -1,0 +1,32 @@
+#pragma once
+// Saving a file from Qt code: the rule of AtomicFile (regular targets only,
+// links followed to their target, synced before the rename, refused
+// otherwise), with Qt strings and a reason the user can be shown.
+
+#include "AtomicFile.h"
+
+#include <QByteArrayView>
+#include <QString>
+
+class AtomicSave
+{
+public:
+    explicit AtomicSave(const QString& path);
+
+    bool open();
+    bool write(QByteArrayView bytes);
+    // False (nothing replaced) when anything failed since open().
+    bool commit();
+    void cancel() { m_file.cancel(); }
+
+    // 0, an errno or AtomicFile::kNotRegular; SystemErrorText() words it.
+    int error() const { return m_file.error(); }
+    QString errorString() const;
+
+    // The whole save in one call; 0 or the error.
+    static int writeFile(const QString& path, QByteArrayView bytes);
+
+private:
+    QString m_path;
+    AtomicFile m_file;
+};

@@ -1,0 +1,214 @@
+#include "AtomicFile.h"
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <limits.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kMaxLinks = 40; // as the kernel allows when resolving a path
+
+std::string folderOf(const std::string& path)
+{
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string joined(const std::string& folder, const std::string& name)
+{
+    if (!name.empty() && name.front() == '/')
+        return name;
+    return folder == "/" ? "/" + name : folder + "/" + name;
+}
+
+int closeFd(int& fd)
+{
+    if (fd < 0)
+        return 0;
+    const int result = ::close(fd);
+    fd = -1;
+    return result == 0 || errno == EINTR ? 0 : errno;
+}
+
+} // namespace
+
+AtomicFile::AtomicFile(std::string path) : m_path(std::move(path)) {}
+
+AtomicFile::~AtomicFile()
+{
+    cancel();
+}
+
+void AtomicFile::ignoreFileSizeSignal()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        struct sigaction current = {};
+        if (::sigaction(SIGXFSZ, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
+            std::signal(SIGXFSZ, SIG_IGN);
+    });
+}
+
+int AtomicFile::resolveTarget(const std::string& path, std::string& target)
+{
+    target.clear();
+    if (path.empty())
+        return ENOENT;
+    std::string current = path;
+    for (int hops = 0;; ++hops) {
+        struct stat info;
+        if (::lstat(current.c_str(), &info) != 0) {
+            if (errno != ENOENT)
+                return errno;
+            // A new file may be created, but not through a dangling link.
+            if (hops > 0)
+                return ENOENT;
+            target = current;
+            return 0;
+        }
+        if (S_ISREG(info.st_mode)) {
+            target = current;
+            return 0;
+        }
+        if (!S_ISLNK(info.st_mode))
+            return S_ISDIR(info.st_mode) ? EISDIR : kNotRegular;
+        if (hops == kMaxLinks)
+            return ELOOP;
+        char link[PATH_MAX];
+        const ssize_t n = ::readlink(current.c_str(), link, sizeof link - 1);
+        if (n < 0)
+            return errno;
+        current = joined(folderOf(current), std::string(link, std::size_t(n)));
+    }
+}
+
+int AtomicFile::fail(int error)
+{
+    if (m_error == 0)
+        m_error = error;
+    cancel();
+    return m_error;
+}
+
+int AtomicFile::open()
+{
+    ignoreFileSizeSignal();
+    cancel();
+    m_error = 0;
+    if (const int refused = resolveTarget(m_path, m_target))
+        return fail(refused);
+
+    struct stat old;
+    const bool replacing = ::stat(m_target.c_str(), &old) == 0;
+    // A file marked read-only is not replaced behind its owner's back.
+    if (replacing && ::access(m_target.c_str(), W_OK) != 0)
+        return fail(errno);
+    // Mode 0666 lets the umask decide, as for any new file.
+    static std::atomic<unsigned> counter{0};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char suffix[64];
+        std::snprintf(suffix, sizeof suffix, ".%ld.%u.tmp", long(::getpid()), counter++);
+        const std::string temp = m_target + suffix;
+        m_fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (m_fd >= 0) {
+            m_temp = temp;
+            break;
+        }
+        if (errno != EEXIST)
+            return fail(errno);
+    }
+    if (m_fd < 0)
+        return fail(EEXIST);
+    // The replacement keeps the old file's permissions.
+    if (replacing && ::fchmod(m_fd, old.st_mode & 07777) != 0)
+        return fail(errno);
+    return 0;
+}
+
+int AtomicFile::write(const void* data, std::size_t size)
+{
+    if (m_error)
+        return m_error;
+    if (m_fd < 0)
+        return fail(EBADF);
+    // Callers write a sentence at a time; the disk sees large pieces.
+    m_buffer.append(static_cast<const char*>(data), size);
+    return m_buffer.size() >= kBufferSize ? flush() : 0;
+}
+
+int AtomicFile::flush()
+{
+    const char* bytes = m_buffer.data();
+    std::size_t size = m_buffer.size();
+    while (size > 0) {
+        const ssize_t put = ::write(m_fd, bytes, size);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            return fail(put < 0 ? errno : EIO);
+        bytes += put;
+        size -= std::size_t(put);
+    }
+    m_buffer.clear();
+    return 0;
+}
+
+int AtomicFile::commit()
+{
+    if (m_error)
+        return m_error;
+    if (m_fd < 0)
+        return fail(EBADF);
+    if (const int error = flush())
+        return error;
+    if (::fdatasync(m_fd) != 0)
+        return fail(errno);
+    if (const int closed = closeFd(m_fd))
+        return fail(closed);
+    if (::rename(m_temp.c_str(), m_target.c_str()) != 0)
+        return fail(errno);
+    m_temp.clear();
+    // The rename itself reaches the disk with the folder; not every file system can sync one.
+    const int folder = ::open(folderOf(m_target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+    return 0;
+}
+
+void AtomicFile::cancel()
+{
+    m_buffer.clear();
+    closeFd(m_fd);
+    if (!m_temp.empty()) {
+        ::unlink(m_temp.c_str());
+        m_temp.clear();
+    }
+}
+
+int AtomicFile::writeFile(const std::string& path, std::string_view bytes)
+{
+    AtomicFile file(path);
+    if (const int error = file.open())
+        return error;
+    if (const int error = file.write(bytes))
+        return error;
+    return file.commit();
+}
+
+std::string AtomicFile::describe(int error)
+{
+    if (error == kNotRegular)
+        return "not a regular file";
+    return std::strerror(error);
+}

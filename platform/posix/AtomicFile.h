@@ -1,0 +1,61 @@
+#pragma once
+// The one way this program and its engines replace a file. The rule:
+//  - the target is a writable regular file or does not exist yet; a symbolic
+//    link is followed to its target, which is replaced while the link stays;
+//  - the bytes go to a new file beside the target, are synced to disk with
+//    fdatasync and only then renamed over the target;
+//  - anything else (a folder, a pipe, a device, a dangling link, a failed
+//    write or sync) is refused and leaves the old file exactly as it was;
+//    nothing is ever written into the target directly.
+// Results are 0 or the errno of the failure; kNotRegular for a target that is
+// not a regular file. No Qt: engine libraries use it too.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+class AtomicFile
+{
+public:
+    // A target that exists but is not a regular file.
+    static constexpr int kNotRegular = -1;
+
+    explicit AtomicFile(std::string path);
+    ~AtomicFile(); // an uncommitted file is removed
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+
+    int open();
+    int write(const void* data, std::size_t size);
+    int write(std::string_view bytes) { return write(bytes.data(), bytes.size()); }
+    // Sync, rename over the target, sync the folder. The first failure of
+    // open/write/commit is kept and returned again.
+    int commit();
+    void cancel();
+    int error() const { return m_error; }
+    // The file that is (or would be) replaced: the path with links followed.
+    const std::string& target() const { return m_target; }
+
+    // The whole save in one call.
+    static int writeFile(const std::string& path, std::string_view bytes);
+    // The target of path after following links; kNotRegular or an errno when
+    // the rule refuses it.
+    static int resolveTarget(const std::string& path, std::string& target);
+    // A file-size limit (ulimit -f) then fails a write with EFBIG instead of
+    // ending the process; done by open() as well.
+    static void ignoreFileSizeSignal();
+    // strerror for an errno, a plain text for kNotRegular.
+    static std::string describe(int error);
+
+private:
+    std::string m_path;
+    std::string m_target;
+    std::string m_temp;
+    std::string m_buffer;
+    int m_fd = -1;
+    int m_error = 0;
+
+    static constexpr std::size_t kBufferSize = 256 * 1024;
+    int fail(int error);
+    int flush();
+};
