@@ -1,5 +1,7 @@
 #include "QtPrompts.h"
 
+#include "MessageBoxTitle.h"
+
 #include <QApplication>
 #include <QColorDialog>
 #include <QDialog>
@@ -8,7 +10,10 @@
 
 namespace {
 
-QWidget* owner() { return QApplication::activeWindow(); }
+QWidget* owner()
+{
+    return QApplication::activeWindow();
+}
 
 QString appTitle(const QString& title)
 {
@@ -72,6 +77,7 @@ PromptAnswer QtPrompts::message(PromptIcon icon, PromptButtons buttons, const QS
                                 const QString& title)
 {
     QMessageBox box(toIcon(icon), appTitle(title), text, toButtons(buttons), owner());
+    reserveTitleWidth(box);
     return toAnswer(box.exec(), buttons);
 }
 
@@ -106,4 +112,7 @@ std::optional<QColor> QtPrompts::colour(const QColor& initial, const QString& ti
     return chosen;
 }
 
-int QtPrompts::exec(QDialog& dialog) { return dialog.exec(); }
+int QtPrompts::exec(QDialog& dialog)
+{
+    return dialog.exec();
+}
