@@ -99,6 +99,25 @@ int usageError(const QString& message)
     return 2;
 }
 
+// The parser's own texts are English; say the same in the program's language.
+QString parseError(const QCommandLineParser& parser)
+{
+    const QStringList unknown = parser.unknownOptionNames();
+    if (!unknown.isEmpty()) {
+        const QString& name = unknown.first();
+        const QString dashes = name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--");
+        return Tr::tr("未知的选项：%1").arg(dashes + name);
+    }
+    const QString english = parser.errorText();
+    const qsizetype open = english.indexOf(QLatin1Char('\''));
+    const qsizetype close = english.lastIndexOf(QLatin1Char('\''));
+    if (english.startsWith(QLatin1String("Missing value")) && open >= 0 && close > open)
+        return Tr::tr("选项 %1 缺少值").arg(english.mid(open + 1, close - open - 1));
+    if (english.startsWith(QLatin1String("Unexpected value")) && open >= 0 && close > open)
+        return Tr::tr("选项 %1 不接受值").arg(english.mid(open + 1, close - open - 1));
+    return english;
+}
+
 } // namespace
 
 bool CBatchCommandLine::wants(int argc, char** argv)
@@ -138,7 +157,7 @@ int CBatchCommandLine::run(int argc, char** argv)
     parser.addPositionalArgument(QStringLiteral("files"), QString());
 
     if (!parser.parse(QCoreApplication::arguments()))
-        return usageError(parser.errorText());
+        return usageError(parseError(parser));
     if (parser.isSet(help)) {
         print(stdout, helpText());
         return 0;

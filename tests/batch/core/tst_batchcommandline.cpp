@@ -238,6 +238,12 @@ void TestBatchCommandLine::badArguments_data()
     QTest::newRow("output is a file")
         << QStringList{QStringLiteral("-o"), QStringLiteral("FILE"), QStringLiteral("a.txt")}
         << QStringLiteral("不是目录");
+    QTest::newRow("unknown option") << QStringList{QStringLiteral("--frob"), QStringLiteral("-o"),
+                                                   QStringLiteral("OUT"), QStringLiteral("a.txt")}
+                                    << QStringLiteral("未知的选项：--frob");
+    QTest::newRow("option without its value")
+        << QStringList{QStringLiteral("a.txt"), QStringLiteral("-o")}
+        << QStringLiteral("选项 -o 缺少值");
 }
 
 void TestBatchCommandLine::badArguments()
