@@ -3,6 +3,7 @@
 #include "AppSettings.h"
 #include "ChildFrame.h"
 #include "DocTemplate.h"
+#include "FramePlacement.h"
 #include "MainFrame.h"
 #include "QtPrompts.h"
 #include "SettingsStore.h"
@@ -10,6 +11,7 @@
 
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QScreen>
 
 CParlexApp::CParlexApp(int& argc, char** argv) : QApplication(argc, argv)
 {
@@ -19,7 +21,8 @@ CParlexApp::CParlexApp(int& argc, char** argv) : QApplication(argc, argv)
     setApplicationVersion(QStringLiteral(PARLEX_VERSION));
     // Qt's own dialogs and buttons speak the interface's language.
     if (m_qtTranslator.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
-                            QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+                            QStringLiteral("_"),
+                            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         installTranslator(&m_qtTranslator);
 }
 
@@ -44,8 +47,9 @@ bool CParlexApp::InitInstance()
     m_pStore = std::make_unique<SettingsStore>();
     m_pMainFrame = std::make_unique<CMainFrame>(*m_pPrompts);
     CMainFrame& frame = *m_pMainFrame;
-    frame.resize(900, 640);
-    const AppSettings settings = m_pStore->read(frame.geometry());
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const AppSettings settings =
+        m_pStore->read(firstStartRect(screen ? screen->availableGeometry() : QRect()));
     frame.applySettings(settings);
     frame.recentFiles().setPaths(m_pStore->readRecentFiles());
     frame.setSettingsStore(m_pStore.get());

@@ -111,7 +111,9 @@ bool SplashWnd::eventFilter(QObject* watched, QEvent* event)
     }
     if (filterSplashEvent(event)) {
         hideSplash();
-        return true;
+        // A click meant for the window beneath reaches it; only a key press is used up.
+        const bool key = event->type() == QEvent::KeyPress;
+        return key || watched == this;
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSignalSpy>
@@ -22,8 +23,9 @@ class TestSplashHelp : public QObject
 private Q_SLOTS:
     void cleanup();
     void splashNeedsStartUpsPermission();
-    void firstPressIsSwallowed_data();
-    void firstPressIsSwallowed();
+    void firstKeyIsSwallowedClickPasses_data();
+    void firstKeyIsSwallowedClickPasses();
+    void clickHidingTheSplashReachesItsTarget();
     void splashGoesAwayByItself();
     void helpShowsTheManual();
     void helpOpensOnTheScreen_data();
@@ -53,14 +55,14 @@ void TestSplashHelp::splashNeedsStartUpsPermission()
     QCOMPARE(SplashWnd::current(), splash);
 }
 
-void TestSplashHelp::firstPressIsSwallowed_data()
+void TestSplashHelp::firstKeyIsSwallowedClickPasses_data()
 {
     QTest::addColumn<bool>("mouse");
     QTest::newRow("key") << false;
     QTest::newRow("mouse button") << true;
 }
 
-void TestSplashHelp::firstPressIsSwallowed()
+void TestSplashHelp::firstKeyIsSwallowedClickPasses()
 {
     QFETCH(bool, mouse);
     QMainWindow frame;
@@ -93,9 +95,27 @@ void TestSplashHelp::firstPressIsSwallowed()
     }
     QVERIFY(!SplashWnd::current());
     QTRY_VERIFY(!splash);
-    // Only the press that hid the splash was lost.
+    // Only the key press that hid the splash was lost.
     QTest::keyClick(edit, Qt::Key_B);
     QCOMPARE(edit->text(), mouse ? QStringLiteral("b") : QStringLiteral("ab"));
+}
+
+void TestSplashHelp::clickHidingTheSplashReachesItsTarget()
+{
+    QMainWindow frame;
+    auto* button = new QPushButton(QStringLiteral("OK"), &frame);
+    frame.setCentralWidget(button);
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    int clicks = 0;
+    connect(button, &QPushButton::clicked, this, [&] { ++clicks; });
+
+    SplashWnd::setSplashEnabled(true);
+    QPointer<SplashWnd> splash = SplashWnd::showSplash(&frame);
+    QVERIFY(splash);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(!SplashWnd::current());
+    QCOMPARE(clicks, 1);
 }
 
 void TestSplashHelp::splashGoesAwayByItself()
