@@ -1,6 +1,7 @@
 #include "PPSelFile.h"
 
 #include "IPrompts.h"
+#include "RememberedFolder.h"
 
 #include <QFileInfo>
 #include <QGridLayout>
@@ -105,10 +106,13 @@ void CPPSelFile::OnAddFiles()
 {
     FileRequest request;
     request.title = tr("打开");
-    request.filter = QStringLiteral("Text Files (*.txt);;All Files (*)");
+    request.filter = tr("文本文件 (*.txt);;所有文件 (*)");
+    RememberedFolder last(QStringLiteral("BatchSourceFolder"));
+    request.folder = last.folder();
     const QStringList paths = m_prompts.openFileNames(request);
     if (paths.isEmpty())
         return;
+    last.remember(paths.first());
 
     int nameWidth = m_pList->columnWidth(0);
     int folderWidth = m_pList->columnWidth(1);

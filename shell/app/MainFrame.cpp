@@ -18,6 +18,7 @@
 #include "PreferenceSheet.h"
 #include "PrintJob.h"
 #include "RecentFileMenu.h"
+#include "RememberedFolder.h"
 #include "ReplaceDlg.h"
 #include "SelEngineDlg.h"
 #include "SettingsStore.h"
@@ -733,9 +734,13 @@ void CMainFrame::openWithDialog()
     FileRequest request;
     request.title = tr("打开");
     request.filter = tr("文本文件 (*.txt);;所有文件 (*)");
+    RememberedFolder last(QStringLiteral("OpenFolder"));
+    request.folder = last.folder();
     const QString path = m_prompts.openFileName(request);
-    if (!path.isEmpty())
-        openFile(path);
+    if (path.isEmpty())
+        return;
+    last.remember(path);
+    openFile(path);
 }
 
 CChildFrame* CMainFrame::openFile(const QString& path)

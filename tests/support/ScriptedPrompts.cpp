@@ -136,24 +136,28 @@ PromptAnswer ScriptedPrompts::message(PromptIcon icon, PromptButtons buttons, co
 
 QString ScriptedPrompts::openFileName(const FileRequest& request)
 {
+    m_chooserFolders << request.folder;
     const auto step = take(Kind::OpenFile, request.title);
     return step ? step->text : QString();
 }
 
 QStringList ScriptedPrompts::openFileNames(const FileRequest& request)
 {
+    m_chooserFolders << request.folder;
     const auto step = take(Kind::OpenFiles, request.title);
     return step ? step->paths : QStringList();
 }
 
 QString ScriptedPrompts::saveFileName(const FileRequest& request)
 {
+    m_chooserFolders << request.folder;
     const auto step = take(Kind::SaveFile, request.title);
     return step ? step->text : QString();
 }
 
 QString ScriptedPrompts::existingFolder(const QString& title, const QString& startFolder)
 {
+    m_chooserFolders << startFolder;
     const auto step = take(Kind::Folder, title);
     return step ? step->text : QString();
 }

@@ -8,7 +8,6 @@
 #include "IPrompts.h"
 
 #include <QList>
-
 #include <functional>
 #include <optional>
 
@@ -20,10 +19,10 @@ public:
 
     // Next message box gets answer; expectedText, when not empty, must equal its text.
     ScriptedPrompts& answer(PromptAnswer answer, const QString& expectedText = QString());
-    ScriptedPrompts& openFile(const QString& path);        // "" = cancelled
-    ScriptedPrompts& openFiles(const QStringList& paths);  // empty = cancelled
-    ScriptedPrompts& saveFile(const QString& path);        // "" = cancelled
-    ScriptedPrompts& folder(const QString& path);          // "" = cancelled
+    ScriptedPrompts& openFile(const QString& path);       // "" = cancelled
+    ScriptedPrompts& openFiles(const QStringList& paths); // empty = cancelled
+    ScriptedPrompts& saveFile(const QString& path);       // "" = cancelled
+    ScriptedPrompts& folder(const QString& path);         // "" = cancelled
     ScriptedPrompts& colourChoice(std::optional<QColor> colour);
     // Next exec(): the handler may inspect and change the dialog, and returns
     // the result code exec() gives (e.g. QDialog::Accepted).
@@ -31,6 +30,8 @@ public:
 
     // Texts of all message boxes shown so far, in order.
     QStringList shownMessages() const { return m_shown; }
+    // The starting folder each file or folder chooser was given, in order.
+    QStringList chooserFolders() const { return m_chooserFolders; }
     int pending() const { return int(m_steps.size()); }
     // Fails the test unless every step was used; clears the remaining steps.
     void verifyAllUsed();
@@ -45,7 +46,16 @@ public:
     int exec(QDialog& dialog) override;
 
 private:
-    enum class Kind { Message, OpenFile, OpenFiles, SaveFile, Folder, Colour, Dialog };
+    enum class Kind
+    {
+        Message,
+        OpenFile,
+        OpenFiles,
+        SaveFile,
+        Folder,
+        Colour,
+        Dialog
+    };
     struct Step
     {
         Kind kind;
@@ -57,6 +67,7 @@ private:
     };
     QList<Step> m_steps;
     QStringList m_shown;
+    QStringList m_chooserFolders;
 
     std::optional<Step> take(Kind kind, const QString& what);
 };

@@ -88,6 +88,7 @@ class TestBatchWizard : public QObject
 private Q_SLOTS:
     void pagesInOrder();
     void addFilesSkipsListedPaths();
+    void addFilesStartsInTheLastSourceFolder();
     void removeRenumbers();
     void sortAlternates();
     void nextButton_data();
@@ -145,6 +146,25 @@ void TestBatchWizard::addFilesSkipsListedPaths()
                           QStringLiteral("/s2/|a.txt|2"), QStringLiteral("/s2/|b.txt|3")}));
     QCOMPARE(page.fileCountText(), QStringLiteral("4 个文件"));
     QCOMPARE(page.sources().first(), QStringLiteral("/s1/a.txt"));
+}
+
+void TestBatchWizard::addFilesStartsInTheLastSourceFolder()
+{
+    QTemporaryDir dir;
+    const QString folder = QDir(dir.path()).canonicalPath();
+    QVERIFY(QFile(folder + QStringLiteral("/a.txt")).open(QIODevice::WriteOnly));
+    const QString before = QDir::currentPath();
+    ScriptedPrompts prompts;
+    prompts.openFiles({folder + QStringLiteral("/a.txt")});
+    {
+        CPPSelFile page(prompts);
+        page.addButton()->click();
+    }
+    QDir::setCurrent(before);
+    prompts.openFiles({});
+    CPPSelFile again(prompts);
+    again.addButton()->click();
+    QCOMPARE(prompts.chooserFolders().value(1), folder);
 }
 
 void TestBatchWizard::removeRenumbers()

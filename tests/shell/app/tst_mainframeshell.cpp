@@ -17,6 +17,7 @@
 #include "UserDictDlg.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -55,6 +56,7 @@ private Q_SLOTS:
     void settingsRoundTrip();
     void garbageSettingsFallBack();
     void openAndCloseKeepStamps();
+    void openChooserStartsWhereTheLastFileCameFrom();
     void droppedFilesOpen();
     void statusPanes();
     void menuBarsFollowDocuments();
@@ -155,6 +157,36 @@ void TestMainFrameShell::openAndCloseKeepStamps()
     QCOMPARE(second.mdiArea()->subWindowList().size(), 0);
     QCOMPARE(prompts.shownMessages().size(), 1);
     QVERIFY(prompts.shownMessages().first().contains(QStringLiteral("missing.txt")));
+}
+
+void TestMainFrameShell::openChooserStartsWhereTheLastFileCameFrom()
+{
+    QTemporaryDir dir;
+    const QString folder = QDir(dir.path()).canonicalPath();
+    const QString path = folder + QStringLiteral("/a.txt");
+    QVERIFY(writeFile(path, QByteArray("Hello.\r\n")));
+    const QString before = QDir::currentPath();
+    ScriptedPrompts prompts;
+    {
+        CMainFrame frame(prompts);
+        frame.m_bPromptSelCode = false;
+        frame.show();
+        prompts.openFile(path);
+        frame.onCommand(Cmd::FileOpen);
+        QVERIFY(frame.activeChild());
+        prompts.openFile(QString()); // cancelled
+        frame.onCommand(Cmd::FileOpen);
+        QCOMPARE(prompts.chooserFolders().value(1), folder);
+        // The chosen folder is the current one, so recent files there show by name.
+        QCOMPARE(QDir::currentPath(), folder);
+        QVERIFY(frame.close());
+    }
+    QDir::setCurrent(before);
+    // A later start remembers it too.
+    CMainFrame later(prompts);
+    prompts.openFile(QString());
+    later.onCommand(Cmd::FileOpen);
+    QCOMPARE(prompts.chooserFolders().value(2), folder);
 }
 
 void TestMainFrameShell::droppedFilesOpen()
