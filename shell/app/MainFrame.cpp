@@ -45,6 +45,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+#include <algorithm>
 
 namespace {
 
@@ -324,6 +325,10 @@ void CMainFrame::buildMenus()
     barItems(m_pBarsMenu);
 
     for (QMenu* menu : findChildren<QMenu*>()) {
+        // The recent-file submenus keep the state their list gives their entries.
+        if (std::any_of(m_recentMenus.cbegin(), m_recentMenus.cend(),
+                        [menu](const RecentFileMenu* r) { return r->submenu() == menu; }))
+            continue;
         connect(menu, &QMenu::aboutToShow, this, [this, menu] { refreshMenu(menu); });
         // Shortcuts stay live between menus; a command checks its state when it runs.
         connect(menu, &QMenu::aboutToHide, this, [menu] {

@@ -22,6 +22,8 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QSet>
 #include <QTemporaryDir>
@@ -299,6 +301,26 @@ void TestMainFrameShell::toolBarLabels()
     QCOMPARE(frame.barsMenu()->actions().size(), 4);
 }
 
+// The first entry of each recent-file submenu after its file menu and the
+// submenu were prepared for showing: "enabled", "disabled" or "none".
+static QStringList recentEntries(CMainFrame& frame)
+{
+    QStringList states;
+    for (QMenu* submenu : frame.findChildren<QMenu*>()) {
+        if (submenu->title() != QStringLiteral("最近打开的文件(&M)"))
+            continue;
+        if (auto* fileMenu = qobject_cast<QMenu*>(submenu->parent()))
+            Q_EMIT fileMenu->aboutToShow();
+        Q_EMIT submenu->aboutToShow();
+        const QList<QAction*> actions = submenu->actions();
+        states << (actions.isEmpty()              ? QStringLiteral("none")
+                   : actions.first()->isEnabled() ? QStringLiteral("enabled")
+                                                  : QStringLiteral("disabled"));
+    }
+    states.removeDuplicates();
+    return states;
+}
+
 void TestMainFrameShell::recentFilesAndReload()
 {
     QTemporaryDir dir;
@@ -308,9 +330,11 @@ void TestMainFrameShell::recentFilesAndReload()
     CMainFrame frame(prompts);
     frame.m_bPromptSelCode = false;
     frame.show();
+    QCOMPARE(recentEntries(frame), QStringList{QStringLiteral("disabled")}); // the placeholder
     CChildFrame* child = frame.openFile(path);
     QVERIFY(child);
     QCOMPARE(frame.recentFiles().paths().value(0), QFileInfo(path).absoluteFilePath());
+    QCOMPARE(recentEntries(frame), QStringList{QStringLiteral("enabled")});
 
     // Another program rewrites the file: the next activation offers a reload.
     QVERIFY(writeFile(path, "Second, longer."));
@@ -323,6 +347,20 @@ void TestMainFrameShell::recentFilesAndReload()
     QCOMPARE(frame.CheckExternalChanges(), 1);
     QCOMPARE(child->originalView()->text(), QStringLiteral("Second, longer."));
     QCOMPARE(frame.CheckExternalChanges(), 0);
+
+    // Both file menus list it, enabled, once the window is closed; choosing it opens the file.
+    QVERIFY(child->subWindow()->close());
+    QTRY_VERIFY(!frame.activeChild());
+    QCOMPARE(recentEntries(frame), QStringList{QStringLiteral("enabled")});
+    QMenu* submenu = nullptr;
+    for (QMenu* m : frame.findChildren<QMenu*>())
+        if (m->title() == QStringLiteral("最近打开的文件(&M)"))
+            submenu = m;
+    QVERIFY(submenu);
+    QCOMPARE(submenu->actions().first()->data().toInt(), int(Cmd::RecentFileFirst));
+    submenu->actions().first()->trigger();
+    QVERIFY(frame.activeChild());
+    QCOMPARE(frame.activeChild()->document()->pathName(), QFileInfo(path).absoluteFilePath());
 }
 
 void TestMainFrameShell::dialogs_data()
