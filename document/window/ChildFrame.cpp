@@ -1,9 +1,7 @@
 #include "ChildFrame.h"
 
-#include "CommandIds.h"
 #include "ComparePane.h"
 #include "ComparisonText.h"
-#include "EngineCatalog.h"
 #include "EnginePreparation.h"
 #include "IPrompts.h"
 #include "LockedSplitter.h"
@@ -21,70 +19,11 @@
 
 #include <QCloseEvent>
 #include <QEvent>
-#include <QHash>
-#include <QIcon>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
-#include <QMenu>
 #include <QProgressBar>
 #include <QScrollBar>
-#include <QToolBar>
-#include <QToolButton>
 #include <QVBoxLayout>
-
-namespace {
-
-struct ButtonSpec
-{
-    int command;
-    const char* label;
-    const char* tip;
-    const char* image;
-};
-
-// Label and tooltip of the window's toolbar buttons.
-constexpr ButtonSpec kButtons[] = {
-    {Cmd::ToolbarHanEn, QT_TRANSLATE_NOOP("CChildFrame", "汉英"),
-     QT_TRANSLATE_NOOP("CChildFrame", "汉译英 (F12)"), "hans-en"},
-    {Cmd::ToolbarEnHan, QT_TRANSLATE_NOOP("CChildFrame", "英汉"),
-     QT_TRANSLATE_NOOP("CChildFrame", "英译汉 (F10)"), "en-hans"},
-    {Cmd::ToolbarJaHan, QT_TRANSLATE_NOOP("CChildFrame", "日汉"),
-     QT_TRANSLATE_NOOP("CChildFrame", "日译汉 (F11)"), "ja-hans"},
-    {Cmd::OtherEngine, QT_TRANSLATE_NOOP("CChildFrame", "其他"),
-     QT_TRANSLATE_NOOP("CChildFrame", "其他引擎"), "other"},
-    {Cmd::SwitchText, QT_TRANSLATE_NOOP("CChildFrame", "视图"),
-     QT_TRANSLATE_NOOP("CChildFrame", "切换视图 (F5)"), "view"},
-};
-
-int buttonDirection(int command)
-{
-    switch (command) {
-    case Cmd::ToolbarEnHan:
-        return EngineCatalog::EnToHans;
-    case Cmd::ToolbarJaHan:
-        return EngineCatalog::JaToHans;
-    case Cmd::ToolbarHanEn:
-        return EngineCatalog::HansToEn;
-    default:
-        return -1;
-    }
-}
-
-int directionButton(int direction)
-{
-    switch (direction) {
-    case EngineCatalog::EnToHans:
-        return Cmd::ToolbarEnHan;
-    case EngineCatalog::JaToHans:
-        return Cmd::ToolbarJaHan;
-    case EngineCatalog::HansToEn:
-        return Cmd::ToolbarHanEn;
-    default:
-        return 0;
-    }
-}
-
-} // namespace
 
 CChildFrame::CChildFrame(CParlexDoc* document, IMainFrameLink& main, QWidget* parent)
     : QWidget(parent), m_pDocument(document), m_main(main)
@@ -147,98 +86,9 @@ PrintJob& CChildFrame::printJob()
     return *m_pPrintJob;
 }
 
-void CChildFrame::buildToolBar()
-{
-    Q_INIT_RESOURCE(toolbar);
-    m_pToolBar = new QToolBar(this);
-    m_pToolBar->setObjectName(QStringLiteral("ChildToolBar"));
-    m_pToolBar->setAccessibleName(tr("翻译工具栏"));
-    m_pToolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_pToolBar->setIconSize(QSize(40, 30));
-    m_pToolBar->setMovable(false);
-
-    m_pOtherMenu = new QMenu(this);
-    for (int direction :
-         {EngineCatalog::EnToHant, EngineCatalog::JaToHant, EngineCatalog::HantToEn}) {
-        static const char* const texts[] = {QT_TRANSLATE_NOOP("CChildFrame", "英文->繁体中文(&E)"),
-                                            QT_TRANSLATE_NOOP("CChildFrame", "日文->繁体中文(&J)"),
-                                            QT_TRANSLATE_NOOP("CChildFrame", "繁体中文->英文(&H)")};
-        QAction* a = m_pOtherMenu->addAction(tr(texts[(direction - 1) / 2]));
-        a->setData(EngineCatalog::command(direction));
-        connect(a, &QAction::triggered, this, [this, direction] { EngineCommand(direction); });
-    }
-    m_pSwitchMenu = new QMenu(this);
-    for (int command : {int(Cmd::ReadOriginal), int(Cmd::ReadTranslation), int(Cmd::ReadInStep), 0,
-                        int(Cmd::CompareReading)}) {
-        if (command == 0) {
-            m_pSwitchMenu->addSeparator();
-            continue;
-        }
-        static const QHash<int, const char*> texts = {
-            {Cmd::ReadOriginal, QT_TRANSLATE_NOOP("CChildFrame", "阅读原文(&O)")},
-            {Cmd::ReadTranslation, QT_TRANSLATE_NOOP("CChildFrame", "阅读译文(&T)")},
-            {Cmd::ReadInStep, QT_TRANSLATE_NOOP("CChildFrame", "原译同步(&S)")},
-            {Cmd::CompareReading, QT_TRANSLATE_NOOP("CChildFrame", "对照阅读(&R)\tF6")}};
-        QAction* a = m_pSwitchMenu->addAction(tr(texts.value(command)));
-        a->setData(command);
-        a->setCheckable(true);
-        connect(a, &QAction::triggered, this, [this, command] { runCommand(command); });
-    }
-    connect(m_pSwitchMenu, &QMenu::aboutToShow, this, [this] {
-        for (QAction* a : m_pSwitchMenu->actions()) {
-            if (a->isSeparator())
-                continue;
-            bool checked = false;
-            a->setEnabled(isCommandEnabled(a->data().toInt(), &checked));
-            a->setChecked(checked);
-        }
-    });
-    connect(m_pOtherMenu, &QMenu::aboutToShow, this, [this] {
-        for (QAction* a : m_pOtherMenu->actions())
-            a->setEnabled(isCommandEnabled(a->data().toInt()));
-    });
-
-    for (const ButtonSpec& item : kButtons) {
-        if (item.command == Cmd::SwitchText)
-            m_pToolBar->addSeparator();
-        QAction* action = m_pToolBar->addAction(
-            QIcon(QStringLiteral(":/toolbar/%1.png").arg(QLatin1String(item.image))),
-            tr(item.label));
-        action->setToolTip(tr(item.tip));
-        action->setData(item.command);
-        auto* button = qobject_cast<QToolButton*>(m_pToolBar->widgetForAction(action));
-        button->setObjectName(QStringLiteral("button%1").arg(item.command));
-        button->setAccessibleName(tr(item.label));
-        if (item.command == Cmd::OtherEngine) {
-            button->setMenu(m_pOtherMenu);
-            button->setPopupMode(QToolButton::InstantPopup);
-        } else if (item.command == Cmd::SwitchText) {
-            button->setMenu(m_pSwitchMenu);
-            button->setPopupMode(QToolButton::MenuButtonPopup);
-            connect(action, &QAction::triggered, this, [this] { runCommand(Cmd::SwitchText); });
-        } else {
-            const int direction = buttonDirection(item.command);
-            connect(action, &QAction::triggered, this,
-                    [this, direction] { EngineCommand(direction); });
-        }
-    }
-    // While the window is maximised its toolbar stands in for the main window's bars.
-    m_pToolBar->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_pToolBar, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        if (subWindow() && subWindow()->isMaximized())
-            m_main.showBarsMenu(m_pToolBar->mapToGlobal(at));
-    });
-    m_pLayout->addWidget(m_pToolBar);
-}
-
 void CChildFrame::OnProgressMessage(int done)
 {
     m_main.mainWindow()->setWindowTitle(tr("已完成%1").arg(done));
-}
-
-QToolButton* CChildFrame::toolButton(int command) const
-{
-    return m_pToolBar->findChild<QToolButton*>(QStringLiteral("button%1").arg(command));
 }
 
 CParlexView* CChildFrame::partnerOf(const CParlexView* view) const
@@ -373,96 +223,6 @@ bool CChildFrame::canCompare() const
 bool CChildFrame::canTranslateCurrent(const CParlexView* view) const
 {
     return m_bTranslated && m_nTransState == 2 && !view->m_sentences.empty() && !m_pComparePane;
-}
-
-bool CChildFrame::isCommandEnabled(int id, bool* checked) const
-{
-    if (checked)
-        *checked = false;
-    switch (id) {
-    case Cmd::ReadOriginal:
-    case Cmd::ReadTranslation:
-    case Cmd::ReadInStep:
-        if (checked)
-            *checked = !m_pComparePane && m_nViewMode == id - Cmd::ReadOriginal;
-        return true;
-    case Cmd::SwitchText:
-    case Cmd::FilePrint:
-    case Cmd::FilePrintPreview:
-        return true;
-    case Cmd::OtherEngine:
-        return !m_pComparePane;
-    case Cmd::TranslateCurrent:
-        return canTranslateCurrent(m_pOriginal);
-    case Cmd::ToolbarEnHan:
-    case Cmd::ToolbarJaHan:
-    case Cmd::ToolbarHanEn:
-        return !m_pComparePane;
-    default:
-        if (EngineCatalog::directionOfCommand(id) >= 0)
-            return !m_pComparePane;
-        if (CParlexView::isPaneCommand(id))
-            return activeView()->isCommandEnabled(id, checked);
-        return false;
-    }
-}
-
-bool CChildFrame::runCommand(int id)
-{
-    if (CParlexView::isPaneCommand(id))
-        return activeView()->runCommand(id);
-    if (!isCommandEnabled(id))
-        return EngineCatalog::directionOfCommand(id) >= 0 || id == Cmd::TranslateCurrent ||
-               id == Cmd::OtherEngine || buttonDirection(id) >= 0;
-    switch (id) {
-    case Cmd::ReadOriginal:
-        ShowOriginal();
-        return true;
-    case Cmd::ReadTranslation:
-        ShowTranslation();
-        return true;
-    case Cmd::ReadInStep:
-        ShowBoth();
-        return true;
-    case Cmd::SwitchText:
-        CycleViewMode();
-        return true;
-    case Cmd::TranslateCurrent:
-        TranslateCurrentSentence();
-        return true;
-    case Cmd::FilePrint:
-        printJob().print();
-        return true;
-    case Cmd::FilePrintPreview:
-        printJob().preview();
-        return true;
-    case Cmd::OtherEngine:
-        if (QToolButton* b = toolButton(Cmd::OtherEngine))
-            b->showMenu();
-        return true;
-    default:
-        break;
-    }
-    int direction = EngineCatalog::directionOfCommand(id);
-    if (direction < 0)
-        direction = buttonDirection(id);
-    if (direction < 0)
-        return false;
-    EngineCommand(direction);
-    return true;
-}
-
-void CChildFrame::EngineCommand(int direction)
-{
-    QToolButton* button = toolButton(directionButton(direction));
-    if (button)
-        button->setDown(true);
-    const int previous = m_nDirection;
-    m_nDirection = direction;
-    if (ChangeEngine() == 0)
-        m_nDirection = previous;
-    if (button)
-        button->setDown(false);
 }
 
 int CChildFrame::ChangeEngine()

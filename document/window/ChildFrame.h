@@ -23,6 +23,8 @@ class QProgressBar;
 class QToolBar;
 class QToolButton;
 class QVBoxLayout;
+struct CommandLook;
+template <class Owner> class CommandTable;
 
 class CChildFrame : public QWidget, public IPrintSource
 {
@@ -66,6 +68,9 @@ public:
     bool canTranslateCurrent(const CParlexView* view) const;
     bool canCompare() const;
 
+    // Commands the window handles (ChildFrameCommands.cpp), the panes' included;
+    // runCommand is false when the command is neither the window's nor a pane's.
+    static const CommandLook* commandLook(int id);
     bool isCommandEnabled(int id, bool* checked = nullptr) const;
     bool runCommand(int id);
 
@@ -97,6 +102,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    static const CommandTable<CChildFrame>& commands();
+
     void setPanesReadOnly(bool readOnly);
     void afterRun();
     CParlexDoc* m_pDocument;

@@ -2,6 +2,7 @@
 
 #include "ChildFrame.h"
 #include "CommandIds.h"
+#include "CommandTable.h"
 #include "ParlexView.h"
 
 #include <QContextMenuEvent>
@@ -46,16 +47,11 @@ void CComparePane::showContextMenu(const QPoint& globalPos)
     delete m_pContextMenu;
     m_pContextMenu = new QMenu(this);
     m_pContextMenu->setAttribute(Qt::WA_DeleteOnClose);
+    // The original pane's commands act on the comparison while it is shown.
     CParlexView* owner = m_pFrame->originalView();
-    QAction* copyAction =
-        m_pContextMenu->addAction(tr("复制(&C)\tCtrl+C"), this, &QPlainTextEdit::copy);
-    copyAction->setEnabled(textCursor().hasSelection());
-    QAction* all =
-        m_pContextMenu->addAction(tr("全选(&L)\tCtrl+A"), this, &QPlainTextEdit::selectAll);
-    all->setEnabled(!document()->isEmpty());
-    m_pContextMenu->addSeparator();
-    m_pContextMenu->addAction(tr("关闭对照视图\tESC"), m_pFrame,
-                              [frame = m_pFrame] { frame->runCommand(Cmd::CloseCompare); });
+    addCommandItems(m_pContextMenu, *owner,
+                    {Cmd::EditCopy, Cmd::EditSelectAll, kCommandSeparator, Cmd::CloseCompare});
+    refreshCommandItems(m_pContextMenu, *owner);
     owner->m_bInContextMenu = true;
     connect(m_pContextMenu, &QMenu::aboutToHide, owner,
             [owner] { owner->m_bInContextMenu = false; });

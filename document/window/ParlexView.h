@@ -12,6 +12,8 @@
 
 class CChildFrame;
 class QMenu;
+struct CommandLook;
+template <class Owner> class CommandTable;
 
 class CParlexView : public QPlainTextEdit
 {
@@ -71,9 +73,9 @@ public:
     void SetColours(const QColor& background, const QColor& text, int mask);
     void SetTextSize(int index);
 
-    // Commands the pane handles; runCommand is false when the command is not
-    // the pane's and does nothing while the command is disabled.
-    static bool isPaneCommand(int id);
+    // Commands the pane handles (ParlexViewCommands.cpp); runCommand is false
+    // when the command is not the pane's and does nothing while it is disabled.
+    static const CommandLook* commandLook(int id);
     bool isCommandEnabled(int id, bool* checked = nullptr) const;
     bool runCommand(int id);
 
@@ -103,6 +105,8 @@ protected:
     void insertFromMimeData(const QMimeData* source) override;
 
 private:
+    static const CommandTable<CParlexView>& commands();
+
     CChildFrame* m_pFrame = nullptr;
     GbkPositionMap m_map;
     QMenu* m_pContextMenu = nullptr;

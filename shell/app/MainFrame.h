@@ -29,6 +29,8 @@ class QProgressBar;
 class QTimer;
 class QToolBar;
 class SettingsStore;
+struct CommandLook;
+template <class Owner> class CommandTable;
 
 class CMainFrame : public QMainWindow, public IMainFrameLink
 {
@@ -41,6 +43,9 @@ public:
     CDocTemplate& docTemplate() const { return *m_pTemplate; }
     CChildFrame* activeChild() const;
 
+    // Commands (MainFrameCommands.cpp): the frame's own, and those of the
+    // active document window and its panes.
+    static const CommandLook* commandLook(int command);
     QAction* action(int command) const { return m_actions.value(command); }
     bool isCommandEnabled(int command, bool* checked = nullptr) const;
     // Runs a command as its menu item, button or key would.
@@ -156,8 +161,10 @@ private:
     QMenu* m_pWindowMenu = nullptr;
     QList<QAction*> m_windowList;
 
-    QAction* addCommand(QMenu* menu, int command, const QString& text,
-                        const QList<QKeySequence>& keys = {});
+    static const CommandTable<CMainFrame>& commands();
+    // The frame's one action of a command, made at first use.
+    QAction* commandAction(int command);
+    void addMenuItems(QMenu* menu, std::initializer_list<int> commands);
     void buildMenus();
     void buildToolBar();
     void buildStatusBar();
@@ -168,7 +175,7 @@ private:
     QPlainTextEdit* findTarget() const;
     CParlexView* replaceTarget() const;
     void openWithDialog();
-    void runDialogCommand(int command);
-    void addRecentMenu(QMenu* fileMenu, QAction* before);
+    void editPreferences();
+    void addRecentMenu(QMenu* fileMenu);
     bool reload(QObject* owner, const QString& path);
 };
