@@ -1,23 +1,28 @@
-// Whole-text translation in a real document window (offscreen) against the
-// bare loop over the same text (conversion, sentence split, translation,
-// conversion back, no widgets), with an engine that answers at once; and the
-// time of keeping the partner pane in step after a click in a large document.
+// Whole-text translation in a shown document window (offscreen, painted)
+// against the bare loop over the same text (conversion, sentence split,
+// translation, conversion back, no widgets), both with the shipped
+// English-to-Chinese dictionary engine, at 1, 5 and 50 MB and for one
+// paragraph of 1 MB without a line break: total times, their ratio, and the
+// longest pause of the event loop during the window's run. Then the time of
+// keeping the partner pane in step after a click in a large document.
+//
+//   bench_translation [--sizes 1,5,50]
 
+#include "BenchSupport.h"
 #include "ChildFrame.h"
 #include "DocTemplate.h"
 #include "EngineCatalog.h"
+#include "EventLoopGaps.h"
 #include "IPrompts.h"
 #include "MainFrame.h"
 #include "ParlexView.h"
 #include "SentenceSpan.h"
-#include "TestProgramFolder.h"
 #include "TransEngine.h"
-#include "TranslationObserver.h"
-#include "TranslationWalker.h"
 #include "WideText.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <random>
@@ -44,27 +49,34 @@ public:
     int exec(QDialog&) override { return 0; }
 };
 
-// Paragraphs of two to five sentences, then one long paragraph without a break.
-QString generate(int sentences, int longParagraphBytes)
+QString sentence(std::mt19937& random)
 {
     static const char* const words[] = {"the",    "translation", "engine", "reads",  "every",
                                         "long",   "sentence",    "and",    "writes", "its",
                                         "result", "into",        "a",      "pane",   "quickly",
                                         "while",  "user",        "waits",  "for",    "it"};
+    QString text;
+    const int count = 12 + int(random() % 8);
+    for (int w = 0; w < count; ++w) {
+        QString word = QString::fromLatin1(words[random() % 20]);
+        if (w == 0)
+            word[0] = word[0].toUpper();
+        text += word;
+        text += w + 1 < count ? QLatin1Char(' ') : QLatin1Char('.');
+    }
+    return text;
+}
+
+// Paragraphs of two to five sentences up to about the given size.
+QString paragraphs(qsizetype bytes)
+{
     std::mt19937 random(7);
     QString text;
-    text.reserve(sentences * 110 + longParagraphBytes + 64);
+    text.reserve(bytes + 256);
     int inParagraph = 0;
     int paragraphLength = 3;
-    for (int s = 0; s < sentences; ++s) {
-        const int count = 12 + int(random() % 8);
-        for (int w = 0; w < count; ++w) {
-            QString word = QString::fromLatin1(words[random() % 20]);
-            if (w == 0)
-                word[0] = word[0].toUpper();
-            text += word;
-            text += w + 1 < count ? QLatin1Char(' ') : QLatin1Char('.');
-        }
+    while (text.size() < bytes) {
+        text += sentence(random);
         if (++inParagraph == paragraphLength) {
             text += QStringLiteral("\r\n");
             inParagraph = 0;
@@ -75,21 +87,47 @@ QString generate(int sentences, int longParagraphBytes)
     }
     if (inParagraph != 0)
         text += QStringLiteral("\r\n");
-    while (longParagraphBytes > 0) {
-        const QString sentence = QStringLiteral("A sentence inside one long paragraph goes on. ");
-        text += sentence;
-        longParagraphBytes -= int(sentence.size());
-    }
+    return text;
+}
+
+// One paragraph of about the given size, without a line break inside.
+QString oneParagraph(qsizetype bytes)
+{
+    std::mt19937 random(9);
+    QString text;
+    text.reserve(bytes + 256);
+    while (text.size() < bytes)
+        text += sentence(random) + QLatin1Char(' ');
     text += QStringLiteral("\r\n");
     return text;
 }
 
-// The loop as the engine layer alone would run it, on GBK text.
+// Translates n units at cursor, records the pair and appends the GBK translation.
+void bareSentence(CTransEngine& engine, const char16_t* cursor, int n,
+                  std::vector<char16_t>& buffer, std::string& translation, SentenceTable& original,
+                  SentenceTable& translated, int& p, int& q)
+{
+    CWideText sentence;
+    sentence.SetWide(cursor, n);
+    sentence.ToNarrow(936);
+    const int m = sentence.NarrowLength();
+    if (buffer.size() < std::size_t(8 * n))
+        buffer.resize(std::size_t(8 * n));
+    if (engine.SimpleTransSent(sentence.GetWide(), buffer.data(), 8 * n, 0) == 0) {
+        CWideText result;
+        result.SetWide(buffer.data());
+        translation += result.ToNarrow(936);
+        const int t = result.NarrowLength();
+        original.push_back({p, m});
+        translated.push_back({q, t});
+        q += t;
+    }
+    p += m;
+}
+
+// The loop as the engine layer alone would run it, on GBK text, loading the engine included.
 double bareLoop(const QString& text, int& sentencesOut)
 {
-    CTransEngine engine;
-    if (!engine.Load(EngineCatalog::EnToHans))
-        return -1;
     CWideText whole;
     whole.SetWide(reinterpret_cast<const char16_t*>(text.utf16()), int(text.size()));
     const char* narrow = whole.ToNarrow(936);
@@ -97,6 +135,11 @@ double bareLoop(const QString& text, int& sentencesOut)
 
     QElapsedTimer timer;
     timer.start();
+    CTransEngine engine;
+    if (!engine.Load(EngineCatalog::EnToHans))
+        return -1;
+    engine.LoadProfessionalDictionaries(0);
+    engine.LoadUserDictionary(0);
     std::vector<char16_t> buffer(8192);
     std::string translation;
     SentenceTable original;
@@ -118,53 +161,14 @@ double bareLoop(const QString& text, int& sentencesOut)
                 --n;
             if (n == 0)
                 break;
-            CWideText sentence;
-            sentence.SetWide(cursor, n);
-            sentence.ToNarrow(936);
-            const int m = sentence.NarrowLength();
-            std::vector<char16_t> own;
-            char16_t* out = buffer.data();
-            if (8 * n > 8192) {
-                own.resize(std::size_t(8 * n));
-                out = own.data();
-            }
-            if (engine.SimpleTransSent(sentence.GetWide(), out, 8 * n, 0) == 0) {
-                CWideText result;
-                result.SetWide(out);
-                translation += result.ToNarrow(936);
-                const int t = result.NarrowLength();
-                original.push_back({p, m});
-                translated.push_back({q, t});
-                q += t;
-            }
+            bareSentence(engine, cursor, n, buffer, translation, original, translated, p, q);
             cursor += n;
-            p += m;
             n = length - int(cursor - paragraph.GetWide());
         }
         // The rest of the paragraph before its line break is one more sentence.
         const int left = length - int(cursor - paragraph.GetWide());
-        if (left - 2 > 0) {
-            CWideText sentence;
-            sentence.SetWide(cursor, left - 2);
-            sentence.ToNarrow(936);
-            const int m = sentence.NarrowLength();
-            std::vector<char16_t> own;
-            char16_t* out = buffer.data();
-            if (8 * (left - 2) > 8192) {
-                own.resize(std::size_t(8 * (left - 2)));
-                out = own.data();
-            }
-            if (engine.SimpleTransSent(sentence.GetWide(), out, 8 * (left - 2), 0) == 0) {
-                CWideText result;
-                result.SetWide(out);
-                translation += result.ToNarrow(936);
-                const int t = result.NarrowLength();
-                original.push_back({p, m});
-                translated.push_back({q, t});
-                q += t;
-            }
-            p += m;
-        }
+        if (left - 2 > 0)
+            bareSentence(engine, cursor, left - 2, buffer, translation, original, translated, p, q);
         translation += "\r\n";
         p += 2;
         q += 2;
@@ -174,92 +178,95 @@ double bareLoop(const QString& text, int& sentencesOut)
     return double(timer.nsecsElapsed()) / 1e9;
 }
 
-// The shared walk alone, its observer doing nothing.
-double walkerAlone(const QString& text)
+struct WindowFigures
 {
-    class Quiet : public ITranslationObserver
-    {
-    public:
-        bool skipFailedSentence(int) override { return true; }
-    } quiet;
-    CTransEngine engine;
-    if (!engine.Load(EngineCatalog::EnToHans))
-        return -1;
-    QElapsedTimer timer;
-    timer.start();
-    CTranslationWalker walker(engine, quiet);
-    SentenceTable original;
-    SentenceTable translated;
-    walker.translateText(text, original, translated);
-    return double(timer.nsecsElapsed()) / 1e9;
-}
+    double seconds = 0;
+    qint64 longestGapMs = 0;
+    int gapsOver100 = 0;
+    int sentences = 0;
+    CChildFrame* child = nullptr;
+};
 
-double windowRun(CMainFrame& frame, const QString& text, int& sentencesOut,
-                 CChildFrame** childOut = nullptr)
+WindowFigures windowRun(CMainFrame& frame, const QString& text)
 {
+    WindowFigures figures;
     CChildFrame* child = frame.docTemplate().newDocument();
     child->originalView()->setText(text);
     QCoreApplication::processEvents();
     child->m_nDirection = EngineCatalog::EnToHans;
+    EventLoopGaps gaps;
+    gaps.start();
     QElapsedTimer timer;
     timer.start();
     child->ChangeEngine();
-    const double seconds = double(timer.nsecsElapsed()) / 1e9;
-    sentencesOut = int(child->originalView()->m_sentences.size());
-    if (childOut)
-        *childOut = child;
-    return seconds;
+    figures.seconds = double(timer.nsecsElapsed()) / 1e9;
+    gaps.stop();
+    figures.longestGapMs = gaps.longestMs();
+    figures.gapsOver100 = gaps.overLimit();
+    figures.sentences = int(child->originalView()->m_sentences.size());
+    figures.child = child;
+    return figures;
+}
+
+void closeWindow(CChildFrame* child)
+{
+    child->originalView()->setModified(false);
+    child->translationView()->setModified(false);
+    child->requestClose();
+    QCoreApplication::processEvents();
+}
+
+void compare(CMainFrame& frame, const char* what, const QString& text, int rounds)
+{
+    double bare = 1e9;
+    WindowFigures best;
+    best.seconds = 1e9;
+    int bareSentences = 0;
+    qint64 longest = 0;
+    int over = 0;
+    // The machine is shared: the best of the rounds for the times, the worst pause of all.
+    for (int round = 0; round < rounds; ++round) {
+        bare = std::min(bare, bareLoop(text, bareSentences));
+        WindowFigures run = windowRun(frame, text);
+        longest = std::max(longest, run.longestGapMs);
+        over = std::max(over, run.gapsOver100);
+        if (run.seconds < best.seconds)
+            best = run;
+        closeWindow(run.child);
+    }
+    std::printf("%-24s %6.2f MB %8d sentences  bare %8.3f s  window %8.3f s  ratio %5.2f  "
+                "longest pause %5lld ms (%d over 100 ms)%s\n",
+                what, text.size() / 1048576.0, best.sentences, bare, best.seconds,
+                best.seconds / bare, static_cast<long long>(longest), over,
+                best.sentences == bareSentences ? "" : "  SENTENCE COUNTS DIFFER");
+    std::fflush(stdout);
 }
 
 } // namespace
 
 int main(int argc, char* argv[])
 {
+    QTemporaryDir user;
+    BenchSupport::useShippedEngines(user.path());
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    TestProgramFolder folder;
-    if (!folder.installEngine(EngineCatalog::EnToHans, {QStringLiteral("log=0")})) {
-        std::fprintf(stderr, "cannot install the test engine\n");
-        return 1;
-    }
+    const QList<int> sizes = BenchSupport::sizesFromArguments(app.arguments(), {1, 5, 50});
     CountingPrompts prompts;
     CMainFrame frame(prompts);
     frame.resize(1200, 800);
     frame.show();
+    QCoreApplication::processEvents();
 
-    // The machine is shared: the best of three runs of each.
-    const QString text = generate(50000, 200 * 1024);
-    int bareSentences = 0;
-    int windowSentences = 0;
-    double bare = 1e9;
-    double window = 1e9;
-    for (int round = 0; round < 3; ++round) {
-        bare = std::min(bare, bareLoop(text, bareSentences));
-        window = std::min(window, windowRun(frame, text, windowSentences));
+    std::printf("targets: ratio <= 1.2, longest pause <= 100 ms\n");
+    for (int mb : sizes) {
+        const QString label = QStringLiteral("%1 MB of paragraphs").arg(mb);
+        compare(frame, qPrintable(label), paragraphs(qsizetype(mb) << 20), mb >= 50 ? 1 : 3);
     }
-    std::printf("text: %.2f MB, %d sentences (bare loop %d)\n", text.size() / 1048576.0,
-                windowSentences, bareSentences);
-    std::printf("bare loop:       %.3f s\n", bare);
-    std::printf("walk, no widget: %.3f s\n", walkerAlone(text));
-    std::printf("document window: %.3f s\n", window);
-    std::printf("ratio:           %.2f (target <= 1.5)\n", window / bare);
+    compare(frame, "one paragraph of 1 MB", oneParagraph(qsizetype(1) << 20), 1);
 
-    // The long paragraph alone, to show it does not grow with the square of its length.
-    for (int kb : {100, 200, 400}) {
-        const QString lone = generate(0, kb * 1024);
-        int b = 0;
-        int w = 0;
-        const double bareLone = bareLoop(lone, b);
-        const double windowLone = windowRun(frame, lone, w);
-        std::printf("one paragraph of %d KB: bare %.3f s, window %.3f s\n", kb, bareLone,
-                    windowLone);
-    }
-
-    CChildFrame* big = nullptr;
-    int bigSentences = 0;
-    const double bigRun = windowRun(frame, generate(100000, 0), bigSentences, &big);
-    std::printf("document of %d sentences translated in %.3f s\n", bigSentences, bigRun);
-    CParlexView* original = big->originalView();
+    const WindowFigures big = windowRun(frame, paragraphs(qsizetype(9) << 20));
+    std::printf("document of %d sentences translated in %.3f s\n", big.sentences, big.seconds);
+    CParlexView* original = big.child->originalView();
     const SentenceTable& table = original->m_sentences;
     // A click lands where the source pane shows text: scroll it there and let
     // it paint first. Random places make the partner lay out a new region
@@ -276,7 +283,7 @@ int main(int argc, char* argv[])
             QCoreApplication::processEvents();
             QElapsedTimer timer;
             timer.start();
-            big->SyncPartnerSelection(original);
+            big.child->SyncPartnerSelection(original);
             times.push_back(double(timer.nsecsElapsed()) / 1e6);
             QCoreApplication::processEvents();
         }
