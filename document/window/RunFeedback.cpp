@@ -9,7 +9,6 @@
 #include <QProgressBar>
 #include <QWidget>
 #include <QWindow>
-#include <algorithm>
 
 CRunFeedback::CRunFeedback(Kind kind, CParlexView* original, CParlexView* translation,
                            QProgressBar* progress, IPrompts& prompts, QWidget* mainWindow)
@@ -81,21 +80,40 @@ bool CRunFeedback::ask(const QString& text)
     return yes;
 }
 
+void CRunFeedback::insertPending(bool all)
+{
+    const qsizetype open = m_strPending.size() - m_nPendingLines;
+    const qsizetype lineAfter = (m_nPendingLines > 0 ? 0 : m_nPaneLineUnits) + open;
+    const qsizetype take =
+        all || lineAfter <= kLongLineUnits ? m_strPending.size() : m_nPendingLines;
+    if (take == 0)
+        return;
+    m_pTranslation->appendText(m_strPending.left(take));
+    m_nPaneLineUnits = take > m_nPendingLines ? lineAfter : 0;
+    if (take < m_strPending.size())
+        m_strPending.remove(0, take);
+    else
+        m_strPending.clear();
+    m_nPendingLines = 0;
+}
+
 void CRunFeedback::flush()
 {
-    const qint64 began = m_clock.elapsed();
-    if (!m_strPending.isEmpty()) {
-        m_pTranslation->appendText(m_strPending);
-        m_strPending.clear();
-    }
-    if (m_kind == Kind::WholeText && m_nSentenceStart >= 0)
-        m_pOriginal->setSelection(m_nSentenceStart, m_nSentenceStart + m_nSentenceLength);
+    insertPending(false);
     if (m_pProgress)
         m_pProgress->setValue(m_nProgress);
     QCoreApplication::processEvents();
-    // Long lines make each batch dearer; the widget work stays a bounded share of the run.
-    const qint64 cost = m_clock.elapsed() - began;
-    m_nNextFlush = m_clock.elapsed() + std::max<qint64>(kIntervalMs, 3 * cost);
+    const qint64 now = m_clock.elapsed();
+    if (m_kind == Kind::WholeText && m_nSentenceStart >= 0 && now >= m_nNextHighlight) {
+        // Moving the highlight inside a long paragraph measures the whole
+        // paragraph again; it gets an event-loop turn of its own and comes
+        // less often the dearer it is.
+        m_pOriginal->setSelection(m_nSentenceStart, m_nSentenceStart + m_nSentenceLength);
+        const qint64 cost = m_clock.elapsed() - now;
+        QCoreApplication::processEvents();
+        m_nNextHighlight = m_clock.elapsed() + 3 * cost;
+    }
+    m_nNextFlush = m_clock.elapsed() + kIntervalMs;
 }
 
 bool CRunFeedback::continueRun()
@@ -131,6 +149,9 @@ void CRunFeedback::sentenceStarted(int p, int m)
 
 void CRunFeedback::appendTranslation(const QString& text)
 {
+    const qsizetype lastBreak = text.lastIndexOf(u'\n');
+    if (lastBreak >= 0)
+        m_nPendingLines = m_strPending.size() + lastBreak + 1;
     m_strPending += text;
 }
 
@@ -143,10 +164,7 @@ void CRunFeedback::progress(int value)
 
 void CRunFeedback::finish()
 {
-    if (!m_strPending.isEmpty()) {
-        m_pTranslation->appendText(m_strPending);
-        m_strPending.clear();
-    }
+    insertPending(true);
     if (m_pProgress)
         m_pProgress->setValue(m_nProgress);
 }

@@ -2,9 +2,11 @@
 // What the user sees of a translation walk: the translation growing, the
 // sentence being translated highlighted, the progress bar moving, and for a
 // whole-text run a click on the main window offering to stop. The walk stays
-// on the interface thread; the widget work is done in batches at a bounded
-// rate because appending piece by piece to a long line grows with the square
-// of its length. While a whole-text run lasts, other input is discarded.
+// on the interface thread; the widget work is done in batches at a fixed
+// rate, so the event loop never waits much longer than one interval. Text only
+// ever goes to the end of the pane. A paragraph whose translation grows long
+// is held back until it ends: every insertion into a line lays out the whole
+// line again. While a whole-text run lasts, other input is discarded.
 
 #include "TranslationObserver.h"
 
@@ -42,8 +44,10 @@ public:
     void appendTranslation(const QString& text) override;
     void progress(int value) override;
 
-    // Shortest time between two batches of widget work.
+    // Time between two batches of widget work.
     static constexpr int kIntervalMs = 40;
+    // Units of the pane's last line beyond which the rest of its paragraph waits for its end.
+    static constexpr int kLongLineUnits = 4096;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -56,7 +60,11 @@ private:
     IPrompts& m_prompts;
     QWidget* m_pMainWindow;
 
+    // Translation not yet in the pane: whole lines, then the open paragraph's text.
     QString m_strPending;
+    qsizetype m_nPendingLines = 0;
+    // Units of the pane's last line, the one the open paragraph grows.
+    qsizetype m_nPaneLineUnits = 0;
     int m_nSentenceStart = -1;
     int m_nSentenceLength = 0;
     int m_nProgress = 0;
@@ -64,8 +72,10 @@ private:
     bool m_bInPrompt = false;
     QElapsedTimer m_clock;
     qint64 m_nNextFlush = 0;
+    qint64 m_nNextHighlight = 0;
 
     void flush();
+    void insertPending(bool all);
     bool belongsToMainWindow(QObject* object) const;
     bool ask(const QString& text);
 };

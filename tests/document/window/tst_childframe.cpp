@@ -91,6 +91,8 @@ private Q_SLOTS:
     void failedSentence();
     void cancelledByClick_data();
     void cancelledByClick();
+    void longParagraph_data();
+    void longParagraph();
     void clickSelectsPartnerSentence();
     void charactersGbkLacks();
     void pasteCutUndoShiftTable();
@@ -278,6 +280,43 @@ void TestChildFrame::cancelledByClick()
     QCOMPARE(f.org->m_sentences.empty(), stop);
     QVERIFY(f.frame->m_bTranslated);
     QVERIFY(!f.host.isBusy());
+}
+
+void TestChildFrame::longParagraph_data()
+{
+    QTest::addColumn<bool>("fails");
+    QTest::newRow("completed") << false;
+    QTest::newRow("failed inside it") << true;
+}
+
+// A paragraph whose translation grows long reaches the pane whole and in
+// order, also when the run ends inside it.
+void TestChildFrame::longParagraph()
+{
+    QFETCH(bool, fails);
+    Fixture f({QStringLiteral("fail=Stop")});
+    QString text = QStringLiteral("Short one.\r\n");
+    QString expected = QStringLiteral("[Short one.]\r\n");
+    for (int i = 0; i < 3000; ++i) {
+        text += QStringLiteral("Word %1. ").arg(i);
+        expected += QStringLiteral("[Word %1. ]").arg(i);
+    }
+    if (fails) {
+        text += QStringLiteral("Stop. After.\r\nLast.\r\n");
+        f.prompts.answer(PromptAnswer::No,
+                         QStringLiteral("翻译句子失败，该句长度为 6 字。\n还要继续翻译吗？"));
+        f.prompts.answer(PromptAnswer::Ok, QStringLiteral("翻译失败"));
+    } else {
+        text += QStringLiteral("After.\r\nLast.\r\n");
+        expected += QStringLiteral("[After.]\r\n[Last.]\r\n");
+    }
+    f.translate(text);
+    QCOMPARE(f.trans->text(), expected);
+    QCOMPARE(f.org->m_sentences.size(), f.trans->m_sentences.size());
+    QCOMPARE(f.trans->m_sentences.size(), std::size_t(fails ? 3001 : 3003));
+    const SentenceSpan& last = f.trans->m_sentences.back();
+    QCOMPARE(last.start + last.length, f.trans->textBytes() - (fails ? 0 : 2));
+    QCOMPARE(f.frame->m_nTransState, fails ? 1 : 2);
 }
 
 void TestChildFrame::clickSelectsPartnerSentence()
