@@ -1,74 +1,142 @@
-// Opening a large BIG5 file: ReadFileText plus putting the text into a plain
-// text edit, against the system's iconv converting the same file plus the
-// same edit taking the converted text. Also the peak memory of our path.
+// Opening a large BIG5 text in the shown main frame (offscreen, painted)
+// against a bare window with one plain text edit that reads, decodes and
+// shows the same file, at 1, 5 and 50 MB; then the memory after translating
+// it against the bare window holding both texts. Each figure comes from a
+// fresh process, so memory is not left over from an earlier step.
+//
+//   bench_fileopen [--sizes 1,5,50]
 
+#include "BareTranslation.h"
+#include "BenchSupport.h"
+#include "ChildFrame.h"
 #include "CodePage.h"
-#include "FileText.h"
+#include "DocTemplate.h"
+#include "EngineCatalog.h"
+#include "IPrompts.h"
+#include "MainFrame.h"
+#include "ParlexView.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QTextStream>
-#include <algorithm>
 #include <cstdio>
-#include <vector>
 
 namespace {
 
-constexpr qint64 kFileSize = qint64(50) * 1024 * 1024;
-
-// Peak resident memory of this process so far, in KiB.
-qint64 peakKiB()
+class SilentPrompts : public IPrompts
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
+public:
+    PromptAnswer message(PromptIcon, PromptButtons, const QString& text, const QString&) override
+    {
+        std::fprintf(stderr, "unexpected prompt: %s\n", qPrintable(text));
+        return PromptAnswer::Yes;
     }
-    return -1;
-}
+    QString openFileName(const FileRequest&) override { return {}; }
+    QStringList openFileNames(const FileRequest&) override { return {}; }
+    QString saveFileName(const FileRequest&) override { return {}; }
+    QString existingFolder(const QString&, const QString&) override { return {}; }
+    std::optional<QColor> colour(const QColor&, const QString&) override { return {}; }
+    int exec(QDialog&) override { return 0; }
+};
 
-// About 1 MiB of BIG5 text: lines of Traditional Chinese with some Latin.
-QByteArray chunk()
+// English sentences with some Traditional Chinese, in BIG5, about mb MB.
+QByteArray big5Text(int mb)
 {
-    const QString hanzi = QStringLiteral(
-        "翻譯系統將全文逐句送入引擎並把譯文依序附加於譯文窗格之後使用者可以隨時停止臺灣香港澳門"
-        "繁體中文測試資料檔案開啟與儲存編碼選擇預覽對話方塊");
-    QString text;
+    QString piece;
     int line = 0;
-    while (text.size() < 540 * 1024) {
-        const int start = (line * 7) % hanzi.size();
-        QString row = hanzi.mid(start) + hanzi.left(start);
-        row.truncate(30 + line % 20);
-        text +=
-            row + QStringLiteral(" Line %1, ASCII mixed in. ").arg(line) + QStringLiteral("\r\n");
-        ++line;
+    while (piece.size() < 256 * 1024) {
+        piece += QStringLiteral("The reader opens line %1 of the file and shows it at once. "
+                                "翻譯系統測試資料 It goes on with a second sentence.\r\n")
+                     .arg(line++);
     }
-    return CodePage::encode(text, CodePage::Big5);
+    const QByteArray chunk = CodePage::encode(piece, CodePage::Big5);
+    QByteArray out;
+    out.reserve(qsizetype(mb) << 20);
+    while (out.size() < (qsizetype(mb) << 20))
+        out += chunk;
+    return out;
 }
 
-bool writeTestFile(const QString& path)
+void waitPainted()
 {
-    const QByteArray piece = chunk();
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+}
+
+// One child process: prints "<milliseconds> <resident MiB>".
+int child(const QString& mode, const QString& path)
+{
+    SilentPrompts prompts;
+    if (mode.startsWith(QLatin1String("bare"))) {
+        QWidget window;
+        auto* layout = new QHBoxLayout(&window);
+        auto* original = new QPlainTextEdit(&window);
+        layout->addWidget(original);
+        QPlainTextEdit* translation = nullptr;
+        if (mode == QLatin1String("bare-translated")) {
+            translation = new QPlainTextEdit(&window);
+            layout->addWidget(translation);
+        }
+        window.resize(1200, 800);
+        window.show();
+        waitPainted();
+        QElapsedTimer timer;
+        timer.start();
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return 1;
+        original->setPlainText(CodePage::decode(file.readAll(), CodePage::Big5));
+        waitPainted();
+        const double ms = timer.nsecsElapsed() / 1e6;
+        if (translation) {
+            int sentences = 0;
+            QByteArray gbk;
+            BareTranslation(original->toPlainText(), sentences, &gbk);
+            translation->setPlainText(CodePage::decode(gbk, CodePage::Gbk));
+            waitPainted();
+        }
+        std::printf("%.1f %.1f\n", ms, BenchSupport::residentMiB());
+        return 0;
+    }
+    CMainFrame frame(prompts);
+    frame.m_bPromptSelCode = false;
+    frame.m_nDefCode = CodePage::toEncodingIndex(CodePage::Big5);
+    frame.resize(1200, 800);
+    frame.show();
+    waitPainted();
+    QElapsedTimer timer;
+    timer.start();
+    CChildFrame* opened = frame.docTemplate().openDocument(path);
+    waitPainted();
+    const double ms = timer.nsecsElapsed() / 1e6;
+    if (!opened)
+        return 1;
+    if (mode == QLatin1String("translated")) {
+        opened->m_nDirection = EngineCatalog::EnToHans;
+        opened->ChangeEngine();
+        waitPainted();
+    }
+    std::printf("%.1f %.1f\n", ms, BenchSupport::residentMiB());
+    return 0;
+}
+
+bool runChild(const QString& mode, const QString& path, double& ms, double& mib)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), mode, path});
+    if (!process.waitForFinished(-1) || process.exitCode() != 0)
         return false;
-    for (qint64 written = 0; written < kFileSize; written += piece.size()) {
-        if (file.write(piece) != piece.size())
-            return false;
-    }
+    const QList<QByteArray> figures = process.readAllStandardOutput().trimmed().split(' ');
+    if (figures.size() != 2)
+        return false;
+    ms = figures[0].toDouble();
+    mib = figures[1].toDouble();
     return true;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 } // namespace
@@ -77,72 +145,40 @@ int main(int argc, char* argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-
+    QTemporaryDir user;
+    if (argc == 4 && qstrcmp(argv[1], "--child") == 0) {
+        BenchSupport::useShippedEngines(user.path());
+        QApplication app(argc, argv);
+        return child(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    }
+    QCoreApplication app(argc, argv);
+    const QList<int> sizes = BenchSupport::sizesFromArguments(app.arguments(), {1, 5, 50});
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("big5.txt"));
-    const QString converted = dir.filePath(QStringLiteral("gbk.txt"));
-    if (!dir.isValid() || !writeTestFile(path)) {
-        std::fprintf(stderr, "cannot write the test file\n");
-        return 1;
-    }
-    const qint64 fileSize = QFile(path).size();
-    std::printf("file: %.1f MB BIG5\n", fileSize / 1048576.0);
-
-    const int runs = 3;
-    std::vector<double> ours, theirs, iconvOnly, readOnly;
-    qint64 peakBefore = 0, peakAfter = 0;
-    for (int run = 0; run < runs; ++run) {
-        {
-            if (run == 0)
-                peakBefore = peakKiB();
-            QPlainTextEdit edit;
-            QElapsedTimer timer;
-            timer.start();
-            FileTextResult result = ReadFileText(path, CodePage::Big5);
-            if (!result.ok()) {
-                std::fprintf(stderr, "ReadFileText failed\n");
-                return 1;
-            }
-            readOnly.push_back(timer.nsecsElapsed() / 1e6);
-            edit.setPlainText(result.text);
-            ours.push_back(timer.nsecsElapsed() / 1e6);
-            if (run == 0)
-                peakAfter = peakKiB();
+    std::printf("targets: open <= 1.1x the bare window; memory after open <= 1.1x the bare "
+                "window (plus the tables), after translation <= 2x the bare window with both "
+                "texts\n");
+    for (int mb : sizes) {
+        const QString path = dir.filePath(QStringLiteral("big5-%1.txt").arg(mb));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(big5Text(mb)) < 0)
+            return 1;
+        file.close();
+        double bareMs = 0, bareMiB = 0, oursMs = 0, oursMiB = 0, ignored = 0, bareBoth = 0,
+               oursBoth = 0;
+        if (!runChild(QStringLiteral("bare"), path, bareMs, bareMiB) ||
+            !runChild(QStringLiteral("open"), path, oursMs, oursMiB) ||
+            !runChild(QStringLiteral("bare-translated"), path, ignored, bareBoth) ||
+            !runChild(QStringLiteral("translated"), path, ignored, oursBoth)) {
+            std::fprintf(stderr, "a measuring process failed\n");
+            return 1;
         }
-        {
-            QPlainTextEdit edit;
-            QElapsedTimer timer;
-            timer.start();
-            const int status = QProcess::execute(QStringLiteral("iconv"),
-                                                 {QStringLiteral("-f"), QStringLiteral("BIG5"),
-                                                  QStringLiteral("-t"), QStringLiteral("GBK"),
-                                                  QStringLiteral("-o"), converted, path});
-            const double iconvMs = timer.nsecsElapsed() / 1e6;
-            if (status != 0) {
-                std::fprintf(stderr, "iconv failed (%d)\n", status);
-                return 1;
-            }
-            QFile gbk(converted);
-            if (!gbk.open(QIODevice::ReadOnly))
-                return 1;
-            const QString text = CodePage::decode(gbk.readAll(), CodePage::Gbk);
-            timer.restart();
-            edit.setPlainText(text);
-            theirs.push_back(iconvMs + timer.nsecsElapsed() / 1e6);
-            iconvOnly.push_back(iconvMs);
-        }
+        std::printf("%3d MB BIG5: open %8.1f ms, bare %8.1f ms, ratio %5.2f | memory after open "
+                    "%7.1f MiB, bare %7.1f MiB, ratio %5.2f | after translation %7.1f MiB, bare "
+                    "%7.1f MiB, ratio %5.2f\n",
+                    mb, oursMs, bareMs, oursMs / bareMs, oursMiB, bareMiB, oursMiB / bareMiB,
+                    oursBoth, bareBoth, oursBoth / bareBoth);
+        std::fflush(stdout);
+        QFile::remove(path);
     }
-
-    const double a = median(ours), b = median(theirs);
-    std::printf("ReadFileText + setPlainText:           %8.1f ms (median of %d; ReadFileText "
-                "alone %.1f ms)\n",
-                a, runs, median(readOnly));
-    std::printf("iconv -f BIG5 -t GBK + setPlainText:   %8.1f ms (iconv alone %.1f ms)\n", b,
-                median(iconvOnly));
-    std::printf("ratio: %.2f (target <= 1.3)\n", a / b);
-    std::printf("peak memory: %.1f MB before, %.1f MB after the first open: %.1fx the file "
-                "(target < 10x)\n",
-                peakBefore / 1024.0, peakAfter / 1024.0, peakAfter * 1024.0 / double(fileSize));
     return 0;
 }
