@@ -1,6 +1,7 @@
 #include "ChineseEnglish.h"
 
 #include "OutputText.h"
+#include "TechnicalSpans.h"
 #include "TextUnits.h"
 
 #include <cmath>
@@ -12,7 +13,7 @@ namespace {
 constexpr int kLongestWord = 16;
 // Glossary words always win the segmentation over whatever else covers them.
 constexpr double kUserScore = 1000.0;
-constexpr double kProfessionalScore = 500.0;
+constexpr double kProfessionalBonus = 12.0; // in log units of frequency
 constexpr uint32_t kFunctionWeight = 5000;
 
 enum class PunctKind
@@ -117,14 +118,18 @@ double ChineseEnglish::wordScore(std::u16string_view word) const
 {
     if (m_user && m_user->find(word))
         return kUserScore * double(word.size());
-    if (m_professional && m_professional->find(word))
-        return kProfessionalScore * double(word.size());
+    // A professional word is preferred, not forced: a single character of it must
+    // not break up the words it stands in ("本" of "日本").
+    const double bonus =
+        word.size() >= 2 && m_professional && m_professional->find(word) ? kProfessionalBonus : 0;
     uint32_t weight = m_function.find(word) ? kFunctionWeight : 0;
     // A word without a gloss would only be spelt out character by character.
     if (const auto hit = m_words.find(word); hit && (!hit->value.empty() || word.size() == 1))
         weight = std::max(weight, std::max<uint32_t>(hit->weight, 1));
     if (weight > 0)
-        return std::log(double(weight)) - m_logTotal;
+        return std::log(double(weight)) - m_logTotal + bonus;
+    if (bonus > 0)
+        return -m_logTotal + bonus;
     return word.size() == 1 ? -m_logTotal : -INFINITY;
 }
 
@@ -209,11 +214,26 @@ std::u16string ChineseEnglish::translate(std::u16string_view sentence)
         converted = m_toSimplified.convert(sentence);
         sentence = converted;
     }
+    if (TechnicalSpans::looksLikeCode(sentence))
+        return std::u16string(sentence);
     OutputText out(true);
     std::vector<std::u16string_view> words;
+    const std::vector<TechnicalSpans::Span> spans = TechnicalSpans::asciiRuns(sentence);
+    size_t nextSpan = 0;
+    size_t firstName = std::u16string::npos; // where the first name went in the output
     bool clauseStart = true;
     size_t i = 0;
     while (i < sentence.size()) {
+        while (nextSpan < spans.size() && spans[nextSpan].end <= i)
+            ++nextSpan;
+        if (nextSpan < spans.size() && spans[nextSpan].start == i) {
+            out.word(sentence.substr(i, spans[nextSpan].end - i));
+            if (firstName == std::u16string::npos)
+                firstName = out.size() - (spans[nextSpan].end - i);
+            i = spans[nextSpan].end;
+            clauseStart = false;
+            continue;
+        }
         const char16_t c = sentence[i];
         if (!isHan(c) && !isSpace(c))
             clauseStart = !isAsciiAlnum(c);
@@ -276,9 +296,11 @@ std::u16string ChineseEnglish::translate(std::u16string_view sentence)
     }
 
     std::u16string& text = out.text();
-    for (char16_t& ch : text) {
+    for (size_t k = 0; k < text.size(); ++k) {
+        char16_t& ch = text[k];
         if (isAsciiLetter(ch)) {
-            if (ch >= u'a')
+            // A name keeps its case: "apt-get", "en_US.UTF-8".
+            if (ch >= u'a' && k < firstName)
                 ch = char16_t(ch - 32);
             break;
         }

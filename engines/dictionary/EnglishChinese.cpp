@@ -1,6 +1,7 @@
 #include "EnglishChinese.h"
 
 #include "OutputText.h"
+#include "TechnicalSpans.h"
 #include "TextUnits.h"
 
 using namespace TextUnits;
@@ -68,6 +69,31 @@ std::u16string_view chinesePunct(char16_t c, bool& quoteOpen)
     default:
         return {};
     }
+}
+
+// "e.g." and "i.e." at text[at]: their length and translation.
+std::u16string_view latinAbbreviation(std::u16string_view text, size_t at, size_t& length)
+{
+    static const std::pair<std::u16string_view, std::u16string_view> table[] = {{u"e.g.", u"例如"},
+                                                                                {u"i.e.", u"即"},
+                                                                                {u"E.g.", u"例如"},
+                                                                                {u"I.e.", u"即"},
+                                                                                {u"etc.", u"等"}};
+    for (const auto& [latin, chinese] : table) {
+        if (text.substr(at, latin.size()) == latin) {
+            length = latin.size();
+            return chinese;
+        }
+    }
+    return {};
+}
+
+bool isAllLetters(std::u16string_view t)
+{
+    for (char16_t c : t)
+        if (!isAsciiLetter(c))
+            return false;
+    return !t.empty();
 }
 
 } // namespace
@@ -233,9 +259,43 @@ std::u16string EnglishChinese::translate(std::u16string_view sentence)
     std::vector<size_t> ends;
     std::u16string previousWord;
 
+    if (TechnicalSpans::looksLikeCode(sentence))
+        return std::u16string(sentence);
+    const std::vector<TechnicalSpans::Span> spans = TechnicalSpans::inEnglish(sentence);
+    size_t nextSpan = 0;
+    // Skips the tokens that start before the given end.
+    auto skipTo = [&](size_t& i, size_t end) {
+        while (i < tokens.size() && size_t(tokens[i].text.data() - sentence.data()) < end)
+            ++i;
+    };
+
     size_t i = 0;
     while (i < tokens.size()) {
         const Token& token = tokens[i];
+        const size_t at = size_t(token.text.data() - sentence.data());
+        while (nextSpan < spans.size() && spans[nextSpan].end <= at)
+            ++nextSpan;
+        if (nextSpan < spans.size() && spans[nextSpan].start == at) {
+            const TechnicalSpans::Span span = spans[nextSpan++];
+            const std::u16string_view name = sentence.substr(span.start, span.end - span.start);
+            // An acronym stays, unless the user gave it a translation of their own.
+            if (!(isAllLetters(name) && m_user && m_user->find(lowered(name)))) {
+                out.word(name);
+                previousWord.clear();
+                skipTo(i, span.end);
+                continue;
+            }
+        }
+        size_t latinLength = 0;
+        if (token.kind == Kind::Word) {
+            const std::u16string_view latin = latinAbbreviation(sentence, at, latinLength);
+            if (!latin.empty()) {
+                out.word(latin);
+                previousWord.clear();
+                skipTo(i, at + latinLength);
+                continue;
+            }
+        }
         switch (token.kind) {
         case Kind::Space:
             ++i;

@@ -2,6 +2,7 @@
 
 #include "Kana.h"
 #include "OutputText.h"
+#include "TechnicalSpans.h"
 #include "TextUnits.h"
 
 #include <mecab.h>
@@ -98,12 +99,39 @@ void JapaneseChinese::parse(std::u16string_view text, std::vector<Morpheme>& mor
         m_tagger ? mecab_sparse_tonode2(m_tagger, utf8.data(), utf8.size()) : nullptr;
     if (!node) {
         // Without morphology the text goes through as one unknown piece.
-        morphemes.push_back({wellFormed(text), {}, {}, {}, {}, {}});
+        morphemes.push_back({wellFormed(text), {}, {}, {}, {}, {}, {}, false});
         return;
     }
+    // Where each morpheme starts in text, to keep technical names in one piece.
+    std::vector<size_t> unitAt(utf8.size() + 1, text.size());
+    for (size_t byte = 0, unit = 0; byte < utf8.size() && unit < text.size(); ++unit) {
+        unitAt[byte] = unit;
+        const auto lead = static_cast<unsigned char>(utf8[byte]);
+        byte += lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        if (lead >= 0xF0)
+            ++unit; // a surrogate pair
+    }
+    const std::vector<TechnicalSpans::Span> spans = TechnicalSpans::asciiRuns(text);
+    size_t nextSpan = 0;
     for (; node; node = node->next) {
         if (node->stat == MECAB_BOS_NODE || node->stat == MECAB_EOS_NODE)
             continue;
+        const size_t byte = size_t(node->surface - utf8.data());
+        const size_t at = byte < unitAt.size() ? unitAt[byte] : text.size();
+        while (nextSpan < spans.size() && spans[nextSpan].end <= at)
+            ++nextSpan;
+        if (nextSpan < spans.size() && spans[nextSpan].start <= at) {
+            const TechnicalSpans::Span span = spans[nextSpan];
+            if (morphemes.empty() || !morphemes.back().verbatim || span.start == at) {
+                Morpheme name;
+                name.surface = wellFormed(text.substr(span.start, span.end - span.start));
+                name.pos = "名詞";
+                name.pos1 = "固有名詞";
+                name.verbatim = true;
+                morphemes.push_back(std::move(name));
+            }
+            continue;
+        }
         Morpheme m;
         m.surface = fromUtf8(std::string_view(node->surface, node->length));
         const std::vector<std::string> f = splitFeature(node->feature);
@@ -137,6 +165,8 @@ std::u16string JapaneseChinese::kanjiToChinese(std::u16string_view text) const
 
 std::u16string JapaneseChinese::contentWord(const Morpheme& m) const
 {
+    if (m.verbatim)
+        return m.surface;
     for (const std::u16string* key : {&m.surface, &m.base}) {
         if (key->empty())
             continue;
@@ -172,6 +202,8 @@ std::u16string JapaneseChinese::contentWord(const Morpheme& m) const
 
 std::u16string JapaneseChinese::translate(std::u16string_view original)
 {
+    if (TechnicalSpans::looksLikeCode(original))
+        return std::u16string(original);
     // The tagger and the lexicon know katakana only in full width.
     const std::u16string folded = Kana::foldHalfWidth(original);
     const std::u16string_view sentence = folded;
@@ -313,7 +345,7 @@ std::u16string JapaneseChinese::translate(std::u16string_view original)
         }
 
         // Compounds MeCab split (東京大学) as the lexicon knows them.
-        if (m.pos == "名詞" || m.pos == "接頭詞") {
+        if ((m.pos == "名詞" || m.pos == "接頭詞") && !m.verbatim) {
             std::u16string joined = m.surface;
             size_t bestEnd = 0;
             std::u16string bestValue;

@@ -30,6 +30,7 @@ private:
         std::string pos1;
         std::string pos2;
         std::string inflection;
+        bool verbatim = false; // a technical name, passed on as it is
     };
 
     LexiconTable m_words;

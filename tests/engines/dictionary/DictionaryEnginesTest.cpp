@@ -3,6 +3,7 @@
 
 #include "CodePage.h"
 #include "FileSizeLimit.h"
+#include "TechnicalTokens.h"
 #include "TransEngine.h"
 
 #include <QDir>
@@ -177,6 +178,8 @@ private Q_SLOTS:
     void splitsSentences();
     void translatesGist_data();
     void translatesGist();
+    void technicalTokensIntact_data();
+    void technicalTokensIntact();
     void userWordsWin_data();
     void userWordsWin();
     void professionalGlossary_data();
@@ -301,6 +304,62 @@ void DictionaryEnginesTest::translatesGist()
     checkScript(direction, t.text);
 }
 
+void DictionaryEnginesTest::technicalTokensIntact_data()
+{
+    QTest::addColumn<int>("direction");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QStringList>("kept"); // also the words the rule does not count
+    const auto u = [](const char* s) { return QString::fromUtf8(s); };
+    const QString en = QStringLiteral(
+        "Edit /etc/apt/sources.list, see https://www.debian.org/doc/ or mail "
+        "user@example.org; run apt-get with --help and -v on GNU/Linux 2.6.32 (x86-64) "
+        "for PKCS#12, std::string, my_var, $HOME and ~/.bashrc.");
+    const QStringList enKept = {QStringLiteral("apt-get"), QStringLiteral("/etc/apt/sources.list"),
+                                QStringLiteral("https://www.debian.org/doc/")};
+    QTest::newRow("en-hans") << 0 << en << enKept;
+    QTest::newRow("en-hant") << 1 << en << enKept;
+    QTest::newRow("en-hans acronyms") << 0 << "The USB and PCI buses use DMA." << QStringList();
+    QTest::newRow("en-hans shell prompt")
+        << 0 << "$ sudo apt-get install foo"
+        << QStringList{QStringLiteral("$ sudo apt-get install foo")};
+    QTest::newRow("en-hans pipeline")
+        << 0 << "ls -l | grep foo && echo done"
+        << QStringList{QStringLiteral("ls -l | grep foo && echo done")};
+    QTest::newRow("ja-hans") << 2
+                             << u("www.debian.org を参照し、/etc/fstab と apt-get を使います。")
+                             << QStringList{QStringLiteral("apt-get")};
+    QTest::newRow("ja-hant") << 3 << u("PKCS#12 の証明書を ~/.ssh/id_rsa に置きます。")
+                             << QStringList();
+    QTest::newRow("zh-en") << 4 << u("编辑/etc/apt/sources.list文件，然后运行apt-get update。")
+                           << QStringList{QStringLiteral("apt-get update")};
+    QTest::newRow("zh-en name first")
+        << 4 << u("en_US.UTF-8 语言环境。") << QStringList{QStringLiteral("en_US.UTF-8")};
+    QTest::newRow("zh-hant-en") << 5 << u("參見 www.debian.org 的 GNU/Linux 說明。")
+                                << QStringList();
+}
+
+void DictionaryEnginesTest::technicalTokensIntact()
+{
+    QFETCH(int, direction);
+    QFETCH(QString, source);
+    QFETCH(QStringList, kept);
+    ProgramFolder folder;
+    QVERIFY(folder.install(direction));
+    CTransEngine engine;
+    QCOMPARE(engine.Load(direction), 1);
+    QCOMPARE(engine.LoadProfessionalDictionaries(0), 1);
+    const Translation t = translate(engine, source);
+    QCOMPARE(t.result, 0);
+    const TechnicalTokens::Count c =
+        TechnicalTokens::count(source.toStdU16String(), t.text.toStdU16String());
+    QVERIFY(c.tokens > 0 || !kept.isEmpty());
+    QVERIFY2(c.intact == c.tokens, qPrintable(t.text));
+    for (const QString& k : kept)
+        QVERIFY2(t.text.contains(k), qPrintable(t.text));
+    // No full-width mark stands inside a name.
+    QVERIFY2(!t.text.contains(QString::fromUtf8("。g")), qPrintable(t.text));
+}
+
 void DictionaryEnginesTest::userWordsWin_data()
 {
     QTest::addColumn<int>("direction");
@@ -375,11 +434,11 @@ void DictionaryEnginesTest::professionalGlossary_data()
 
     const auto u = [](const char* s) { return QString::fromUtf8(s); };
     QTest::newRow("en-hans") << 0 << "The program starts a new thread." << u("线程");
-    QTest::newRow("en-hant") << 1 << "The program starts a new thread." << u("線程");
+    QTest::newRow("en-hant, Taiwan term") << 1 << "The program starts a new thread." << u("執行緒");
     QTest::newRow("ja-hans") << 2 << u("新しいスレッドを作ります。") << u("线程");
     QTest::newRow("ja-hans half-width") << 2 << u("新しいｽﾚｯﾄﾞを作ります。") << u("线程");
     QTest::newRow("zh-en") << 4 << u("打开这个文件。") << "file";
-    QTest::newRow("zh-hant-en") << 5 << u("打開這個文件。") << "file";
+    QTest::newRow("zh-hant-en, Taiwan term") << 5 << u("打開這個檔案。") << "file";
 }
 
 void DictionaryEnginesTest::professionalGlossary()

@@ -6,7 +6,8 @@
 // 1. Candidates are maximal runs of printable ASCII other than the blank, so a
 //    token ends at a space or at any CJK character or full-width mark.
 // 2. Leading ( [ < " ' and trailing . , ; : ! ? ) ] > " ' are stripped.
-// 3. A candidate with at least one letter or digit is a technical token when
+// 3. A candidate with at least one letter or digit, other than the Latin
+//    abbreviations "e.g" and "i.e" (words, translated), is a technical token when
 //    it holds "/", "@", "::", "_", "#", "$", "=" or "~"; or starts with "-"
 //    followed by a letter or digit (an option); or holds a "." with a letter
 //    or digit on both sides (file names, host names, versions, "e.g");
@@ -31,7 +32,7 @@ inline bool isAlnum(char16_t c)
 
 inline bool isTechnical(std::u16string_view t)
 {
-    if (std::none_of(t.begin(), t.end(), isAlnum))
+    if (std::none_of(t.begin(), t.end(), isAlnum) || t == u"e.g" || t == u"i.e")
         return false;
     for (std::u16string_view mark : {u"/", u"@", u"::", u"_", u"#", u"$", u"=", u"~"})
         if (t.find(mark) != std::u16string_view::npos)

@@ -1,0 +1,126 @@
+#include "TechnicalSpans.h"
+
+#include "TextUnits.h"
+
+#include <algorithm>
+
+using namespace TextUnits;
+
+namespace {
+
+bool isPrintableAscii(char16_t c)
+{
+    return c > 0x20 && c < 0x7F;
+}
+
+constexpr std::u16string_view kLeading = u"([{<\"'`";
+constexpr std::u16string_view kTrailing = u".,;:!?)]}>\"'`";
+
+// Latin abbreviations are words of the sentence, not names.
+bool isLatinAbbreviation(std::u16string_view t)
+{
+    return t == u"e.g" || t == u"i.e" || t == u"E.g" || t == u"I.e" || t == u"etc" || t == u"a.m" ||
+           t == u"p.m";
+}
+
+bool isTechnical(std::u16string_view t)
+{
+    if (std::none_of(t.begin(), t.end(), isAsciiAlnum) || isLatinAbbreviation(t))
+        return false;
+    for (std::u16string_view mark :
+         {u"/", u"@", u"::", u"_", u"#", u"$", u"=", u"~", u"\\", u"|", u"<", u">", u"*", u"%"})
+        if (t.find(mark) != std::u16string_view::npos)
+            return true;
+    if (t.size() >= 2 && t[0] == u'-' && (isAsciiAlnum(t[1]) || t[1] == u'-'))
+        return true;
+    for (size_t i = 1; i + 1 < t.size(); ++i)
+        if ((t[i] == u'.' || t[i] == u':' || t[i] == u'+') && isAsciiAlnum(t[i - 1]) &&
+            isAsciiAlnum(t[i + 1]))
+            return true;
+    const bool digits = std::any_of(t.begin(), t.end(), isAsciiDigit);
+    const bool letters = std::any_of(t.begin(), t.end(), isAsciiLetter);
+    if (digits && letters)
+        return true; // x86-64, ext4, i386, PKCS#12
+    int capitals = 0;
+    bool allCaps = t.size() >= 2;
+    for (char16_t c : t) {
+        if (c >= u'A' && c <= u'Z')
+            ++capitals;
+        else if (!isAsciiDigit(c) && c != u'-' && c != u'&')
+            allCaps = false;
+    }
+    return allCaps && capitals >= 2;
+}
+
+// Calls f(start, end) for each run of printable ASCII, its enclosing marks removed.
+template <typename F> void forEachRun(std::u16string_view text, F f)
+{
+    size_t i = 0;
+    while (i < text.size()) {
+        if (!isPrintableAscii(text[i])) {
+            ++i;
+            continue;
+        }
+        size_t j = i;
+        while (j < text.size() && isPrintableAscii(text[j]))
+            ++j;
+        size_t a = i;
+        size_t b = j;
+        while (a < b && kLeading.find(text[a]) != std::u16string_view::npos)
+            ++a;
+        while (b > a && kTrailing.find(text[b - 1]) != std::u16string_view::npos)
+            --b;
+        // A closing bracket that opened inside the run belongs to it: "foo(1)".
+        while (b < j && (text[b] == u')' || text[b] == u']') &&
+               text.substr(a, b - a).find(text[b] == u')' ? u'(' : u'[') !=
+                   std::u16string_view::npos)
+            ++b;
+        if (a < b)
+            f(a, b);
+        i = j;
+    }
+}
+
+} // namespace
+
+namespace TechnicalSpans {
+
+std::vector<Span> inEnglish(std::u16string_view text)
+{
+    std::vector<Span> spans;
+    forEachRun(text, [&](size_t a, size_t b) {
+        if (isTechnical(text.substr(a, b - a)))
+            spans.push_back({a, b});
+    });
+    return spans;
+}
+
+std::vector<Span> asciiRuns(std::u16string_view text)
+{
+    std::vector<Span> spans;
+    forEachRun(text, [&](size_t a, size_t b) {
+        const std::u16string_view t = text.substr(a, b - a);
+        if (std::any_of(t.begin(), t.end(), isAsciiAlnum))
+            spans.push_back({a, b});
+    });
+    return spans;
+}
+
+bool looksLikeCode(std::u16string_view text)
+{
+    size_t a = 0;
+    while (a < text.size() && (isSpace(text[a]) || isLineBreak(text[a])))
+        ++a;
+    const std::u16string_view t = text.substr(a);
+    if (t.size() < 3)
+        return false;
+    // A shell prompt: "$ apt-get update", "# reboot".
+    if ((t[0] == u'$' || t[0] == u'#' || t[0] == u'%') && t[1] == u' ' && isPrintableAscii(t[2]))
+        return true;
+    for (std::u16string_view op : {u" && ", u" || ", u" | ", u"$(", u" 2>", u" >> ", u"`"})
+        if (t.find(op) != std::u16string_view::npos)
+            return std::all_of(t.begin(), t.end(), [](char16_t c) { return c < 0x80; });
+    return false;
+}
+
+} // namespace TechnicalSpans
