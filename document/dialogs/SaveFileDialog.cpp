@@ -1,6 +1,7 @@
 #include "SaveFileDialog.h"
 
 #include "CodePage.h"
+#include "FileListTexts.h"
 #include "IPrompts.h"
 #include "SaveForms.h"
 #include "SaveKindRule.h"
@@ -59,6 +60,7 @@ CSaveFileDialog::CSaveFileDialog(const SaveDialogContext& context, const QString
     m_files->setLabelText(QFileDialog::FileType, tr("保存类型(&T):"));
     m_files->setLabelText(QFileDialog::Accept, tr("保存(&S)"));
     m_files->setLabelText(QFileDialog::Reject, tr("取消"));
+    FileListTexts::apply(*m_files);
     if (!folder.isEmpty())
         m_files->setDirectory(folder);
     m_files->selectFile(proposedName);
@@ -102,7 +104,11 @@ CSaveFileDialog::CSaveFileDialog(const SaveDialogContext& context, const QString
     if (QAbstractButton* radio = m_encodings->button(CodePage::toEncodingIndex(rule.codePage)))
         radio->setChecked(true);
 
-    connect(m_kinds, &QButtonGroup::idClicked, this, &CSaveFileDialog::applyKindRule);
+    // Toggled, not clicked: keys and assistive tools check a button without clicking it.
+    connect(m_kinds, &QButtonGroup::idToggled, this, [this](int kind, bool checked) {
+        if (checked)
+            applyKindRule(kind);
+    });
 }
 
 void CSaveFileDialog::applyKindRule(int kind)

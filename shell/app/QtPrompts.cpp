@@ -1,5 +1,6 @@
 #include "QtPrompts.h"
 
+#include "FileListTexts.h"
 #include "MessageBoxTitle.h"
 
 #include <QApplication>
@@ -81,22 +82,39 @@ PromptAnswer QtPrompts::message(PromptIcon icon, PromptButtons buttons, const QS
     return toAnswer(box.exec(), buttons);
 }
 
-QString QtPrompts::openFileName(const FileRequest& r)
-{
-    return QFileDialog::getOpenFileName(owner(), r.title, r.folder, r.filter);
-}
+namespace {
 
-QStringList QtPrompts::openFileNames(const FileRequest& r)
-{
-    return QFileDialog::getOpenFileNames(owner(), r.title, r.folder, r.filter);
-}
-
-QString QtPrompts::saveFileName(const FileRequest& r)
+// Our own choosers rather than the static ones, so their lists speak the interface's language.
+QStringList choose(const FileRequest& r, QFileDialog::FileMode mode, QFileDialog::AcceptMode accept)
 {
     QString start = r.folder;
     if (!r.suggestedName.isEmpty())
         start = start.isEmpty() ? r.suggestedName : start + QLatin1Char('/') + r.suggestedName;
-    return QFileDialog::getSaveFileName(owner(), r.title, start, r.filter);
+    QFileDialog chooser(owner(), r.title, start, r.filter);
+    chooser.setOption(QFileDialog::DontUseNativeDialog);
+    chooser.setFileMode(mode);
+    chooser.setAcceptMode(accept);
+    FileListTexts::apply(chooser);
+    if (chooser.exec() != QDialog::Accepted)
+        return {};
+    return chooser.selectedFiles();
+}
+
+} // namespace
+
+QString QtPrompts::openFileName(const FileRequest& r)
+{
+    return choose(r, QFileDialog::ExistingFile, QFileDialog::AcceptOpen).value(0);
+}
+
+QStringList QtPrompts::openFileNames(const FileRequest& r)
+{
+    return choose(r, QFileDialog::ExistingFiles, QFileDialog::AcceptOpen);
+}
+
+QString QtPrompts::saveFileName(const FileRequest& r)
+{
+    return choose(r, QFileDialog::AnyFile, QFileDialog::AcceptSave).value(0);
 }
 
 QString QtPrompts::existingFolder(const QString& title, const QString& startFolder)

@@ -1,9 +1,14 @@
 #include "SaveFileDialog.h"
 #include "ScriptedPrompts.h"
 
+#include <QAbstractItemView>
+#include <QAbstractProxyModel>
+#include <QAccessible>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -26,6 +31,20 @@ int confirm(CSaveFileDialog& dialog, const QString& path)
     return dialog.result();
 }
 
+// The row of the chooser's list that shows name in the current folder.
+QModelIndex shownRow(QFileDialog& chooser, const QString& name)
+{
+    const auto* view = chooser.findChild<QAbstractItemView*>(QStringLiteral("treeView"));
+    QAbstractItemModel* list = chooser.proxyModel();
+    if (!view || !list)
+        return {};
+    const QModelIndex root = view->rootIndex();
+    for (int r = 0; r < list->rowCount(root); ++r)
+        if (list->index(r, 0, root).data().toString() == name)
+            return list->index(r, 0, root);
+    return {};
+}
+
 } // namespace
 
 class TestSaveFileDialog : public QObject
@@ -36,6 +55,8 @@ private Q_SLOTS:
     void initialState_data();
     void initialState();
     void kindClicksApplyTheRule();
+    void kindCheckedByAssistiveToolsAppliesTheRule();
+    void fileListSpeaksChinese();
     void confirmSetsKindAndCodePage_data();
     void confirmSetsKindAndCodePage();
     void addsExtension();
@@ -102,6 +123,48 @@ void TestSaveFileDialog::kindClicksApplyTheRule()
     QCOMPARE(dialog.checkedEncoding(), 2);
     dialog.chooseEncoding(1);
     QCOMPARE(dialog.codePage(), 950);
+}
+
+void TestSaveFileDialog::kindCheckedByAssistiveToolsAppliesTheRule()
+{
+    ScriptedPrompts prompts;
+    CSaveFileDialog dialog({0, false, 932, 950, 2}, QString(), QStringLiteral("a.txt"), prompts);
+    dialog.show();
+    auto* translation = dialog.findChild<QRadioButton*>(QStringLiteral("kind1"));
+    QVERIFY(translation);
+    QAccessibleInterface* access = QAccessible::queryAccessibleInterface(translation);
+    QVERIFY(access && access->actionInterface());
+    const QString toggle = QAccessibleActionInterface::toggleAction();
+    QVERIFY(access->actionInterface()->actionNames().contains(toggle));
+    access->actionInterface()->doAction(toggle);
+    QCOMPARE(dialog.saveKind(), 1);
+    QCOMPARE(enabledMask(dialog), QStringLiteral("100"));
+    QCOMPARE(dialog.checkedEncoding(), 0);
+}
+
+void TestSaveFileDialog::fileListSpeaksChinese()
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("a.txt")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(96, 'x'));
+    file.close();
+    ScriptedPrompts prompts;
+    CSaveFileDialog dialog({0, false, 936, 936, 0}, dir.path(), QStringLiteral("b.txt"), prompts);
+    dialog.show();
+    QFileDialog* chooser = dialog.fileChooser();
+    auto* typeLabel = chooser->findChild<QLabel*>(QStringLiteral("fileTypeLabel"));
+    QVERIFY(typeLabel);
+    QVERIFY(typeLabel->buddy()); // so "(&T)" is an access key, not literal text
+    QAbstractItemModel* list = chooser->proxyModel();
+    QVERIFY(list);
+    QCOMPARE(list->headerData(1, Qt::Horizontal).toString(), QStringLiteral("大小"));
+    // The list fills in the background.
+    QModelIndex row;
+    QTRY_VERIFY((row = shownRow(*chooser, QStringLiteral("a.txt"))).isValid());
+    QCOMPARE(row.siblingAtColumn(1).data().toString(), QStringLiteral("96 字节"));
+    QVERIFY(!row.siblingAtColumn(3).data().toString().contains(
+        QRegularExpression(QStringLiteral("[A-Za-z]"))));
 }
 
 void TestSaveFileDialog::confirmSetsKindAndCodePage_data()
