@@ -19,7 +19,9 @@ CParlexApp::CParlexApp(int& argc, char** argv) : QApplication(argc, argv)
     setApplicationName(QStringLiteral("Velmoran全文翻译"));
     // No display name: the platform would append it to every window's caption.
     setApplicationVersion(QStringLiteral(PARLEX_VERSION));
-    // Qt's own dialogs and buttons speak the interface's language.
+    // Qt's own dialogs and buttons speak the interface's language, and so do the
+    // texts Qt takes from the locale (file types in the choosers among them).
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     if (m_qtTranslator.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
                             QStringLiteral("_"),
                             QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
