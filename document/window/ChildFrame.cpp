@@ -484,17 +484,24 @@ void CChildFrame::SyncPartnerSelection(CParlexView* source)
 int CChildFrame::ToggleComparison(int flags)
 {
     if (m_pComparePane) {
+        // A pane built out of sight (for printing) never took the panes' place.
+        const bool shown = !m_pComparePane->isHidden();
         delete m_pComparePane;
         m_pComparePane = nullptr;
-        m_pOriginal->setReadOnly(false);
-        m_pTranslation->setReadOnly(false);
-        m_pSplitter->show();
+        if (shown) {
+            m_pOriginal->setReadOnly(false);
+            m_pTranslation->setReadOnly(false);
+            m_pSplitter->show();
+        }
         return 1;
     }
     CWaitCursor wait;
-    m_pSplitter->hide();
-    m_pOriginal->setReadOnly(true);
-    m_pTranslation->setReadOnly(true);
+    const bool outOfSight = flags & 2;
+    if (!outOfSight) {
+        m_pSplitter->hide();
+        m_pOriginal->setReadOnly(true);
+        m_pTranslation->setReadOnly(true);
+    }
 
     const DisplaySettings& d = m_main.display();
     m_pComparePane = new CComparePane(this);

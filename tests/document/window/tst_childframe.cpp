@@ -106,6 +106,7 @@ private Q_SLOTS:
     void closeQuestions();
     void closeWithComparisonShown();
     void printAsksForTheText();
+    void comparisonBuiltForPrintingLeavesThePanesInView();
 };
 
 void TestChildFrame::wholeTextTranslation()
@@ -448,6 +449,23 @@ void TestChildFrame::comparisonPane()
     f.frame->runCommand(Cmd::SwitchText); // F5 only closes the pane
     QVERIFY(!f.frame->comparePane());
     QCOMPARE(f.frame->m_nViewMode, 2);
+}
+
+void TestChildFrame::comparisonBuiltForPrintingLeavesThePanesInView()
+{
+    Fixture f;
+    f.translate(kText);
+    QWidget* splitter = f.org->parentWidget();
+    QVERIFY(splitter->isVisible());
+    f.frame->toggleHiddenComparison();
+    QVERIFY(f.frame->comparePane());
+    QVERIFY(!f.frame->comparePane()->isVisible());
+    QVERIFY(splitter->isVisible());
+    QVERIFY(!f.org->isReadOnly() && !f.trans->isReadOnly());
+    f.frame->toggleHiddenComparison();
+    QVERIFY(!f.frame->comparePane());
+    QVERIFY(splitter->isVisible());
+    QVERIFY(!f.org->isReadOnly() && !f.trans->isReadOnly());
 }
 
 void TestChildFrame::currentSentence()
