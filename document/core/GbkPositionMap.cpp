@@ -87,6 +87,19 @@ int GbkPositionMap::unitsForBytes(QStringView text, int bytes)
     return int(i);
 }
 
+std::vector<int> GbkPositionMap::lineBytesOf(QStringView text)
+{
+    std::vector<int> lines;
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype brk = text.indexOf(u"\r\n", from);
+        lines.push_back(textBytes(text.mid(from, (brk < 0 ? text.size() : brk) - from)));
+        if (brk < 0)
+            return lines;
+        from = brk + 2;
+    }
+}
+
 GbkPositionMap::GbkPositionMap() : m_lineBytes(1, 0) {}
 
 void GbkPositionMap::reset(const std::vector<int>& lineBytes)

@@ -19,6 +19,9 @@ public:
     // position inside a character falls back to the character's start.
     static int unitsForBytes(QStringView text, int bytes);
 
+    // Byte lengths of the lines of a text whose line breaks are all "\r\n".
+    static std::vector<int> lineBytesOf(QStringView text);
+
     GbkPositionMap();
 
     // Lines [first, first + removed) were replaced by lines of the given byte lengths.

@@ -1,29 +1,59 @@
 #include "PaneText.h"
 
-QString PaneTextFromOutside(QStringView text)
+namespace {
+
+// The first unit at or after from that must change, or size when none.
+qsizetype firstChange(QStringView text, qsizetype from)
 {
-    QString out;
-    out.reserve(text.size() + text.size() / 16);
     const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = text[i].unicode();
-        switch (c) {
+    for (qsizetype i = from; i < n; ++i) {
+        switch (text[i].unicode()) {
         case u'\r':
-            if (i + 1 < n && text[i + 1] == u'\n')
+            if (i + 1 < n && text[i + 1] == u'\n') {
                 ++i;
-            out += u"\r\n";
-            break;
+                continue;
+            }
+            return i;
         case u'\n':
         case 0x2029:
-            out += u"\r\n";
-            break;
         case 0xFDD0:
         case 0xFDD1:
-            out += QChar(0xFFFD);
-            break;
+            return i;
         default:
-            out += QChar(c);
+            break;
         }
     }
+    return n;
+}
+
+} // namespace
+
+QString PaneTextFromOutside(QStringView text)
+{
+    const qsizetype n = text.size();
+    qsizetype at = firstChange(text, 0);
+    if (at == n)
+        return text.toString();
+    QString out;
+    out.reserve(n + n / 16);
+    qsizetype from = 0;
+    while (at < n) {
+        out += text.mid(from, at - from);
+        const char16_t c = text[at].unicode();
+        if (c == 0xFDD0 || c == 0xFDD1)
+            out += QChar(0xFFFD);
+        else
+            out += u"\r\n";
+        from = at + 1;
+        at = firstChange(text, from);
+    }
+    out += text.mid(from);
     return out;
+}
+
+QString PaneTextFromOutside(const QString& text)
+{
+    if (firstChange(text, 0) == text.size())
+        return text;
+    return PaneTextFromOutside(QStringView(text));
 }

@@ -9,3 +9,5 @@
 #include <QStringView>
 
 QString PaneTextFromOutside(QStringView text);
+// The same; a text that needs no change comes back shared, not copied.
+QString PaneTextFromOutside(const QString& text);

@@ -53,6 +53,8 @@ CParlexView::CParlexView(QWidget* parent) : QPlainTextEdit(parent)
 
 QString CParlexView::text() const
 {
+    if (m_bTextAsSet)
+        return m_strTextAsSet;
     QString out;
     out.reserve(document()->characterCount() + document()->blockCount());
     for (QTextBlock b = document()->begin(); b.isValid(); b = b.next()) {
@@ -65,8 +67,15 @@ QString CParlexView::text() const
 
 void CParlexView::setText(const QString& text)
 {
-    setPlainText(PaneTextFromOutside(text));
-    rebuildMap();
+    const QString pane = PaneTextFromOutside(text);
+    // The map comes from the text itself, not from a walk over the new blocks.
+    m_bSettingText = true;
+    setPlainText(pane);
+    m_bSettingText = false;
+    m_map.reset(GbkPositionMap::lineBytesOf(pane));
+    // Until the first edit the text is the one given: reading it back costs nothing.
+    m_strTextAsSet = pane;
+    m_bTextAsSet = true;
     setModified(false);
 }
 
@@ -86,6 +95,12 @@ void CParlexView::rebuildMap()
 
 void CParlexView::onContentsChange(int position, int removed, int added)
 {
+    if (m_bSettingText)
+        return;
+    if (m_bTextAsSet) {
+        m_bTextAsSet = false;
+        m_strTextAsSet = QString();
+    }
     QTextDocument* doc = document();
     const int oldCount = m_map.lineCount();
     const int newCount = doc->blockCount();

@@ -116,6 +116,9 @@ private:
     bool m_bImeRun = false;
     bool m_bSnapshotDue = true;
     bool m_bCanUndo = false;
+    bool m_bSettingText = false;
+    bool m_bTextAsSet = false;
+    QString m_strTextAsSet;
     QString m_strUndoText;
     SentenceTable m_undoSentences;
     int m_nUndoSelStart = 0;

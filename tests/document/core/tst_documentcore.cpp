@@ -163,6 +163,10 @@ void TestDocumentCore::paneText_data()
         << QStringLiteral("ｶﾀ\U0001F600") << QStringLiteral("ｶﾀ\U0001F600");
     QTest::newRow("frame markers would split a line")
         << QString(QChar(0xFDD0)) << QString(QChar(0xFFFD));
+    QTest::newRow("CR at the end") << QStringLiteral("a\r") << QStringLiteral("a\r\n");
+    QTest::newRow("CR before CR LF") << QStringLiteral("\r\r\nb") << QStringLiteral("\r\n\r\nb");
+    QTest::newRow("changes after clean text")
+        << QStringLiteral("ab\r\ncd\nef\xFDD1") << QStringLiteral("ab\r\ncd\r\nef\uFFFD");
 }
 
 void TestDocumentCore::paneText()
@@ -170,6 +174,7 @@ void TestDocumentCore::paneText()
     QFETCH(QString, in);
     QFETCH(QString, out);
     QCOMPARE(PaneTextFromOutside(in), out);
+    QCOMPARE(PaneTextFromOutside(QStringView(in)), out);
 }
 
 QTEST_APPLESS_MAIN(TestDocumentCore)

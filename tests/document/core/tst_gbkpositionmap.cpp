@@ -77,6 +77,9 @@ void TestGbkPositionMap::lines()
     QCOMPARE(map.locate(9).line, 2);
     QCOMPARE(map.locate(100).line, 2);
     QCOMPARE(map.locate(100).bytesInLine, 3);
+    QCOMPARE(GbkPositionMap::lineBytesOf(u"xxxxx\r\n\r\n中y"), std::vector<int>({5, 0, 3}));
+    QCOMPARE(GbkPositionMap::lineBytesOf(u""), std::vector<int>({0}));
+    QCOMPARE(GbkPositionMap::lineBytesOf(u"a\r\n"), std::vector<int>({1, 0}));
 }
 
 void TestGbkPositionMap::replaceLines()

@@ -2,14 +2,16 @@
 #include "SentenceTable.h"
 
 #include <QTest>
-
 #include <random>
 
 Q_DECLARE_METATYPE(SentenceTable)
 
 namespace {
 
-SentenceTable twoSentences() { return {{0, 12}, {13, 4}}; }
+SentenceTable twoSentences()
+{
+    return {{0, 12}, {13, 4}};
+}
 
 QString dump(const SentenceTable& t)
 {
@@ -22,8 +24,12 @@ QString dump(const SentenceTable& t)
 QString dump(const SentenceLookup& l)
 {
     return QStringLiteral("first=%1/%2 last=%3/%4 before=%5/%6")
-        .arg(l.first).arg(l.firstInside).arg(l.last).arg(l.lastInside)
-        .arg(l.aBeforeAll).arg(l.bBeforeAll);
+        .arg(l.first)
+        .arg(l.firstInside)
+        .arg(l.last)
+        .arg(l.lastInside)
+        .arg(l.aBeforeAll)
+        .arg(l.bBeforeAll);
 }
 
 bool sameLookup(const SentenceLookup& x, const SentenceLookup& y)
@@ -138,7 +144,10 @@ void TestSentenceTable::lookupMatchesLinearRule()
             const int rs = linearFindSentences(t, a, b, slow);
             if (rf != rs || !sameLookup(fast, slow))
                 QFAIL(qPrintable(QStringLiteral("table %1, a=%2 b=%3: fast %4, linear %5")
-                                     .arg(dump(t)).arg(a).arg(b).arg(dump(fast), dump(slow))));
+                                     .arg(dump(t))
+                                     .arg(a)
+                                     .arg(b)
+                                     .arg(dump(fast), dump(slow))));
         }
     }
 }
@@ -151,13 +160,13 @@ void TestSentenceTable::insert_data()
     QTest::addColumn<SentenceTable>("expected");
 
     const SentenceTable four{{0, 5}, {6, 5}, {12, 5}, {18, 5}};
-    QTest::newRow("inside entry 2") << four << 4 << 14
-                                    << SentenceTable{{0, 5}, {6, 5}, {12, 9}, {22, 5}};
+    QTest::newRow("inside entry 2")
+        << four << 4 << 14 << SentenceTable{{0, 5}, {6, 5}, {12, 9}, {22, 5}};
     QTest::newRow("at the start of entry 2 lengthens it")
         << four << 4 << 12 << SentenceTable{{0, 5}, {6, 5}, {12, 9}, {22, 5}};
     QTest::newRow("in a gap") << four << 2 << 11 << SentenceTable{{0, 5}, {6, 5}, {14, 5}, {20, 5}};
-    QTest::newRow("before the first") << SentenceTable{{3, 2}, {6, 2}} << 4 << 1
-                                      << SentenceTable{{7, 2}, {10, 2}};
+    QTest::newRow("before the first")
+        << SentenceTable{{3, 2}, {6, 2}} << 4 << 1 << SentenceTable{{7, 2}, {10, 2}};
     QTest::newRow("after the last") << four << 3 << 30 << four;
 }
 
@@ -181,8 +190,8 @@ void TestSentenceTable::remove_data()
     const SentenceTable four{{0, 5}, {6, 5}, {12, 5}, {18, 5}, {24, 5}};
     QTest::newRow("end of 1, all of 2, start of 3")
         << four << 12 << 8 << SentenceTable{{0, 5}, {6, 2}, {8, 0}, {8, 3}, {12, 5}};
-    QTest::newRow("inside one entry") << four << 2 << 13
-                                      << SentenceTable{{0, 5}, {6, 5}, {12, 3}, {16, 5}, {22, 5}};
+    QTest::newRow("inside one entry")
+        << four << 2 << 13 << SentenceTable{{0, 5}, {6, 5}, {12, 3}, {16, 5}, {22, 5}};
     QTest::newRow("a gap only") << four << 1 << 5
                                 << SentenceTable{{0, 5}, {5, 5}, {11, 5}, {17, 5}, {23, 5}};
     QTest::newRow("from a gap to the start of an entry")
@@ -192,9 +201,8 @@ void TestSentenceTable::remove_data()
     QTest::newRow("before all, ending inside entry 1")
         << SentenceTable{{10, 2}, {13, 4}, {18, 2}} << 12 << 2
         << SentenceTable{{2, 0}, {2, 3}, {6, 2}};
-    QTest::newRow("before all, ending in a gap")
-        << SentenceTable{{10, 2}, {13, 4}, {18, 2}} << 15 << 2
-        << SentenceTable{{2, 0}, {2, 0}, {3, 2}};
+    QTest::newRow("before all, ending in a gap") << SentenceTable{{10, 2}, {13, 4}, {18, 2}} << 15
+                                                 << 2 << SentenceTable{{2, 0}, {2, 0}, {3, 2}};
 }
 
 void TestSentenceTable::remove()
