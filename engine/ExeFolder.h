@@ -1,7 +1,6 @@
 #pragma once
-// The program folder: the running executable's folder with a trailing "/".
-// Tests and benchmarks point it elsewhere with the environment variable
-// PARLEX_PROGRAM_DIR (a folder; a trailing "/" is added when missing).
+// The program folder (ProgramFolder.h says how it is found) in the two forms
+// the engine layer uses.
 
 #include <QString>
 #include <cstddef>

@@ -4,13 +4,15 @@
 #include "EngineCatalog.h"
 #include "ExeFolder.h"
 #include "IniProfile.h"
+#include "LogCategories.h"
+#include "UserDataPaths.h"
 #include "WideText.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
+#include <cstring>
 #include <dlfcn.h>
-#include <sys/stat.h>
 #include <utility>
 
 namespace {
@@ -208,15 +210,27 @@ int CTransEngine::LoadUserDictionary(int force)
         if (IniProfile::readInt(iniPath, EngineCatalog::engineCode(m_nDirection), "User", 0) == 0)
             return 0;
     }
-    if (!IsLoaded())
+    std::string user;
+    if (!IsLoaded() || !GetUserFolder(user))
         return -1;
-    const std::string user = m_strEngineFolder + "User";
-    if (::mkdir(user.c_str(), 0777) != 0) {
-        struct stat info;
-        if (errno != EEXIST || ::stat(user.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
-            return -1;
+    if (!UserData::makeFolders(user)) {
+        qCWarning(lcUserDict, "User folder %s cannot be created: %s", user.c_str(),
+                  std::strerror(errno));
+        return -1;
     }
     return SetUserDictPath(user.c_str()) != 0 ? -1 : 1;
+}
+
+int CTransEngine::GetUserFolder(std::string& folder) const
+{
+    if (!EngineCatalog::isValid(m_nDirection))
+        return 0;
+    std::string user = UserData::userDictFolder(EngineCatalog::engineFolder(m_nDirection));
+    if (user.empty() || user.size() > std::size_t(kMaxPath))
+        return 0;
+    user.pop_back();
+    folder = std::move(user);
+    return 1;
 }
 
 int CTransEngine::GetEngineFolder(std::string& folder) const

@@ -35,10 +35,14 @@ public:
     // the rest.
     int LoadProfessionalDictionaries(int all);
     // 1 user dictionary set, 0 switched off, -1 failed (also when the binding
-    // is not complete or Engines/<folder>/User cannot be made a folder).
+    // is not complete or the user folder cannot be made a folder).
     int LoadUserDictionary(int force);
     // 1 and the engine folder (with trailing "/"), or 0 when not complete.
     int GetEngineFolder(std::string& folder) const;
+    // 1 and the direction's user folder as handed to SetUserDictPath (the
+    // per-user Engines/<folder>/User, without trailing "/"), or 0 when the
+    // direction is invalid or the path unknown or too long.
+    int GetUserFolder(std::string& folder) const;
 
     // Call-throughs. A missing entry point is not called and gives the
     // documented result (see docs/engine-authors.md).

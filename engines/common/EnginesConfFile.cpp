@@ -1,9 +1,9 @@
 #include "EnginesConfFile.h"
 
 #include "RegularFile.h"
+#include "UserDataPaths.h"
 
 #include <cerrno>
-#include <cstdlib>
 #include <optional>
 
 namespace {
@@ -60,15 +60,7 @@ std::optional<std::string> headerName(const std::string& t)
 
 std::string EnginesConfFile::defaultPath()
 {
-    std::string base;
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) {
-        base = xdg;
-    } else if (const char* home = std::getenv("HOME"); home && *home) {
-        base = std::string(home) + "/.config";
-    } else {
-        return {};
-    }
-    return base + "/Velmoran/engines.conf";
+    return UserData::enginesConf();
 }
 
 bool EnginesConfFile::load(const std::string& path)

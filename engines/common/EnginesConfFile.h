@@ -1,5 +1,5 @@
 #pragma once
-// The per-user engine options file, ${XDG_CONFIG_HOME:-$HOME/.config}/Velmoran/engines.conf:
+// The per-user engine options file engines.conf (where UserData::enginesConf says):
 // INI-style, one group per engine code ("[EnHans]", a comment may follow the
 // bracket), "key=value" lines, ";" or "#" start a comment line. Group and key
 // names compare without regard to ASCII case; the last of two equal keys
@@ -13,7 +13,7 @@
 class EnginesConfFile
 {
 public:
-    // The file's path; empty when neither XDG_CONFIG_HOME nor HOME is set.
+    // The file's path; empty when the configuration folder is unknown.
     static std::string defaultPath();
 
     // Replaces the content with the text of a file; a missing file is empty.

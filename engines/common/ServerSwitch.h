@@ -1,7 +1,7 @@
 #pragma once
 // The per-user choice between an engine slot's own dictionary engine and the
-// server engine beside it. The choice is read from
-// ${XDG_CONFIG_HOME:-$HOME/.config}/Velmoran/engines.conf, group [<Code>],
+// server engine beside it. The choice is read from engines.conf
+// (UserData::enginesConf: the user's configuration folder), group [<Code>],
 // key kind=dictionary|server (missing file, group or key: dictionary). With
 // kind=server the slot opens Server/<Code>.so in its own engine folder (the
 // folder of the lexicon path it is given) and forwards all ten entry points to

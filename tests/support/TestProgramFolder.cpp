@@ -1,13 +1,12 @@
 #include "TestProgramFolder.h"
 
 #include "EngineCatalog.h"
+#include "UserDataPaths.h"
 
 #include <QDir>
 #include <QFile>
 
 namespace {
-
-const char kVariable[] = "PARLEX_PROGRAM_DIR";
 
 bool writeFile(const QString& path, const QByteArray& content)
 {
@@ -18,25 +17,41 @@ bool writeFile(const QString& path, const QByteArray& content)
 
 } // namespace
 
-TestProgramFolder::TestProgramFolder()
+TestProgramFolder::TestProgramFolder(Layout layout) : m_layout(layout)
 {
-    m_hadPrevious = qEnvironmentVariableIsSet(kVariable);
-    m_previous = qgetenv(kVariable);
-    if (m_dir.isValid())
-        qputenv(kVariable, QFile::encodeName(path()));
-}
-
-TestProgramFolder::~TestProgramFolder()
-{
-    if (m_hadPrevious)
-        qputenv(kVariable, m_previous);
-    else
-        qunsetenv(kVariable);
+    if (!isValid())
+        return;
+    m_environment.set("PARLEX_PROGRAM_DIR", QFile::encodeName(path()));
+    if (layout == Layout::Portable) {
+        writeFile(path() + QLatin1String(UserData::kPortableMarker), QByteArray());
+        return;
+    }
+    m_environment.set("XDG_DATA_HOME", QFile::encodeName(userHome() + QStringLiteral("data")));
+    m_environment.set("XDG_CONFIG_HOME", QFile::encodeName(userHome() + QStringLiteral("config")));
+    m_environment.set("XDG_CACHE_HOME", QFile::encodeName(userHome() + QStringLiteral("cache")));
 }
 
 QString TestProgramFolder::path() const
 {
     return m_dir.path() + QLatin1Char('/');
+}
+
+QString TestProgramFolder::userHome() const
+{
+    return m_home.path() + QLatin1Char('/');
+}
+
+QString TestProgramFolder::dataFolder() const
+{
+    return m_layout == Layout::Portable ? path() : userHome() + QStringLiteral("data/Velmoran/");
+}
+
+QString TestProgramFolder::userFolder(int direction) const
+{
+    if (!EngineCatalog::isValid(direction))
+        return QString();
+    return dataFolder() + QStringLiteral("Engines/") +
+           QString::fromLatin1(EngineCatalog::engineFolder(direction)) + QStringLiteral("User");
 }
 
 QString TestProgramFolder::engineFolder(int direction) const

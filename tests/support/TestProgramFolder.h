@@ -2,6 +2,10 @@
 // A temporary program folder for one test: sets PARLEX_PROGRAM_DIR to it while
 // it lives, installs the test engine for chosen directions, writes its control
 // file and ProfDict.INI, and reads the engine's call log.
+// Portable (the default) it holds the portable marker, so the user dictionary
+// lives in it as well. Installed it has no marker, and XDG_DATA_HOME,
+// XDG_CONFIG_HOME and XDG_CACHE_HOME point into a second temporary folder
+// (userHome()) while it lives.
 //
 // The test engine (tests/support/TestEngine.cpp) reads "testengine.ini" in its
 // engine folder (key=value lines, all optional):
@@ -37,6 +41,8 @@
 // (fields separated by a tab; a backslash, tab, CR or LF inside a field is
 // written as \\, \t, \r, \n). The log is appended to; clearCallLog starts afresh.
 
+#include "ScopedEnvironment.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -45,12 +51,25 @@
 class TestProgramFolder
 {
 public:
-    TestProgramFolder();
-    ~TestProgramFolder(); // restores PARLEX_PROGRAM_DIR
+    enum class Layout
+    {
+        Portable,
+        Installed
+    };
 
-    bool isValid() const { return m_dir.isValid(); }
+    explicit TestProgramFolder(Layout layout = Layout::Portable);
+
+    bool isValid() const { return m_dir.isValid() && m_home.isValid(); }
     // With trailing "/".
     QString path() const;
+    // Installed: the folder the XDG variables point into, with trailing "/";
+    // its "data/Velmoran/" is the user's data folder.
+    QString userHome() const;
+    // Where the user dictionary and the engines' user folders live: the
+    // program folder (portable) or the user's data folder (installed).
+    QString dataFolder() const;
+    // dataFolder() + "Engines/<folder>/User" of a direction, without trailing "/".
+    QString userFolder(int direction) const;
     // Engines/<folder>/ of a direction, with trailing "/".
     QString engineFolder(int direction) const;
 
@@ -68,6 +87,7 @@ public:
 
 private:
     QTemporaryDir m_dir;
-    QByteArray m_previous;
-    bool m_hadPrevious = false;
+    QTemporaryDir m_home;
+    Layout m_layout;
+    ScopedEnvironment m_environment;
 };

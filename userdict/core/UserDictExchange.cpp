@@ -2,6 +2,7 @@
 
 #include "AtomicSave.h"
 #include "EngineCatalog.h"
+#include "UserDataPaths.h"
 #include "UserDictPaths.h"
 #include "UserDictStore.h"
 
@@ -85,7 +86,8 @@ bool importListing(GsfInput* stream)
     if (gsf_input_size(stream) <= 0)
         return true;
     const QString listing = UserDictPaths::listingFile();
-    return !listing.isEmpty() && copyStreamToFile(stream, listing);
+    return !listing.isEmpty() && UserDictPaths::makeListingFolder() &&
+           copyStreamToFile(stream, listing);
 }
 
 bool importUserFolder(GsfInfile* user, const QString& folder)
@@ -219,7 +221,7 @@ void MakeFolderPath(const QString& path)
 {
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
     if (slash > 0)
-        QDir().mkpath(path.left(slash + 1));
+        UserData::makeFolders(QFile::encodeName(path.left(slash + 1)).toStdString());
 }
 
 int ImportUserDict(const QString& path)

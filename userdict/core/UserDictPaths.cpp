@@ -1,49 +1,53 @@
 #include "UserDictPaths.h"
 
 #include "EngineCatalog.h"
-#include "ExeFolder.h"
+#include "LogCategories.h"
 #include "TransEngine.h"
+#include "UserDataPaths.h"
 
 #include <QFile>
+#include <cerrno>
+#include <cstring>
 
 namespace UserDictPaths {
 
 namespace {
 
-constexpr char kListingName[] = "UserDict.INI";
-
-QString programFolder()
+QString decoded(const std::string& path)
 {
-    char buffer[CTransEngine::kMaxPath];
-    if (ExeFolder(buffer, sizeof buffer) <= 0)
-        return QString();
-    return QFile::decodeName(buffer);
+    return QFile::decodeName(QByteArray::fromStdString(path));
 }
 
 } // namespace
 
 QString listingFile()
 {
-    char buffer[CTransEngine::kMaxPath];
-    const int length = ExeFolder(buffer, sizeof buffer);
-    if (length <= 0 || length + int(sizeof kListingName) > CTransEngine::kMaxPath)
+    const std::string listing = UserData::userDictListing();
+    if (listing.empty() || listing.size() >= std::size_t(CTransEngine::kMaxPath))
         return QString();
-    return QFile::decodeName(buffer) + QLatin1String(kListingName);
+    return decoded(listing);
+}
+
+bool makeListingFolder()
+{
+    const std::string folder = UserData::dataFolder();
+    if (UserData::makeFolders(folder))
+        return true;
+    qCWarning(lcUserDict, "Data folder %s cannot be created: %s", folder.c_str(),
+              std::strerror(errno));
+    return false;
 }
 
 QString enginesFolder()
 {
-    const QString program = programFolder();
-    return program.isEmpty() ? QString() : program + QStringLiteral("Engines/");
+    return decoded(UserData::enginesFolder());
 }
 
 QString userFolder(int direction)
 {
-    const QString engines = enginesFolder();
-    if (engines.isEmpty() || !EngineCatalog::isValid(direction))
+    if (!EngineCatalog::isValid(direction))
         return QString();
-    return engines + QLatin1String(EngineCatalog::engineFolder(direction)) +
-           QStringLiteral("User/");
+    return decoded(UserData::userDictFolder(EngineCatalog::engineFolder(direction)));
 }
 
 QString engineFolderName(int direction)

@@ -1,18 +1,21 @@
 #pragma once
-// Where the user dictionary lives: the listing "UserDict.INI" in the program
-// folder and one user folder per direction below the engine folders.
+// Where the user dictionary lives: the listing "UserDict.INI" and one user
+// folder per direction below Engines/, both in the user's data folder (the
+// program folder in portable mode; UserDataPaths.h has the rules).
 
 #include <QString>
 
 namespace UserDictPaths {
 
-// Program folder + "UserDict.INI"; empty when there is no program folder or
-// the path would be too long.
+// The listing's path; empty when there is no data folder or the path would be
+// too long.
 QString listingFile();
-// Program folder + "Engines/"; empty without a program folder.
+// Creates the folder the listing lives in; false when it cannot be made.
+bool makeListingFolder();
+// The data folder + "Engines/"; empty without a data folder.
 QString enginesFolder();
-// Program folder + "Engines/" + the direction's engine folder + "User/";
-// empty without a program folder or for an invalid direction.
+// The data folder + "Engines/" + the direction's engine folder + "User/";
+// empty without a data folder or for an invalid direction.
 QString userFolder(int direction);
 // The engine folder name without its trailing "/" ("EnToHans" ...).
 QString engineFolderName(int direction);

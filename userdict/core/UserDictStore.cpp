@@ -69,7 +69,7 @@ int CUserDictStore::LoadUserWords()
 int CUserDictStore::SaveUserWords(int direction)
 {
     const QString path = UserDictPaths::listingFile();
-    if (path.isEmpty() || !EngineCatalog::isValid(direction))
+    if (path.isEmpty() || !EngineCatalog::isValid(direction) || !UserDictPaths::makeListingFolder())
         return 0;
     QList<QByteArray> lines;
     for (const UserWord& entry : m_words[std::size_t(direction)])
@@ -146,7 +146,7 @@ int CUserDictStore::DeleteUserWord(int direction, const QByteArray& word)
     if (!engine.Load(direction))
         return 0;
     std::string folder;
-    if (!engine.GetEngineFolder(folder) || engine.SetUserDictPath((folder + "User").c_str()) == -1)
+    if (!engine.GetUserFolder(folder) || engine.SetUserDictPath(folder.c_str()) == -1)
         return 0;
 
     const int found = FindUserWord(direction, word);

@@ -3,6 +3,7 @@
 
 #include "CodePage.h"
 #include "FileSizeLimit.h"
+#include "ScopedEnvironment.h"
 #include "TechnicalTokens.h"
 #include "TransEngine.h"
 
@@ -26,11 +27,12 @@ QString builtFolder()
     return QString::fromUtf8(PARLEX_BUILT_PROGRAM_DIR) + QLatin1Char('/');
 }
 
-// A program folder of its own for each test, with the built engines linked in.
+// A program folder of its own for each test, with the built engines linked in,
+// and a data folder of its own for the user words.
 class ProgramFolder
 {
 public:
-    ProgramFolder()
+    ProgramFolder() : m_data("XDG_DATA_HOME", QFile::encodeName(m_dir.path() + "/data"))
     {
         m_previous = qgetenv("PARLEX_PROGRAM_DIR");
         qputenv("PARLEX_PROGRAM_DIR", QFile::encodeName(path()));
@@ -43,6 +45,12 @@ public:
     QString engineFolder(int d) const
     {
         return path() + QStringLiteral("Engines/") + QLatin1String(kFolders[d]) + QLatin1Char('/');
+    }
+    // Where the engine keeps the direction's user words.
+    QString userFolder(int d) const
+    {
+        return m_dir.path() + QStringLiteral("/data/Velmoran/Engines/") +
+               QLatin1String(kFolders[d]) + QStringLiteral("/User/");
     }
     // Links the library, lexicon and glossary; withLexicon false leaves DCT out.
     bool install(int d, bool withLexicon = true)
@@ -71,6 +79,7 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    ScopedEnvironment m_data;
     QByteArray m_previous;
 };
 
@@ -151,20 +160,6 @@ void checkScript(int direction, const QString& out)
     else
         QCOMPARE(openccConvert("t2s.json", out), out);
 }
-
-class ScopedEnv
-{
-public:
-    ScopedEnv(const char* name, const QByteArray& value) : m_name(name), m_old(qgetenv(name))
-    {
-        qputenv(name, value);
-    }
-    ~ScopedEnv() { qputenv(m_name, m_old); }
-
-private:
-    const char* m_name;
-    QByteArray m_old;
-};
 
 } // namespace
 
@@ -653,7 +648,7 @@ void DictionaryEnginesTest::unwritableUserFolderKeepsWords()
                      1),
                  0);
     }
-    const QString user = folder.engineFolder(0) + QStringLiteral("User/");
+    const QString user = folder.userFolder(0);
     QFile file(user + QStringLiteral("UserWords.tsv"));
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray before = file.readAll();
@@ -708,7 +703,7 @@ void DictionaryEnginesTest::serverSwitch()
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(conf);
     }
-    ScopedEnv env("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    ScopedEnvironment env("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
     ProgramFolder folder;
     QVERIFY(folder.install(0));
     if (withServer) {

@@ -6,29 +6,16 @@
 #include <QFile>
 
 ServerProgramFolder::ServerProgramFolder()
-    : m_oldProgram(qgetenv("PARLEX_PROGRAM_DIR")), m_oldConfig(qgetenv("XDG_CONFIG_HOME")),
-      m_hadProgram(qEnvironmentVariableIsSet("PARLEX_PROGRAM_DIR")),
-      m_hadConfig(qEnvironmentVariableIsSet("XDG_CONFIG_HOME"))
 {
-    qputenv("PARLEX_PROGRAM_DIR", QFile::encodeName(path()));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.path() + "/config"));
-}
-
-ServerProgramFolder::~ServerProgramFolder()
-{
-    if (m_hadProgram)
-        qputenv("PARLEX_PROGRAM_DIR", m_oldProgram);
-    else
-        qunsetenv("PARLEX_PROGRAM_DIR");
-    if (m_hadConfig)
-        qputenv("XDG_CONFIG_HOME", m_oldConfig);
-    else
-        qunsetenv("XDG_CONFIG_HOME");
+    m_environment.set("PARLEX_PROGRAM_DIR", QFile::encodeName(path()));
+    m_environment.set("XDG_CONFIG_HOME", QFile::encodeName(m_dir.path() + "/config"));
+    m_environment.set("XDG_DATA_HOME", QFile::encodeName(m_dir.path() + "/data"));
 }
 
 QString ServerProgramFolder::userFolder(int direction) const
 {
-    return path() + "Engines/" + EngineCatalog::engineFolder(direction) + "User/";
+    return m_dir.path() + "/data/Velmoran/Engines/" + EngineCatalog::engineFolder(direction) +
+           "User/";
 }
 
 QString ServerProgramFolder::confPath() const

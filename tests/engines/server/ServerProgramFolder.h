@@ -1,7 +1,10 @@
 #pragma once
 // A temporary program folder with the server engine installed as the slot
-// library of chosen directions, and a temporary XDG_CONFIG_HOME holding
-// engines.conf. Both environment variables are restored afterwards.
+// library of chosen directions, a temporary XDG_CONFIG_HOME holding
+// engines.conf and a temporary XDG_DATA_HOME for the user words. The
+// environment variables are restored afterwards.
+
+#include "ScopedEnvironment.h"
 
 #include <QByteArray>
 #include <QString>
@@ -11,7 +14,6 @@ class ServerProgramFolder
 {
 public:
     ServerProgramFolder();
-    ~ServerProgramFolder();
 
     bool isValid() const { return m_dir.isValid(); }
     QString path() const { return m_dir.path() + '/'; }
@@ -23,6 +25,5 @@ public:
 
 private:
     QTemporaryDir m_dir;
-    QByteArray m_oldProgram, m_oldConfig;
-    bool m_hadProgram, m_hadConfig;
+    ScopedEnvironment m_environment;
 };
