@@ -214,8 +214,9 @@ int CTransEngine::LoadUserDictionary(int force)
     if (!IsLoaded() || !GetUserFolder(user))
         return -1;
     if (!UserData::makeFolders(user)) {
+        const int cause = errno; // the first log line reads configuration files
         qCWarning(lcUserDict, "User folder %s cannot be created: %s", user.c_str(),
-                  std::strerror(errno));
+                  std::strerror(cause));
         return -1;
     }
     return SetUserDictPath(user.c_str()) != 0 ? -1 : 1;

@@ -393,18 +393,27 @@ void TransEngineTest::userDictionary_data()
     QTest::addColumn<bool>("userIsAFile");
     QTest::addColumn<int>("result");
     QTest::addColumn<bool>("called");
+    QTest::addColumn<bool>("installed");
 
     const QByteArray on = "[JaHans]\r\nLaw=1\r\nuser = 1\r\n";
     const QByteArray off = "[JaHans]\r\nUser=0\r\n";
-    QTest::newRow("switched on") << on << QStringList() << 0 << false << 1 << true;
-    QTest::newRow("switched off") << off << QStringList() << 0 << false << 0 << false;
-    QTest::newRow("no ProfDict.INI") << QByteArray() << QStringList() << 0 << false << 0 << false;
-    QTest::newRow("forced") << off << QStringList() << 1 << false << 1 << true;
-    QTest::newRow("engine answers -1")
-        << on << QStringList{"userDictResult=-1"} << 0 << false << -1 << true;
-    QTest::newRow("engine answers 5")
-        << on << QStringList{"userDictResult=5"} << 1 << false << -1 << true;
-    QTest::newRow("folder cannot be created") << on << QStringList() << 0 << true << -1 << false;
+    for (const bool installed : {false, true}) {
+        const char* layout = installed ? "installed" : "portable";
+        QTest::addRow("%s: switched on", layout)
+            << on << QStringList() << 0 << false << 1 << true << installed;
+        QTest::addRow("%s: switched off", layout)
+            << off << QStringList() << 0 << false << 0 << false << installed;
+        QTest::addRow("%s: no ProfDict.INI", layout)
+            << QByteArray() << QStringList() << 0 << false << 0 << false << installed;
+        QTest::addRow("%s: forced", layout)
+            << off << QStringList() << 1 << false << 1 << true << installed;
+        QTest::addRow("%s: engine answers -1", layout)
+            << on << QStringList{"userDictResult=-1"} << 0 << false << -1 << true << installed;
+        QTest::addRow("%s: engine answers 5", layout)
+            << on << QStringList{"userDictResult=5"} << 1 << false << -1 << true << installed;
+        QTest::addRow("%s: folder cannot be created", layout)
+            << on << QStringList() << 0 << true << -1 << false << installed;
+    }
 }
 
 void TransEngineTest::userDictionary()
@@ -415,14 +424,20 @@ void TransEngineTest::userDictionary()
     QFETCH(bool, userIsAFile);
     QFETCH(int, result);
     QFETCH(bool, called);
+    QFETCH(bool, installed);
 
-    TestProgramFolder program;
+    // Installed, the user folder is below the user's data folder, which does
+    // not exist yet; portable, it is the engine folder's "User".
+    TestProgramFolder program(installed ? TestProgramFolder::Layout::Installed
+                                        : TestProgramFolder::Layout::Portable);
     const int direction = EngineCatalog::JaToHans;
     QVERIFY(program.installEngine(direction, control));
     if (!profDict.isEmpty())
         QVERIFY(program.writeProfDict(profDict));
-    const QString user = program.engineFolder(direction) + QStringLiteral("User");
+    const QString user = program.userFolder(direction);
+    QCOMPARE(user == program.engineFolder(direction) + QStringLiteral("User"), !installed);
     if (userIsAFile) {
+        QVERIFY(QDir().mkpath(QFileInfo(user).path()));
         QFile file(user);
         QVERIFY(file.open(QIODevice::WriteOnly));
     }

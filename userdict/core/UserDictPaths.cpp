@@ -33,8 +33,9 @@ bool makeListingFolder()
     const std::string folder = UserData::dataFolder();
     if (UserData::makeFolders(folder))
         return true;
+    const int cause = errno; // the first log line reads configuration files
     qCWarning(lcUserDict, "Data folder %s cannot be created: %s", folder.c_str(),
-              std::strerror(errno));
+              std::strerror(cause));
     return false;
 }
 

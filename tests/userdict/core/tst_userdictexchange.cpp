@@ -20,7 +20,7 @@ namespace {
 
 QString listingPath(const TestProgramFolder& program)
 {
-    return program.path() + u"UserDict.INI"_s;
+    return program.dataFolder() + u"UserDict.INI"_s;
 }
 
 // Every storage and stream of the file as the independent reader sees it.
@@ -57,16 +57,16 @@ QStringList expectedListing(const QByteArray& listing, const QStringList& userSt
     return lines;
 }
 
-// Relative path -> bytes of every file below the program's user folders.
+// Relative path -> bytes of every file below the user folders.
 QMap<QString, QByteArray> userFiles(const TestProgramFolder& program)
 {
     QMap<QString, QByteArray> files;
-    QDirIterator it(program.path() + u"Engines"_s, QDir::Files | QDir::Hidden,
+    QDirIterator it(program.dataFolder() + u"Engines"_s, QDir::Files | QDir::Hidden,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
         if (path.contains(u"/User/"_s))
-            files.insert(path.mid(program.path().size()), readBytes(path));
+            files.insert(path.mid(program.dataFolder().size()), readBytes(path));
     }
     return files;
 }
@@ -100,6 +100,7 @@ private Q_SLOTS:
     void exportEmpty();
     void exportLayout();
     void roundTrip();
+    void carriedToAnInstalledCopy();
     void importFailsUnchanged_data();
     void importFailsUnchanged();
     void importFailsCleared_data();
@@ -164,6 +165,29 @@ void UserDictExchangeTest::roundTrip()
     store.LoadUserWords();
     QCOMPARE(store.words(Direction::EnToHans).size(), 1);
     QCOMPARE(store.words(Direction::JaToHans).size(), 1);
+}
+
+void UserDictExchangeTest::carriedToAnInstalledCopy()
+{
+    QTemporaryDir out;
+    const QString path = out.filePath(u"carried.udt"_s);
+    QMap<QString, QByteArray> exported;
+    {
+        TestProgramFolder portable;
+        populate(portable);
+        QCOMPARE(UserDictExchange::ExportUserDict(path), 1);
+        exported = userFiles(portable);
+        // Sub-folders are not exported.
+        exported.remove(u"Engines/HantToEn/User/sub/inner.dic"_s);
+    }
+    // The user's data folder does not exist yet; the import makes it.
+    TestProgramFolder installed(TestProgramFolder::Layout::Installed);
+    QVERIFY(!QFileInfo::exists(installed.dataFolder()));
+    QCOMPARE(UserDictExchange::ImportUserDict(path), int(UserDictExchange::Imported));
+    QCOMPARE(readBytes(listingPath(installed)), kListing);
+    QCOMPARE(userFiles(installed), exported);
+    QVERIFY(!QFileInfo::exists(installed.path() + u"UserDict.INI"_s));
+    QVERIFY(!QFileInfo::exists(installed.path() + u"Engines"_s));
 }
 
 void UserDictExchangeTest::importFailsUnchanged_data()

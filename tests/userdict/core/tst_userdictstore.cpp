@@ -4,6 +4,7 @@
 #include "UserDictPaths.h"
 #include "UserDictStore.h"
 
+#include <QDirIterator>
 #include <QTest>
 
 using namespace UserDictFixture;
@@ -14,7 +15,7 @@ namespace {
 
 QString listingPath(const TestProgramFolder& program)
 {
-    return program.path() + QStringLiteral("UserDict.INI");
+    return program.dataFolder() + QStringLiteral("UserDict.INI");
 }
 
 QStringList callsNamed(const QStringList& log, const QString& name)
@@ -57,6 +58,7 @@ private Q_SLOTS:
     void deleteResults();
     void deleteLastWordLeavesEmptySection();
     void clearLeavesSubFolders();
+    void installedWritesOnlyUserData();
 };
 
 void UserDictStoreTest::loadLine_data()
@@ -415,6 +417,52 @@ void UserDictStoreTest::clearLeavesSubFolders()
     store.LoadUserWords();
     for (int d = 0; d < EngineCatalog::kDirectionCount; ++d)
         QVERIFY(store.words(d).isEmpty());
+}
+
+void UserDictStoreTest::installedWritesOnlyUserData()
+{
+    TestProgramFolder program(TestProgramFolder::Layout::Installed);
+    QVERIFY(program.installEngine(Direction::EnToHans));
+    QVERIFY(program.installEngine(Direction::JaToHans));
+    QVERIFY(program.writeProfDict("[EnHans]\r\nUser=1\r\n"));
+    // The engine's call log is the only file the test engine adds to its folder.
+    const auto programFiles = [&program] {
+        QStringList files;
+        QDirIterator it(program.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (!path.endsWith(QLatin1String("testengine.log")))
+                files << path;
+        }
+        files.sort();
+        return files;
+    };
+    const QStringList before = programFiles();
+
+    CUserDictStore store;
+    store.LoadUserWords();
+    QCOMPARE(store.AddUserWord(Direction::EnToHans, "apple", "", {1, 0}, "apple", false, nullptr),
+             CUserDictStore::kAdded);
+    QCOMPARE(store.AddUserWord(Direction::JaToHans, "sushi", "", {1, 0}, "sushi", false, nullptr),
+             CUserDictStore::kAdded);
+    QCOMPARE(store.DeleteUserWord(Direction::JaToHans, "sushi"), 1);
+
+    QCOMPARE(readBytes(listingPath(program)), QByteArray("[EnHans]\r\napple=\x7f"
+                                                         "apple\r\n[JaHans]\r\n"));
+    for (int d : {int(Direction::EnToHans), int(Direction::JaToHans)}) {
+        const QString user = program.userFolder(d);
+        QVERIFY(user.startsWith(program.userHome()));
+        QVERIFY(QFileInfo(user).isDir());
+        const QStringList calls = callsNamed(program.callLog(d), "SetUserDictPath");
+        QVERIFY(!calls.isEmpty());
+        for (const QString& call : calls)
+            QCOMPARE(call, tabbed({"SetUserDictPath", user}));
+    }
+    QCOMPARE(programFiles(), before);
+
+    CUserDictStore::ClearUserDictionaries();
+    QVERIFY(!QFileInfo::exists(listingPath(program)));
+    QCOMPARE(programFiles(), before);
 }
 
 QTEST_APPLESS_MAIN(UserDictStoreTest)
