@@ -3,6 +3,7 @@
 #include "CodePage.h"
 #include "IPrompts.h"
 #include "LineBreaks.h"
+#include "OkCancelButtons.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -51,11 +52,7 @@ CSelCodeDlg::CSelCodeDlg(int defCode, QWidget* parent)
     m_promptBox->setObjectName(QStringLiteral("prompt"));
     m_promptBox->setChecked(m_bPrompt);
 
-    auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(tr("确定"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(tr("取消"), QDialogButtonBox::RejectRole);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QDialogButtonBox* buttons = createOkCancelButtons(this);
 
     auto* previewColumn = new QVBoxLayout;
     previewColumn->addWidget(label);

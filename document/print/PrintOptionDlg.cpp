@@ -1,5 +1,7 @@
 #include "PrintOptionDlg.h"
 
+#include "OkCancelButtons.h"
+
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QDialogButtonBox>
@@ -29,11 +31,7 @@ PrintOptionDlg::PrintOptionDlg(int option, bool comparisonAllowed, QWidget* pare
     boxLayout->addWidget(translation);
     boxLayout->addWidget(comparison);
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(tr("确定"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(tr("取消"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QDialogButtonBox* buttons = createOkCancelButtons(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(box);

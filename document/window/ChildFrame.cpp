@@ -254,7 +254,7 @@ int CChildFrame::ChangeEngine()
 int CChildFrame::RunFullTranslation(CTransEngine& engine, CParlexView* original,
                                     CParlexView* translation, QProgressBar* progress)
 {
-    CWaitCursor wait;
+    WaitCursor wait;
     for (CParlexView* view : {original, translation}) {
         view->m_nSyncStart = -1;
         view->m_nSyncEnd = -1;
@@ -361,7 +361,7 @@ int CChildFrame::TranslateSelection(CTransEngine& engine, CParlexView* original,
             return RunFullTranslation(engine, original, translation, progress);
         return 0;
     }
-    CWaitCursor wait;
+    WaitCursor wait;
     if (progress) {
         progress->setRange(0, std::max(b - a, 1));
         progress->setValue(0);
@@ -495,7 +495,7 @@ int CChildFrame::ToggleComparison(int flags)
         }
         return 1;
     }
-    CWaitCursor wait;
+    WaitCursor wait;
     const bool outOfSight = flags & 2;
     if (!outOfSight) {
         m_pSplitter->hide();

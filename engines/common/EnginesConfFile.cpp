@@ -1,6 +1,7 @@
 #include "EnginesConfFile.h"
 
 #include "RegularFile.h"
+#include "Trimmed.h"
 #include "UserDataPaths.h"
 
 #include <cerrno>
@@ -9,16 +10,6 @@
 namespace {
 
 constexpr std::size_t kMaxFileSize = 1 << 20;
-
-std::string trimmed(const std::string& s)
-{
-    const char* blanks = " \t\r\n";
-    const auto first = s.find_first_not_of(blanks);
-    if (first == std::string::npos)
-        return {};
-    const auto last = s.find_last_not_of(blanks);
-    return s.substr(first, last - first + 1);
-}
 
 bool sameName(const std::string& a, const std::string& b)
 {

@@ -4,6 +4,7 @@
 #include "EnginesConfFile.h"
 #include "HttpClient.h"
 #include "LanguagePair.h"
+#include "OkCancelButtons.h"
 #include "ServerTranslator.h"
 
 #include <QComboBox>
@@ -171,16 +172,12 @@ ConfigDialog::ConfigDialog(const std::string& confPath, QWidget* parent)
     top->addWidget(m_directions);
     top->addLayout(right, 1);
 
-    m_buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    m_buttons->button(QDialogButtonBox::Ok)->setText(tr("确定"));
-    m_buttons->button(QDialogButtonBox::Cancel)->setText(tr("取消"));
+    m_buttons = createOkCancelButtons(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(m_buttons);
 
-    connect(m_buttons, &QDialogButtonBox::accepted, this, &ConfigDialog::accept);
-    connect(m_buttons, &QDialogButtonBox::rejected, this, &ConfigDialog::reject);
     connect(m_directions, &QListWidget::currentRowChanged, this, &ConfigDialog::showDirection);
     connect(m_kind, &QComboBox::currentIndexChanged, this, &ConfigDialog::updateEnabled);
     connect(m_protocol, &QComboBox::currentIndexChanged, this, &ConfigDialog::protocolChanged);

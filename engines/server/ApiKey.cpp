@@ -1,6 +1,8 @@
 #include "ApiKey.h"
 
+#include "RegularFile.h"
 #include "ServerOptions.h"
+#include "Trimmed.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -11,15 +13,6 @@
 namespace {
 
 constexpr std::size_t kMaxKeySize = 16 * 1024;
-
-std::string trimmed(const std::string& s)
-{
-    const char* blanks = " \t\r\n";
-    const auto first = s.find_first_not_of(blanks);
-    if (first == std::string::npos)
-        return {};
-    return s.substr(first, s.find_last_not_of(blanks) - first + 1);
-}
 
 } // namespace
 
@@ -50,18 +43,10 @@ ApiKey::Status ApiKey::read(const ServerOptions& options, std::string& key, std:
             return Status::Refused;
         }
         std::string text;
-        char chunk[1024];
-        for (;;) {
-            const ssize_t got = ::read(fd, chunk, sizeof chunk);
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got <= 0 || text.size() > kMaxKeySize)
-                break;
-            text.append(chunk, std::size_t(got));
-        }
+        const int readError = RegularFile::readOpen(fd, kMaxKeySize, text);
         ::close(fd);
         key = trimmed(text);
-        if (key.empty() || key.size() > kMaxKeySize ||
+        if (readError != 0 || key.empty() || key.size() > kMaxKeySize ||
             key.find_first_of("\r\n") != std::string::npos) {
             key.clear();
             error = "the API key file does not hold one key";

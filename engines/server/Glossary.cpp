@@ -2,6 +2,7 @@
 
 #include "AtomicFile.h"
 #include "RegularFile.h"
+#include "Trimmed.h"
 #include "TsvField.h"
 
 #include <cerrno>
@@ -12,15 +13,6 @@
 namespace {
 
 constexpr std::size_t kMaxFileSize = 16 << 20;
-
-std::string trimmed(const std::string& s)
-{
-    const char* blanks = " \t\r\n";
-    const auto first = s.find_first_not_of(blanks);
-    if (first == std::string::npos)
-        return {};
-    return s.substr(first, s.find_last_not_of(blanks) - first + 1);
-}
 
 std::vector<std::string> splitTabs(const std::string& line)
 {

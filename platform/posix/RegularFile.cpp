@@ -25,29 +25,34 @@ int read(const std::string& path, std::size_t maxBytes, std::string& out)
         error = EFBIG;
     if (!error) {
         out.reserve(std::size_t(info.st_size));
-        char chunk[64 * 1024];
-        for (;;) {
-            const ssize_t got = ::read(fd, chunk, sizeof chunk);
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got < 0) {
-                error = errno;
-                break;
-            }
-            if (got == 0)
-                break;
-            // A file that grows while it is read is held to the same limit.
-            if (out.size() + std::size_t(got) > maxBytes) {
-                error = EFBIG;
-                break;
-            }
-            out.append(chunk, std::size_t(got));
-        }
+        error = readOpen(fd, maxBytes, out);
     }
     ::close(fd);
     if (error)
         out.clear();
     return error;
+}
+
+int readOpen(int fd, std::size_t maxBytes, std::string& out)
+{
+    char chunk[64 * 1024];
+    for (;;) {
+        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            out.clear();
+            return errno;
+        }
+        if (got == 0)
+            return 0;
+        // A file that grows while it is read is held to the same limit.
+        if (out.size() + std::size_t(got) > maxBytes) {
+            out.clear();
+            return EFBIG;
+        }
+        out.append(chunk, std::size_t(got));
+    }
 }
 
 } // namespace RegularFile

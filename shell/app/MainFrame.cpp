@@ -475,7 +475,7 @@ void CMainFrame::ApplyColours(int mask)
     const QList<CChildFrame*> frames = m_pTemplate->frames();
     if (mask == 0 || frames.isEmpty())
         return;
-    CWaitCursor wait;
+    WaitCursor wait;
     for (CChildFrame* frame : frames)
         frame->applyDisplay(mask);
 }
@@ -485,7 +485,7 @@ void CMainFrame::ApplyTextSize()
     const QList<CChildFrame*> frames = m_pTemplate->frames();
     if (frames.isEmpty())
         return;
-    CWaitCursor wait;
+    WaitCursor wait;
     for (CChildFrame* frame : frames)
         frame->applyTextSize();
 }

@@ -1,6 +1,7 @@
 #include "PreferenceSheet.h"
 
 #include "IPrompts.h"
+#include "OkCancelButtons.h"
 #include "PPPreference.h"
 #include "PPTextStyle.h"
 
@@ -22,11 +23,7 @@ PreferenceSheet::PreferenceSheet(const Preferences& current, IPrompts& prompts, 
     m_tabs->addTab(m_textStyle, tr("文字样式"));
     m_tabs->setCurrentIndex(0);
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(tr("确定"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(tr("取消"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QDialogButtonBox* buttons = createOkCancelButtons(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_tabs);

@@ -2,6 +2,7 @@
 
 #include "EngineCatalog.h"
 #include "IPrompts.h"
+#include "OkCancelButtons.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -24,11 +25,7 @@ CSelEngineDlg::CSelEngineDlg(IPrompts& prompts, QWidget* parent)
         m_pList->addItem(EngineCatalog::displayName(direction));
     m_pList->setCurrentRow(0);
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(tr("确定"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(tr("取消"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &CSelEngineDlg::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &CSelEngineDlg::reject);
+    QDialogButtonBox* buttons = createOkCancelButtons(this);
     connect(m_pList, &QListWidget::itemDoubleClicked, this, &CSelEngineDlg::accept);
 
     auto* layout = new QVBoxLayout(this);

@@ -2,6 +2,7 @@
 // Small file helpers shared by the user dictionary tests.
 
 #include "CodePage.h"
+#include "TestFiles.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -14,25 +15,6 @@ namespace UserDictFixture {
 inline QByteArray gbk(const QString& text)
 {
     return CodePage::encode(text, CodePage::Gbk);
-}
-
-inline bool writeBytes(const QString& path, const QByteArray& bytes)
-{
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-        return false;
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-           file.write(bytes) == bytes.size() && file.flush();
-}
-
-// The file's bytes; "<unreadable>" when it cannot be read, so that a
-// comparison with any content fails.
-inline QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArrayLiteral("<unreadable>");
-    return file.readAll();
 }
 
 // "word=second<DEL>meanings".

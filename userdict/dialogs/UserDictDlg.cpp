@@ -1,11 +1,11 @@
 #include "UserDictDlg.h"
 
 #include "AddWordDlg.h"
-#include "BusyCursor.h"
 #include "CodePage.h"
 #include "EngineCatalog.h"
 #include "IPrompts.h"
 #include "UserDictExchange.h"
+#include "WaitCursor.h"
 #include "WordEntry.h"
 
 #include <QFileInfo>
@@ -180,7 +180,7 @@ void CUserDictDlg::RefreshWordList()
     const int direction = currentDirection();
     if (direction < 0)
         return;
-    const CBusyCursor busy;
+    const WaitCursor busy;
 
     QStringList headers;
     if (direction == EngineCatalog::EnToHans || direction == EngineCatalog::EnToHant)
@@ -331,7 +331,7 @@ void CUserDictDlg::onDelete()
                           tr("确定要删除所选的这%1个字词吗？").arg(count)) != PromptAnswer::Yes)
         return;
 
-    CBusyCursor busy;
+    WaitCursor busy;
     int deleted = 0;
     for (int row = m_pList->topLevelItemCount() - 1; row >= 0 && deleted < count; --row) {
         QTreeWidgetItem* item = m_pList->topLevelItem(row);
@@ -363,7 +363,7 @@ void CUserDictDlg::onImport()
 
     int result = 0;
     {
-        const CBusyCursor busy;
+        const WaitCursor busy;
         result = UserDictExchange::ImportUserDict(path);
     }
     if (result == UserDictExchange::FailedUnchanged)
@@ -390,7 +390,7 @@ void CUserDictDlg::onExport()
 
     int result = 0;
     {
-        const CBusyCursor busy;
+        const WaitCursor busy;
         result = UserDictExchange::ExportUserDict(path);
     }
     if (!result)
@@ -403,7 +403,7 @@ void CUserDictDlg::onClear()
                           tr("此操作将删除所有用户词汇，真的要清空所有用户词典吗？")) !=
         PromptAnswer::Yes)
         return;
-    const CBusyCursor busy;
+    const WaitCursor busy;
     CUserDictStore::ClearUserDictionaries();
     m_store.LoadUserWords();
     RefreshWordList();

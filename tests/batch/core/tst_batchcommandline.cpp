@@ -3,6 +3,7 @@
 
 #include "BatchCommandLine.h"
 #include "EngineCatalog.h"
+#include "TestFiles.h"
 #include "TestProgramFolder.h"
 
 #include <QDir>
@@ -12,19 +13,6 @@
 #include <QtTest>
 
 namespace {
-
-bool writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-           file.write(bytes) == bytes.size();
-}
-
-QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 struct Result
 {
@@ -215,7 +203,7 @@ void TestBatchCommandLine::engineMissing()
                                      QStringLiteral("4"), QStringLiteral("-o"), f.out, a});
     QCOMPARE(result.exitCode, 1);
     QVERIFY(result.err.contains(QStringLiteral("您没有安装所选翻译引擎")));
-    QCOMPARE(f.output(QStringLiteral("a.txt")), QByteArray("<missing>"));
+    QCOMPARE(f.output(QStringLiteral("a.txt")), QByteArray("<unreadable>"));
     QVERIFY(result.out.isEmpty());
 }
 

@@ -5,6 +5,7 @@
 #include "BatchRun.h"
 #include "EngineCatalog.h"
 #include "FakeBatchHost.h"
+#include "TestFiles.h"
 #include "TestProgramFolder.h"
 
 #include <QDir>
@@ -16,19 +17,6 @@ namespace {
 
 using Q = BatchQuestion;
 using A = PromptAnswer;
-
-bool writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-           file.write(bytes) == bytes.size();
-}
-
-QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 QString failedText(const QString& path)
 {
@@ -263,13 +251,13 @@ void TestBatchRun::existingOutput_data()
     QTest::addColumn<QByteArray>("expected");
     QTest::addColumn<QByteArray>("expectedOther");
     QTest::newRow("ask, overwrite")
-        << true << int(A::No) << QByteArray("[x]\r\n") << QByteArray("<missing>");
+        << true << int(A::No) << QByteArray("[x]\r\n") << QByteArray("<unreadable>");
     QTest::newRow("ask, skip") << true << int(A::Cancel) << QByteArray("old")
-                               << QByteArray("<missing>");
+                               << QByteArray("<unreadable>");
     QTest::newRow("ask, choose another")
         << true << int(A::Yes) << QByteArray("old") << QByteArray("[x]\r\n");
     QTest::newRow("box unticked overwrites")
-        << false << -1 << QByteArray("[x]\r\n") << QByteArray("<missing>");
+        << false << -1 << QByteArray("[x]\r\n") << QByteArray("<unreadable>");
 }
 
 void TestBatchRun::existingOutput()

@@ -10,6 +10,7 @@
 #include "PPSelFile.h"
 #include "PSBatchTrans.h"
 #include "ScriptedPrompts.h"
+#include "TestFiles.h"
 #include "TestProgramFolder.h"
 
 #include <QAbstractButton>
@@ -39,19 +40,6 @@ public:
         return ScriptedPrompts::message(icon, buttons, text, title);
     }
 };
-
-bool writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-           file.write(bytes) == bytes.size();
-}
-
-QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 QStringList rows(const QTreeWidget* list)
 {

@@ -3,6 +3,7 @@
 #include "FileText.h"
 #include "SaveForms.h"
 #include "SaveKindRule.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,18 +19,6 @@ namespace {
 QString dataFile(const QString& name)
 {
     return QStringLiteral(PARLEX_TEST_DATA_DIR "/docio/") + name;
-}
-
-QByteArray contents(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 QByteArray gbk(const char* utf8)
@@ -181,7 +170,7 @@ void TestSaveForms::comparisonFiles()
     const SaveResult result = WriteSavedFile(
         path, BuildComparisonForm(original, originalTable, translation, translationTable));
     QVERIFY(result.ok());
-    QCOMPARE(contents(path), contents(dataFile(expectedFile)));
+    QCOMPARE(readBytes(path), readBytes(dataFile(expectedFile)));
 }
 
 void TestSaveForms::comparisonSlicing_data()
@@ -246,7 +235,7 @@ void TestSaveForms::savesEachFormAndEncoding()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("out.TXT"));
     QVERIFY(WriteSavedFile(path, EncodePaneText(text, codePage)).ok());
-    QCOMPARE(contents(path), contents(dataFile(expectedFile)));
+    QCOMPARE(readBytes(path), readBytes(dataFile(expectedFile)));
 }
 
 void TestSaveForms::roundTripKeepsCharacters_data()
@@ -266,18 +255,18 @@ void TestSaveForms::roundTripKeepsCharacters()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("again.txt"));
     QVERIFY(WriteSavedFile(path, EncodePaneText(read.text, codePage)).ok());
-    QCOMPARE(contents(path), contents(dataFile(file)));
+    QCOMPARE(readBytes(path), readBytes(dataFile(file)));
 }
 
 void TestSaveForms::replacesExistingFileKeepingItsMode()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("a.txt"));
-    QVERIFY(writeFile(path, "old text that is longer than the new one"));
+    QVERIFY(writeBytes(path, "old text that is longer than the new one"));
     const QByteArray name = QFile::encodeName(path);
     QCOMPARE(::chmod(name.constData(), 0640), 0);
     QVERIFY(WriteSavedFile(path, "new").ok());
-    QCOMPARE(contents(path), QByteArray("new"));
+    QCOMPARE(readBytes(path), QByteArray("new"));
     struct stat info;
     QCOMPARE(::stat(name.constData(), &info), 0);
     QCOMPARE(info.st_mode & 07777, mode_t(0640));
@@ -289,11 +278,11 @@ void TestSaveForms::savesThroughLinkToFile()
     QTemporaryDir dir;
     const QString real = dir.filePath(QStringLiteral("real.txt"));
     const QString link = dir.filePath(QStringLiteral("link.txt"));
-    QVERIFY(writeFile(real, "old"));
+    QVERIFY(writeBytes(real, "old"));
     QVERIFY(QFile::link(real, link));
     QVERIFY(WriteSavedFile(link, "new").ok());
     QVERIFY(QFileInfo(link).isSymLink());
-    QCOMPARE(contents(real), QByteArray("new"));
+    QCOMPARE(readBytes(real), QByteArray("new"));
 }
 
 void TestSaveForms::refusedTargets_data()
@@ -317,7 +306,7 @@ void TestSaveForms::refusedTargets()
     QFETCH(QString, setup);
     QFETCH(QString, message);
     QTemporaryDir dir;
-    QVERIFY(writeFile(dir.filePath(QStringLiteral("keep.txt")), "kept"));
+    QVERIFY(writeBytes(dir.filePath(QStringLiteral("keep.txt")), "kept"));
     QString path;
     if (setup == QLatin1String("directory")) {
         path = dir.filePath(QStringLiteral("a.txt"));
@@ -343,7 +332,7 @@ void TestSaveForms::refusedTargets()
     QCOMPARE(QDir(dir.path())
                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System),
              before);
-    QCOMPARE(contents(dir.filePath(QStringLiteral("keep.txt"))), QByteArray("kept"));
+    QCOMPARE(readBytes(dir.filePath(QStringLiteral("keep.txt"))), QByteArray("kept"));
     if (setup == QLatin1String("directory"))
         QVERIFY(QFileInfo(path + QStringLiteral("/inner")).isDir());
     if (setup == QLatin1String("fifo")) {
@@ -359,7 +348,7 @@ void TestSaveForms::failedWriteKeepsOldFile()
     // size limit can. The limit must be gone before anything else is written.
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("a.txt"));
-    QVERIFY(writeFile(path, "the old text"));
+    QVERIFY(writeBytes(path, "the old text"));
 
     SaveResult result;
     {
@@ -370,7 +359,7 @@ void TestSaveForms::failedWriteKeepsOldFile()
     QVERIFY(!result.ok());
     QCOMPARE(result.operation, FileOperation::Write);
     QVERIFY(!result.message(path).isEmpty());
-    QCOMPARE(contents(path), QByteArray("the old text"));
+    QCOMPARE(readBytes(path), QByteArray("the old text"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"a.txt"});
 }
 

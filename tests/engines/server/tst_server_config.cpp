@@ -3,6 +3,7 @@
 
 #include "EnginesConfFile.h"
 #include "FakeServer.h"
+#include "TestFiles.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -46,12 +47,6 @@ template <typename T> T* child(QDialog* dialog, const char* name)
 QPushButton* okButton(QDialog* dialog)
 {
     return dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
 }
 
 } // namespace
@@ -127,7 +122,7 @@ private Q_SLOTS:
         });
         QCOMPARE(rc, 1);
 
-        const QByteArray text = readAll(confPath());
+        const QByteArray text = readBytes(confPath());
         QVERIFY(text.contains("; my notes"));
         QVERIFY(text.contains("extra=keep"));
         EnginesConfFile conf;
@@ -152,14 +147,14 @@ private Q_SLOTS:
     void cancelLeavesTheFile()
     {
         writeConf("[EnHans]\nkind=dictionary\n");
-        const QByteArray before = readAll(confPath());
+        const QByteArray before = readBytes(confPath());
         const int rc = runConfig([](QDialog* d) {
             child<QComboBox>(d, "kindCombo")->setCurrentIndex(1);
             QTest::mouseClick(d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel),
                               Qt::LeftButton);
         });
         QCOMPARE(rc, 0);
-        QCOMPARE(readAll(confPath()), before);
+        QCOMPARE(readBytes(confPath()), before);
     }
 
     void badOptionsKeepTheDialogOpen_data()
