@@ -33,6 +33,8 @@ enum Id : int {
     TextSizeLast = 32819,
     CloseCompare = 32821,
     TranslateCurrentContext = 32823,
+    // Pane context menu: the selected text as a new user word
+    AddToUserDictionary = 32830,
     // Standard commands
     FileNew = 57600,
     FileOpen = 57601,

@@ -15,6 +15,7 @@
 #include "SentenceTable.h"
 #include "TransEngine.h"
 #include "TranslationWalker.h"
+#include "UserWordDirection.h"
 #include "WaitCursor.h"
 
 #include <QCloseEvent>
@@ -218,6 +219,15 @@ void CChildFrame::applyTextSize()
 bool CChildFrame::canCompare() const
 {
     return m_bTranslated && m_nTransState == 2;
+}
+
+void CChildFrame::AddSelectionToUserDictionary(const CParlexView* view)
+{
+    // A selection across lines comes with paragraph separators; the word is one line.
+    const QString word = view->textCursor().selectedText().simplified();
+    if (word.isEmpty())
+        return;
+    m_main.addUserWord(userWordDirection(word, m_nDirection), word);
 }
 
 bool CChildFrame::canTranslateCurrent(const CParlexView* view) const

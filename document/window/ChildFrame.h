@@ -66,6 +66,8 @@ public:
     int ToggleComparison(int flags);
 
     bool canTranslateCurrent(const CParlexView* view) const;
+    // The pane's selected text to the user dictionary of the fitting direction.
+    void AddSelectionToUserDictionary(const CParlexView* view);
     bool canCompare() const;
 
     // Commands the window handles (ChildFrameCommands.cpp), the panes' included;

@@ -51,4 +51,7 @@ public:
     virtual void documentSaved(CParlexDoc* document) = 0;
     // A document window is about to close for good.
     virtual void documentClosing(CParlexDoc* document) = 0;
+
+    // Offers word to the user dictionary of the direction, through the add-word dialog.
+    virtual void addUserWord(int direction, const QString& word) = 0;
 };

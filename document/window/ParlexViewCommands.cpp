@@ -55,6 +55,12 @@ const CommandTable<CParlexView>& CParlexView::commands()
         {Cmd::TranslateCurrentContext, CommandLook("翻译当前句子(&P)\tF9"),
          [](CParlexView& v) { v.m_pFrame->TranslateCurrentSentence(); },
          [](View v) { return CommandState(v.m_pFrame && v.m_pFrame->canTranslateCurrent(&v)); }},
+        {Cmd::AddToUserDictionary, CommandLook("加入用户词典(&D)..."),
+         [](CParlexView& v) { v.m_pFrame->AddSelectionToUserDictionary(&v); },
+         [=](View v) {
+             return CommandState(v.m_pFrame && !v.comparisonShown() &&
+                                 !v.textCursor().selectedText().trimmed().isEmpty());
+         }},
     });
     return table;
 }
@@ -85,7 +91,8 @@ void CParlexView::showContextMenu(const QPoint& globalPos)
     addCommandItems(m_pContextMenu, *this,
                     {Cmd::EditUndo, kCommandSeparator, Cmd::EditCut, Cmd::EditCopy, Cmd::EditPaste,
                      kCommandSeparator, Cmd::EditSelectAll, kCommandSeparator,
-                     Cmd::TranslateCurrentContext, Cmd::CompareReading});
+                     Cmd::TranslateCurrentContext, Cmd::CompareReading, kCommandSeparator,
+                     Cmd::AddToUserDictionary});
     refreshCommandItems(m_pContextMenu, *this);
     m_bInContextMenu = true;
     viewport()->setCursor(Qt::ArrowCursor);

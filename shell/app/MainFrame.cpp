@@ -1,5 +1,6 @@
 #include "MainFrame.h"
 
+#include "AddWordFlow.h"
 #include "AppSettings.h"
 #include "ChildFrame.h"
 #include "CodePage.h"
@@ -17,6 +18,7 @@
 #include "ReplaceDlg.h"
 #include "SelEngineDlg.h"
 #include "SettingsStore.h"
+#include "UserDictStore.h"
 #include "WaitCursor.h"
 
 #include <QApplication>
@@ -383,6 +385,13 @@ void CMainFrame::documentSaved(CParlexDoc* document)
     m_recent.add(document->pathName());
     UpdateSaveKindPane();
     UpdateEncodingPane();
+}
+
+void CMainFrame::addUserWord(int direction, const QString& word)
+{
+    CUserDictStore store;
+    store.LoadUserWords();
+    runAddWord(store, direction, word, m_prompts, this);
 }
 
 void CMainFrame::documentClosing(CParlexDoc* document)

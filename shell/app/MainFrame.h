@@ -114,6 +114,7 @@ public:
     void showBarsMenu(const QPoint& globalPos) override;
     void documentSaved(CParlexDoc* document) override;
     void documentClosing(CParlexDoc* document) override;
+    void addUserWord(int direction, const QString& word) override;
 
     DisplaySettings m_display;
     FileStampRegister m_fileStamps;

@@ -41,6 +41,11 @@ CAddWordDlg::CAddWordDlg(int direction, IPrompts& prompts, QWidget* parent)
     adaptToDirection();
 }
 
+void CAddWordDlg::setProposedWord(const QString& word)
+{
+    m_pWordEdit->setText(word.simplified());
+}
+
 void CAddWordDlg::buildControls()
 {
     static const char* const kDictionaryNames[EngineCatalog::kDirectionCount] = {

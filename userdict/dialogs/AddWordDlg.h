@@ -24,6 +24,8 @@ public:
     CAddWordDlg(int direction, IPrompts& prompts, QWidget* parent = nullptr);
 
     int direction() const { return m_nDirection; }
+    // Fills the word field, e.g. with the text selected in a pane.
+    void setProposedWord(const QString& word);
     // Results, valid after OK.
     QString word() const { return m_strWord; }
     QString reading() const { return m_strReading; }

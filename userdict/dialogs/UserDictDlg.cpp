@@ -1,6 +1,6 @@
 #include "UserDictDlg.h"
 
-#include "AddWordDlg.h"
+#include "AddWordFlow.h"
 #include "CodePage.h"
 #include "EngineCatalog.h"
 #include "IPrompts.h"
@@ -280,24 +280,12 @@ void CUserDictDlg::onAdd()
     const int direction = currentDirection();
     if (direction < 0)
         return;
-    CAddWordDlg entry(direction, m_prompts, this);
-    if (m_prompts.exec(entry) != QDialog::Accepted)
+    const AddWordOutcome added = runAddWord(m_store, direction, QString(), m_prompts, this);
+    const int result = added.result;
+    if (result == AddWordOutcome::kCancelled || result == CUserDictStore::kDeclined ||
+        result == CUserDictStore::kFailed)
         return;
-
-    const QByteArray word = toGbk(entry.word());
-    const int result = m_store.AddUserWord(
-        direction, word, toGbk(entry.reading()), entry.posCodes(), toGbk(entry.meanings()),
-        entry.inflected(), [this] {
-            return m_prompts.message(PromptIcon::Question, PromptButtons::YesNo,
-                                     tr("词典中已有此词，要更新吗？")) == PromptAnswer::Yes;
-        });
-    if (result == CUserDictStore::kDeclined)
-        return;
-    if (result == CUserDictStore::kFailed) {
-        m_prompts.message(PromptIcon::Warning, PromptButtons::Ok,
-                          tr("添加字词'%1'失败").arg(entry.word()));
-        return;
-    }
+    const QByteArray word = toGbk(added.word);
 
     const QList<UserWord>& words = m_store.words(direction);
     if (result == CUserDictStore::kAdded) {

@@ -57,6 +57,10 @@ public:
     void showBarsMenu(const QPoint&) override { ++barsMenuShown; }
     void documentSaved(CParlexDoc*) override {}
     void documentClosing(CParlexDoc*) override { ++closed; }
+    void addUserWord(int direction, const QString& word) override
+    {
+        userWords << QStringLiteral("%1:%2").arg(direction).arg(word);
+    }
 
     DisplaySettings settings;
     FileStampRegister stamps;
@@ -66,6 +70,7 @@ public:
     int closed = 0;
     int barsMenuShown = 0;
     QStringList statusTexts;
+    QStringList userWords; // "direction:word" of each offer
 
 private:
     IPrompts& m_prompts;

@@ -107,6 +107,7 @@ private Q_SLOTS:
     void closeWithComparisonShown();
     void printAsksForTheText();
     void comparisonBuiltForPrintingLeavesThePanesInView();
+    void selectedWordGoesToTheUserDictionary();
 };
 
 void TestChildFrame::wholeTextTranslation()
@@ -533,6 +534,38 @@ void TestChildFrame::currentSentenceNeedsTranslation()
     QVERIFY(find(Cmd::TranslateCurrentContext)->isEnabled());
     QVERIFY(find(Cmd::CompareReading)->isEnabled());
     menu->close();
+}
+
+void TestChildFrame::selectedWordGoesToTheUserDictionary()
+{
+    Fixture f;
+    f.translate(kText); // English to Simplified Chinese
+    const auto menuItem = [&f]() -> QAction* {
+        f.org->showContextMenu(QPoint(10, 10));
+        QMenu* menu = f.org->contextMenu();
+        for (QAction* a : menu ? menu->actions() : QList<QAction*>())
+            if (a->data().toInt() == Cmd::AddToUserDictionary)
+                return a;
+        return nullptr;
+    };
+    f.org->setSelection(0, 0);
+    QAction* item = menuItem();
+    QVERIFY(item);
+    QCOMPARE(item->text(), QStringLiteral("加入用户词典(&D)..."));
+    QVERIFY(!item->isEnabled()); // nothing selected
+    f.org->contextMenu()->close();
+
+    f.org->setSelection(0, 5); // "Hello"
+    item = menuItem();
+    QVERIFY(item->isEnabled());
+    item->trigger();
+    // A Chinese word picked from the translation goes to the Chinese to English dictionary.
+    f.trans->setText(QStringLiteral("你好\r\n世界"));
+    f.trans->selectAll();
+    f.trans->runCommand(Cmd::AddToUserDictionary);
+    QCOMPARE(f.host.userWords,
+             (QStringList{QStringLiteral("%1:Hello").arg(int(EngineCatalog::EnToHans)),
+                          QStringLiteral("%1:你好 世界").arg(int(EngineCatalog::HansToEn))}));
 }
 
 void TestChildFrame::readingModesAndSplitter()

@@ -15,12 +15,15 @@
 #include "SettingsStore.h"
 #include "TestProgramFolder.h"
 #include "UserDictDlg.h"
+#include "UserDictStore.h"
 
+#include <QComboBox>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -66,6 +69,7 @@ private Q_SLOTS:
     void recentFilesAndReload();
     void dialogs_data();
     void dialogs();
+    void wordFromAPaneIsAddedToTheUserDictionary();
 };
 
 void TestMainFrameShell::settingsRoundTrip()
@@ -384,6 +388,27 @@ void TestMainFrameShell::dialogs()
     });
     frame.onCommand(command);
     QVERIFY(right);
+}
+
+void TestMainFrameShell::wordFromAPaneIsAddedToTheUserDictionary()
+{
+    TestProgramFolder folder;
+    folder.installEngine(EngineCatalog::EnToHans);
+    ScriptedPrompts prompts;
+    CMainFrame frame(prompts);
+    QString proposed;
+    prompts.dialog([&proposed](QDialog& dialog) {
+        proposed = dialog.findChild<QLineEdit*>(QStringLiteral("word"))->text();
+        dialog.findChild<QComboBox*>(QStringLiteral("pos1"))->setCurrentIndex(1);
+        dialog.findChild<QLineEdit*>(QStringLiteral("meaning1"))->setText(QStringLiteral("小玩意"));
+        dialog.accept();
+        return dialog.result();
+    });
+    frame.addUserWord(EngineCatalog::EnToHans, QStringLiteral("gizmo"));
+    QCOMPARE(proposed, QStringLiteral("gizmo"));
+    CUserDictStore store;
+    store.LoadUserWords();
+    QVERIFY(store.FindUserWord(EngineCatalog::EnToHans, "gizmo") >= 0);
 }
 
 QTEST_MAIN(TestMainFrameShell)
