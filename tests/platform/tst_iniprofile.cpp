@@ -1,11 +1,12 @@
+#include "FileSizeLimit.h"
+#include "HangGuard.h"
 #include "IniProfile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-#include <csignal>
-#include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -57,6 +58,9 @@ private Q_SLOTS:
     void removeSection();
     void duplicateSection();
     void failedWriteLeavesFile();
+    void headerAtTheEnd_data();
+    void headerAtTheEnd();
+    void pipeIsNotWaitedFor();
 
 private:
     QTemporaryDir m_dir;
@@ -154,6 +158,36 @@ void IniProfileTest::replaceKeepsOtherSections_data()
                           << kSample.first(kSample.indexOf("[Last]")) + "[Last]\r\n" + newBody;
 }
 
+void IniProfileTest::headerAtTheEnd_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::newRow("no line end") << QByteArray("[EnHans]");
+    QTest::newRow("lone CR") << QByteArray("[EnHans]\r");
+    QTest::newRow("CR LF") << QByteArray("[EnHans]\r\n");
+    QTest::newRow("LF") << QByteArray("[EnHans]\n");
+}
+
+void IniProfileTest::headerAtTheEnd()
+{
+    // The first new line must not join the header, whatever ends it.
+    QFETCH(QByteArray, before);
+    QVERIFY(writeFile(m_path, before));
+    QVERIFY(IniProfile::replaceSection(m_path, "EnHans", {"a=1", "b=2"}));
+    const auto lines = IniProfile::readSection(m_path, "EnHans");
+    QVERIFY(lines.has_value());
+    QCOMPARE(*lines, (QList<QByteArray>{"a=1", "b=2"}));
+}
+
+void IniProfileTest::pipeIsNotWaitedFor()
+{
+    const QString pipe = m_dir.filePath(QStringLiteral("pipe.ini"));
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const HangGuard guard;
+    QVERIFY(!IniProfile::readSection(pipe, "A").has_value());
+    QCOMPARE(IniProfile::readInt(pipe, "A", "User", 5), 5);
+    QVERIFY(!IniProfile::replaceSection(pipe, "A", {"a=1"}));
+}
+
 void IniProfileTest::replaceKeepsOtherSections()
 {
     QFETCH(QByteArray, section);
@@ -216,16 +250,13 @@ void IniProfileTest::failedWriteLeavesFile()
     QVERIFY(!QFile::exists(orphan));
 
     // The disk is "full": a file-size limit stops the new copy half-way.
-    struct rlimit previous;
-    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &previous), 0);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = previous;
-    small.rlim_cur = rlim_t(kSample.size() + 10);
-    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool replaced =
-        IniProfile::replaceSection(m_path, "EnHans", {QByteArray(4096, 'v').prepend("big=")});
-    ::setrlimit(RLIMIT_FSIZE, &previous);
-    std::signal(SIGXFSZ, previousHandler);
+    bool replaced = true;
+    {
+        const FileSizeLimit limit(rlim_t(kSample.size() + 10));
+        QVERIFY(limit.active());
+        replaced =
+            IniProfile::replaceSection(m_path, "EnHans", {QByteArray(4096, 'v').prepend("big=")});
+    }
     QVERIFY(!replaced);
 
     QCOMPARE(readFile(m_path), kSample);

@@ -187,6 +187,7 @@ private Q_SLOTS:
     void refusesDamagedLexicon_data();
     void refusesDamagedLexicon();
     void unwritableUserFolderKeepsWords();
+    void userWordStartingWithHash();
     void serverSwitch_data();
     void serverSwitch();
 
@@ -671,6 +672,26 @@ void DictionaryEnginesTest::unwritableUserFolderKeepsWords()
     QCOMPARE(t.result, 0);
     QVERIFY2(t.text.contains(QString::fromUtf8("苹果公司")) && !t.text.contains(QLatin1Char('x')),
              qPrintable(t.text));
+}
+
+void DictionaryEnginesTest::userWordStartingWithHash()
+{
+    // The word file must not read such a word as a comment on the next load.
+    ProgramFolder folder;
+    QVERIFY(folder.install(0));
+    const int pos[] = {1, 0};
+    for (const char* word : {"#define", "#"}) {
+        {
+            CTransEngine engine;
+            QCOMPARE(engine.Load(0), 1);
+            QCOMPARE(engine.LoadUserDictionary(1), 1);
+            QCOMPARE(engine.AddWord(word, nullptr, 3, 0, pos, "x", 0, 1), 0);
+        }
+        CTransEngine engine;
+        QCOMPARE(engine.Load(0), 1);
+        QCOMPARE(engine.LoadUserDictionary(1), 1);
+        QCOMPARE(engine.DeleteWord(word, nullptr, 3, 0), 0); // 3 would be "no such word"
+    }
 }
 
 void DictionaryEnginesTest::serverSwitch_data()

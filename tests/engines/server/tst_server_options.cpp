@@ -1,10 +1,16 @@
 // The options file, its server options and the UTF-8 boundary of the server engine.
 
 #include "EnginesConfFile.h"
+#include "HangGuard.h"
 #include "ServerOptions.h"
+#include "ServerSwitch.h"
 #include "Utf.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
 class TestServerOptions : public QObject
 {
@@ -56,6 +62,61 @@ private Q_SLOTS:
         // A line break in a value cannot start a line (or a group) of its own.
         conf.setValue("EnHans", "model", "x\n[HansEn]\nkind=server");
         QCOMPARE(conf.value("HansEn", "kind", "none"), std::string("none"));
+    }
+
+    // The engine slot (which engine to load) and the server engine (its
+    // options) read the same file the same way.
+    void slotAndServerAgree_data()
+    {
+        QTest::addColumn<QByteArray>("conf");
+        QTest::addColumn<bool>("server");
+        QTest::newRow("plain header") << QByteArray("[EnHans]\nkind=server\n") << true;
+        QTest::newRow("header with a ; comment")
+            << QByteArray("[Other]\n[EnHans] ; note\nkind=server\n") << true;
+        QTest::newRow("header with a # comment")
+            << QByteArray("[EnHans]   # note\nkind=server\n") << true;
+        QTest::newRow("text after the bracket is no header")
+            << QByteArray("[EnHans] x\nkind=server\n") << false;
+        QTest::newRow("commented-out kind") << QByteArray("[EnHans]\n; kind=server\n") << false;
+        QTest::newRow("later line wins")
+            << QByteArray("[EnHans]\nkind=server\nKIND = Dictionary\n") << false;
+    }
+    void slotAndServerAgree()
+    {
+        QFETCH(QByteArray, conf);
+        QFETCH(bool, server);
+        QTemporaryDir home;
+        QVERIFY(QDir().mkpath(home.filePath(QStringLiteral("Velmoran"))));
+        QFile file(home.filePath(QStringLiteral("Velmoran/engines.conf")));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(conf) == conf.size());
+        file.close();
+        const QByteArray oldHome = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
+
+        EnginesConfFile read;
+        QVERIFY(read.load(EnginesConfFile::defaultPath()));
+        const bool slotChoosesServer =
+            ServerSwitch::configuredKind("EnHans") == ServerSwitch::Kind::Server;
+        qputenv("XDG_CONFIG_HOME", oldHome);
+        QCOMPARE(ServerOptions::read(read, "EnHans").serverKind, server);
+        QCOMPARE(slotChoosesServer, server);
+    }
+
+    void pipeInPlaceOfTheFile()
+    {
+        QTemporaryDir home;
+        QVERIFY(QDir().mkpath(home.filePath(QStringLiteral("Velmoran"))));
+        const QString path = home.filePath(QStringLiteral("Velmoran/engines.conf"));
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        const QByteArray oldHome = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
+        const HangGuard guard;
+        EnginesConfFile conf;
+        const bool loaded = conf.load(path.toStdString());
+        const ServerSwitch::Kind kind = ServerSwitch::configuredKind("EnHans");
+        qputenv("XDG_CONFIG_HOME", oldHome);
+        QVERIFY(!loaded);
+        QCOMPARE(kind, ServerSwitch::Kind::Dictionary);
     }
 
     void serverOptions_data()
