@@ -31,6 +31,14 @@ bool AtomicSave::commit()
     return false;
 }
 
+bool AtomicSave::commitAs(const QString& path)
+{
+    if (m_file.commitAs(QFile::encodeName(path).toStdString()) == 0)
+        return true;
+    qCWarning(lcIo) << "save failed" << path << errorString();
+    return false;
+}
+
 QString AtomicSave::errorString() const
 {
     return SystemErrorText(error());

@@ -17,6 +17,8 @@ public:
     bool write(QByteArrayView bytes);
     // False (nothing replaced) when anything failed since open().
     bool commit();
+    // The new file takes the place of path instead (same rule).
+    bool commitAs(const QString& path);
     void cancel() { m_file.cancel(); }
 
     // 0, an errno or AtomicFile::kNotRegular; SystemErrorText() words it.

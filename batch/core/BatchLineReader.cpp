@@ -1,22 +1,43 @@
 #include "BatchLineReader.h"
 
-#include <QFileInfo>
+#include "AtomicFile.h"
+
+#include <QFile>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 constexpr qint64 kChunk = 1 << 20;
 }
 
-CBatchLineReader::CBatchLineReader(const QString& path) : m_file(path) {}
+CBatchLineReader::CBatchLineReader(const QString& path) : m_path(path) {}
+
+CBatchLineReader::~CBatchLineReader()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
 
 bool CBatchLineReader::open()
 {
-    const QFileInfo info(m_file.fileName());
-    if (!info.isFile())
+    m_fd = ::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (m_fd < 0) {
+        m_nError = errno;
         return false;
-    if (!m_file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    }
+    struct stat info;
+    if (::fstat(m_fd, &info) != 0) {
+        m_nError = errno;
         return false;
-    m_nSize = m_file.size();
+    }
+    if (!S_ISREG(info.st_mode)) {
+        m_nError = AtomicFile::kNotRegular;
+        return false;
+    }
+    m_nSize = info.st_size;
     return true;
 }
 
@@ -30,9 +51,12 @@ bool CBatchLineReader::fill()
     }
     const qsizetype old = m_buffer.size();
     m_buffer.resize(old + kChunk);
-    const qint64 got = m_file.read(m_buffer.data() + old, kChunk);
+    ssize_t got;
+    do {
+        got = ::read(m_fd, m_buffer.data() + old, size_t(kChunk));
+    } while (got < 0 && errno == EINTR);
     if (got < 0) {
-        m_bFailed = true;
+        m_nError = errno;
         m_bEnd = true;
         m_buffer.resize(old);
         return false;
@@ -60,7 +84,7 @@ bool CBatchLineReader::next(QByteArray& line)
         }
         const qsizetype scanned = m_buffer.size() - m_nStart;
         if (!fill()) {
-            if (m_bFailed || m_nStart >= m_buffer.size())
+            if (m_nError != 0 || m_nStart >= m_buffer.size())
                 return false;
             line = m_buffer.mid(m_nStart);
             m_nStart = m_buffer.size();

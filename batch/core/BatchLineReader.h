@@ -4,28 +4,34 @@
 // still counts. Lines of any length; the file is read in large chunks.
 
 #include <QByteArray>
-#include <QFile>
 #include <QString>
 
 class CBatchLineReader
 {
 public:
     explicit CBatchLineReader(const QString& path);
+    ~CBatchLineReader();
+    CBatchLineReader(const CBatchLineReader&) = delete;
+    CBatchLineReader& operator=(const CBatchLineReader&) = delete;
 
-    // Only regular files are opened.
+    // Only regular files are opened; a pipe in the source's place is refused
+    // without waiting for a writer.
     bool open();
     qint64 size() const { return m_nSize; }
     // False at the end of the file or on a read error (see failed()).
     bool next(QByteArray& line);
-    bool failed() const { return m_bFailed; }
+    bool failed() const { return m_nError != 0; }
+    // Why open or a read failed: an errno or AtomicFile::kNotRegular.
+    int error() const { return m_nError; }
 
 private:
-    QFile m_file;
+    QString m_path;
+    int m_fd = -1;
     QByteArray m_buffer;
     qsizetype m_nStart = 0;
     qint64 m_nSize = 0;
     bool m_bEnd = false;
-    bool m_bFailed = false;
+    int m_nError = 0;
 
     bool fill();
 };

@@ -26,6 +26,14 @@ bool CBatchOutputFile::commit()
     return m_file.commit();
 }
 
+bool CBatchOutputFile::commitAs(const QString& path)
+{
+    if (!m_bOpen)
+        return false;
+    m_bOpen = false;
+    return m_file.commitAs(path);
+}
+
 void CBatchOutputFile::discard()
 {
     if (m_bOpen)

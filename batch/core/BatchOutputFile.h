@@ -16,6 +16,8 @@ public:
     bool open();
     bool write(QByteArrayView bytes);
     bool commit();
+    // The translation so far, under another name; the target stays as it was.
+    bool commitAs(const QString& path);
     void discard();
     // Why open, write or commit failed (an errno or AtomicFile::kNotRegular).
     int error() const { return m_file.error(); }

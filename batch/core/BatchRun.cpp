@@ -4,11 +4,12 @@
 #include "BatchOutputFile.h"
 #include "CodePage.h"
 #include "IBatchHost.h"
+#include "SentencePieces.h"
+#include "SystemError.h"
 #include "TransEngine.h"
 #include "WideText.h"
 
 #include <QFileInfo>
-#include <climits>
 #include <sys/stat.h>
 
 namespace {
@@ -23,10 +24,6 @@ bool fileId(const QString& path, FileId& id)
     id = {info.st_dev, info.st_ino};
     return true;
 }
-
-// Units of the longest sentence whose capacity (8 units a unit, plus the
-// terminator) an int can hold.
-constexpr int kMaxSentenceUnits = (INT_MAX - 1) / 8;
 
 } // namespace
 
@@ -78,6 +75,8 @@ int CBatchRun::RunBatch()
     m_nSrcCodePage = CodePage::fromEncodingIndex(m_job.srcCode);
     m_nDstCodePage = CodePage::fromEncodingIndex(m_job.dstCode);
     const int count = int(m_job.sources.size());
+    if (m_nNextFile == 0)
+        m_nFailed = 0;
     m_sourceIds.clear();
     for (const QString& source : std::as_const(m_job.sources)) {
         FileId id;
@@ -123,7 +122,11 @@ int CBatchRun::RunBatch()
         if (result == 2) {
             ++m_nSucceeded;
         } else {
-            m_host.tell(BatchNotice::FileFailed, tr("翻译文件'%1'失败").arg(source));
+            ++m_nFailed;
+            const QString failed = tr("翻译文件'%1'失败").arg(source);
+            m_host.tell(BatchNotice::FileFailed, m_strFailReason.isEmpty()
+                                                     ? failed
+                                                     : tr("%1：%2").arg(failed, m_strFailReason));
             m_nRunState = Running;
         }
         ++m_nNextFile;
@@ -135,7 +138,8 @@ int CBatchRun::RunBatch()
     if (m_nRunState.compare_exchange_strong(running, Finished)) {
         const int succeeded = m_nSucceeded;
         m_host.tell(BatchNotice::Statistics,
-                    statisticsText(m_job.outDir, succeeded, count - succeeded, m_job.saveCompare));
+                    statisticsText(m_job.outDir, succeeded, count - succeeded, m_job.saveCompare,
+                                   m_nFailed));
     }
     return m_nRunState;
 }
@@ -199,27 +203,64 @@ QString CBatchRun::resolveOutput(const QString& source, const QString& name, boo
     }
 }
 
+int CBatchRun::fail(const QString& reason)
+{
+    m_strFailReason = reason;
+    return 0;
+}
+
+QString CBatchRun::partialPath(const QString& output)
+{
+    const qsizetype slash = output.lastIndexOf(QLatin1Char('/'));
+    const qsizetype dot = output.lastIndexOf(QLatin1Char('.'));
+    if (dot <= slash + 1)
+        return output + QStringLiteral(".partial");
+    return output.left(dot) + QStringLiteral(".partial") + output.mid(dot);
+}
+
+int CBatchRun::endStopped(CBatchOutputFile& out, const QString& output, bool replacing)
+{
+    // What was translated before the stop is kept, but never in place of a
+    // complete older translation.
+    if (!replacing) {
+        out.commit();
+        return 1;
+    }
+    const QString partial = partialPath(output);
+    if (out.commitAs(partial))
+        m_host.tell(BatchNotice::PartialKept,
+                    tr("翻译已中止。已译出的部分保存在'%1'，原有的译文文件'%2'未改动。")
+                        .arg(partial, output));
+    else
+        m_host.tell(BatchNotice::PartialKept,
+                    tr("翻译已中止。已译出的部分无法保存在'%1'：%2；原有的译文文件'%3'未改动。")
+                        .arg(partial, SystemErrorText(out.error()), output));
+    return 1;
+}
+
 int CBatchRun::TranslateFile(CTransEngine& engine, const QString& source, const QString& output)
 {
+    m_strFailReason.clear();
     CBatchLineReader reader(source);
     if (!reader.open())
-        return 0;
+        return fail(tr("无法读取原文文件（%1）").arg(SystemErrorText(reader.error())));
+    const bool replacing = QFileInfo::exists(output);
     CBatchOutputFile out(output);
     if (!out.open())
-        return 0;
+        return fail(tr("无法创建译文文件'%1'（%2）").arg(output, SystemErrorText(out.error())));
+    const auto writeFailed = [&] {
+        return fail(tr("无法写入译文文件'%1'（%2）").arg(output, SystemErrorText(out.error())));
+    };
 
     const qint64 size = reader.size();
     m_host.setFileRange(size);
     qint64 done = 0;
     m_bStopConfirmed = false;
     const auto endEarly = [&] {
-        if (m_bStopConfirmed) {
-            // What was translated before the stop is kept.
-            out.commit();
-            return 1;
-        }
+        if (m_bStopConfirmed)
+            return endStopped(out, output, replacing);
         out.discard();
-        return 0;
+        return fail(tr("有句子翻译失败"));
     };
 
     QByteArray line;
@@ -227,7 +268,7 @@ int CBatchRun::TranslateFile(CTransEngine& engine, const QString& source, const 
     while (reader.next(line)) {
         m_host.setFilePosition(done);
         if (m_job.saveCompare && !(out.write(line) && out.write("\r\n")))
-            return 0;
+            return writeFailed();
 
         wide.SetNarrow(line.constData(), int(line.size()), m_nSrcCodePage);
         const char16_t* p = wide.GetWide();
@@ -255,12 +296,12 @@ int CBatchRun::TranslateFile(CTransEngine& engine, const QString& source, const 
         m_host.setFilePosition(done);
 
         if (!out.write("\r\n") || (m_job.saveCompare && !out.write("\r\n")))
-            return 0;
+            return writeFailed();
     }
     if (reader.failed())
-        return 0;
+        return fail(tr("读取原文文件出错（%1）").arg(SystemErrorText(reader.error())));
     m_host.setFilePosition(size);
-    return out.commit() ? 2 : 0;
+    return out.commit() ? 2 : writeFailed();
 }
 
 int CBatchRun::TranslateSentence(CTransEngine& engine, const char16_t* text, int length,
@@ -272,26 +313,35 @@ int CBatchRun::TranslateSentence(CTransEngine& engine, const char16_t* text, int
         return 0;
     }
 
-    int result = -1;
-    std::unique_ptr<char16_t[]> own;
-    char16_t* buffer = m_sharedBuffer.get();
-    if (length <= kMaxSentenceUnits) {
+    // Pieces the engine takes whole; their translations, joined, are the sentence's.
+    QByteArray translated;
+    bool ok = true;
+    for (const std::u16string_view piece :
+         SentencePieces(std::u16string_view(text, std::size_t(length)))) {
+        const int units = int(piece.size());
         CWideText sentence;
-        sentence.SetWide(text, length);
-        const int capacity = int(PxOutputCapacity(length));
+        sentence.SetWide(piece.data(), units);
+        const int capacity = int(PxOutputCapacity(units));
+        std::unique_ptr<char16_t[]> own;
+        char16_t* buffer = m_sharedBuffer.get();
         if (capacity > 8 * kSharedUnits) {
-            own.reset(new char16_t[capacity + 1]);
+            own.reset(new char16_t[std::size_t(capacity) + 1]);
             buffer = own.get();
         }
-        result = engine.SimpleTransSent(sentence.GetWide(), buffer, capacity, 0);
-    }
-    if (result == 0) {
+        if (engine.SimpleTransSent(sentence.GetWide(), buffer, capacity, 0) != 0) {
+            ok = false;
+            break;
+        }
         CWideText translation;
         translation.SetWide(buffer);
         const char* bytes = translation.ToNarrow(m_nDstCodePage);
-        output.write(QByteArrayView(bytes, translation.NarrowLength()));
+        translated.append(bytes, translation.NarrowLength());
+    }
+    if (ok) {
+        output.write(translated);
         return 1;
     }
+    // Nothing of a failed sentence is written, as for one sent whole.
 
     const QString question = tr("翻译句子失败，该句长度为 %1 字。\n还要继续翻译吗？").arg(length);
     if (m_host.ask(BatchQuestion::SentenceFailed, question) == PromptAnswer::Yes)
@@ -312,11 +362,13 @@ int CBatchRun::OnTransProgress(unsigned total, unsigned done)
 }
 
 QString CBatchRun::statisticsText(const QString& outDir, int succeeded, int cancelled,
-                                  bool saveCompare)
+                                  bool saveCompare, int failed)
 {
     const QString form = saveCompare ? tr("原文与译文对照存档") : tr("译文单独存档");
-    return tr("\t\t\t\n翻译全部完成！\n\n\t\t\t\n    译文文件存放在： %1    \n\t\t\t\n"
+    const QString headline =
+        failed > 0 ? tr("翻译结束，但有 %1 个文件翻译失败！").arg(failed) : tr("翻译全部完成！");
+    return tr("\t\t\t\n%5\n\n\t\t\t\n    译文文件存放在： %1    \n\t\t\t\n"
               "    翻译成功文件： %2 个    \t\t\t\n    取消翻译文件： %3 个    \n\t\t\t\n"
               "    （注： %4）    \n\t\t\t\n")
-        .arg(outDir, QString::number(succeeded), QString::number(cancelled), form);
+        .arg(outDir, QString::number(succeeded), QString::number(cancelled), form, headline);
 }

@@ -59,9 +59,13 @@ public:
     int nextFile() const { return m_nNextFile.load(); }
     int succeeded() const { return m_nSucceeded.load(); }
 
-    // The statistics text for a finished run.
+    // The statistics text for a finished run; with failed files it does not
+    // claim that everything was translated.
     static QString statisticsText(const QString& outDir, int succeeded, int cancelled,
-                                  bool saveCompare);
+                                  bool saveCompare, int failed = 0);
+    // Where a stopped file's translation goes when an older output is kept:
+    // "name.partial.txt" beside "name.txt".
+    static QString partialPath(const QString& output);
 
     // Sentences up to this many units are translated in the run's own buffer.
     static constexpr int kSharedUnits = 1024;
@@ -78,11 +82,15 @@ private:
     int m_nSrcCodePage = 0;
     int m_nDstCodePage = 0;
     bool m_bStopConfirmed = false;
+    int m_nFailed = 0;       // files of this run that failed
+    QString m_strFailReason; // why the last TranslateFile failed
     using FileId = std::pair<dev_t, ino_t>;
     std::set<FileId> m_sourceIds;
     std::unique_ptr<char16_t[]> m_sharedBuffer;
 
     bool confirmStop();
+    int fail(const QString& reason);
+    int endStopped(CBatchOutputFile& out, const QString& output, bool replacing);
     bool sameFile(const QString& output, const QString& source) const;
     QString chooseOutput(const QString& source);
     QString resolveOutput(const QString& source, const QString& name, bool& skip);

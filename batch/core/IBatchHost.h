@@ -21,6 +21,7 @@ enum class BatchNotice
 {
     EngineMissing,
     FileFailed,
+    PartialKept, // a stopped file's translation so far, kept beside the older output
     Statistics,
 };
 

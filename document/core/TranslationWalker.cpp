@@ -2,6 +2,7 @@
 
 #include "GbkPositionMap.h"
 #include "PaneText.h"
+#include "SentencePieces.h"
 #include "TransEngine.h"
 #include "TranslationObserver.h"
 
@@ -108,6 +109,29 @@ WalkResult CTranslationWalker::walkParagraph(const Walk& walk, int& p, int& q)
     return WalkResult::Completed;
 }
 
+int CTranslationWalker::translatePiece(const std::u16string& piece, QString& translated)
+{
+    // 8 units per unit with a floor, so a one-character word has room for its gloss.
+    const qint64 wanted = PxOutputCapacity(int(piece.size()));
+    if (wanted > std::numeric_limits<int>::max())
+        return -1;
+    const int capacity = int(wanted);
+    std::unique_ptr<char16_t[]> own;
+    char16_t* out = m_shared.data();
+    if (capacity > kSharedUnits) {
+        own = std::make_unique<char16_t[]>(std::size_t(capacity));
+        out = own.get();
+    }
+    m_nLastCapacity = capacity;
+    out[0] = 0;
+    const int rc = m_engine.SimpleTransSent(piece.c_str(), out, capacity, 0);
+    if (rc == 0) {
+        const char16_t* stop = std::find(out, out + capacity, char16_t(0));
+        translated.append(QStringView(out, stop - out));
+    }
+    return rc;
+}
+
 WalkResult CTranslationWalker::translateSentence(const Walk& walk, int& cursor, int n, int& p,
                                                  int& q)
 {
@@ -123,26 +147,19 @@ WalkResult CTranslationWalker::translateSentence(const Walk& walk, int& cursor, 
         m_observer.sentenceStarted(p, m);
     m_sentence.assign(m_paragraph, std::size_t(cursor), std::size_t(n));
 
-    // 8 units per unit with a floor, so a one-character word has room for its gloss.
-    const qint64 wanted = PxOutputCapacity(n);
-    if (wanted > std::numeric_limits<int>::max())
-        return WalkResult::Failed;
-    const int capacity = int(wanted);
-    std::unique_ptr<char16_t[]> own;
-    char16_t* out = m_shared.data();
-    if (capacity > kSharedUnits) {
-        own = std::make_unique<char16_t[]>(std::size_t(capacity));
-        out = own.get();
+    // Pieces the engine takes whole; their translations, joined, are the sentence's.
+    QString translated;
+    int rc = 0;
+    for (const std::u16string_view part : SentencePieces(m_sentence)) {
+        rc = translatePiece(std::u16string(part), translated);
+        if (rc != 0)
+            break;
     }
-    m_nLastCapacity = capacity;
-    out[0] = 0;
-    const int rc = m_engine.SimpleTransSent(m_sentence.c_str(), out, capacity, 0);
     if (rc != 0) {
         if (!m_observer.skipFailedSentence(n))
             return WalkResult::Failed;
     } else {
-        const char16_t* stop = std::find(out, out + capacity, char16_t(0));
-        const QString piece = PaneTextFromOutside(QStringView(out, stop - out));
+        const QString piece = PaneTextFromOutside(translated);
         const int t = GbkPositionMap::textBytes(piece);
         if (walk.wholeText) {
             m_observer.appendTranslation(piece);

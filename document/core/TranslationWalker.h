@@ -58,6 +58,8 @@ private:
 
     CTransEngine& m_engine;
     ITranslationObserver& m_observer;
+    // 0 and the piece's translation appended, or the engine's failure.
+    int translatePiece(const std::u16string& piece, QString& translated);
     std::vector<char16_t> m_shared;
     std::u16string m_paragraph;
     std::u16string m_sentence;

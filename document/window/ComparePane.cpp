@@ -55,6 +55,5 @@ void CComparePane::showContextMenu(const QPoint& globalPos)
     owner->m_bInContextMenu = true;
     connect(m_pContextMenu, &QMenu::aboutToHide, owner,
             [owner] { owner->m_bInContextMenu = false; });
-    connect(m_pContextMenu, &QObject::destroyed, this, [this] { m_pContextMenu = nullptr; });
     m_pContextMenu->popup(globalPos);
 }

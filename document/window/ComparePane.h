@@ -5,10 +5,11 @@
 
 #include "ComparisonText.h"
 
+#include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 
 class CChildFrame;
-class QMenu;
 
 class CComparePane : public QPlainTextEdit
 {
@@ -27,5 +28,6 @@ protected:
 
 private:
     CChildFrame* m_pFrame;
-    QMenu* m_pContextMenu = nullptr;
+    // Cleared by Qt when the menu goes, also while this pane is being destroyed.
+    QPointer<QMenu> m_pContextMenu;
 };

@@ -8,10 +8,11 @@
 #include "GbkPositionMap.h"
 #include "SentenceSpan.h"
 
+#include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 
 class CChildFrame;
-class QMenu;
 struct CommandLook;
 template <class Owner> class CommandTable;
 
@@ -109,7 +110,8 @@ private:
 
     CChildFrame* m_pFrame = nullptr;
     GbkPositionMap m_map;
-    QMenu* m_pContextMenu = nullptr;
+    // Cleared by Qt when the menu goes, also while this pane is being destroyed.
+    QPointer<QMenu> m_pContextMenu;
 
     bool m_bBackspaceRun = false;
     bool m_bDeleteRun = false;

@@ -100,6 +100,5 @@ void CParlexView::showContextMenu(const QPoint& globalPos)
         m_bInContextMenu = false;
         viewport()->setCursor(Qt::IBeamCursor);
     });
-    connect(m_pContextMenu, &QObject::destroyed, this, [this] { m_pContextMenu = nullptr; });
     m_pContextMenu->popup(globalPos);
 }

@@ -35,7 +35,7 @@ std::u16string_view bounded(const char16_t* text, size_t limit)
     return std::u16string_view(text, n);
 }
 
-// Texts handed in by the application are short; this only stops a runaway scan.
+// Texts handed in by the application are far shorter; this only stops a runaway scan.
 constexpr size_t kLongestText = size_t(1) << 24;
 
 } // namespace
@@ -143,6 +143,9 @@ int DictionaryEngine::translate(const char16_t* sentence, char16_t* out, int cap
     if (!sentence || !out || capacity <= 0 || !m_translator)
         return 1;
     const std::u16string_view source = bounded(sentence, kLongestText);
+    // A sentence without its end in reach is refused, never translated cut.
+    if (source.size() == kLongestText)
+        return 1;
     std::u16string result = TextUnits::wellFormed(m_translator->translate(source));
     if (traditionalTarget())
         result = m_toTraditional.convert(result);

@@ -164,10 +164,21 @@ int AtomicFile::flush()
 
 int AtomicFile::commit()
 {
+    return commitAs(std::string());
+}
+
+int AtomicFile::commitAs(const std::string& path)
+{
     if (m_error)
         return m_error;
     if (m_fd < 0)
         return fail(EBADF);
+    if (!path.empty() && path != m_path) {
+        std::string other;
+        if (const int refused = resolveTarget(path, other))
+            return fail(refused);
+        m_target = other;
+    }
     if (const int error = flush())
         return error;
     if (::fdatasync(m_fd) != 0)

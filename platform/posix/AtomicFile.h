@@ -31,6 +31,9 @@ public:
     // Sync, rename over the target, sync the folder. The first failure of
     // open/write/commit is kept and returned again.
     int commit();
+    // As commit(), but the new file takes the place of another path (beside
+    // the first target, by the same rule); the first target is left alone.
+    int commitAs(const std::string& path);
     void cancel();
     int error() const { return m_error; }
     // The file that is (or would be) replaced: the path with links followed.

@@ -21,6 +21,7 @@ struct Control
     int extractLength = 0;
     bool hasExtractLength = false;
     bool noTerminator = false;
+    std::size_t longest = 0; // longer sentences fail; 0 = no limit
     int addResult = 0;
     int deleteResult = 0;
     int userDictResult = 0;
@@ -73,6 +74,8 @@ void readControl()
             g_control.hasExtractLength = true;
         } else if (key == "noTerminator")
             g_control.noTerminator = toInt(value) != 0;
+        else if (key == "longest")
+            g_control.longest = std::size_t(toInt(value));
         else if (key == "addResult")
             g_control.addResult = toInt(value);
         else if (key == "deleteResult")
@@ -245,6 +248,8 @@ int SimpleTransSent(const char16_t* sentence, char16_t* out, int capacity, int z
         if (!marker.empty() && text.find(marker) != std::string::npos)
             return 1;
     }
+    if (control().longest > 0 && length > control().longest)
+        return 1;
     std::u16string translation;
     for (int k = 0; k < control().expand; ++k) {
         translation += u'[';

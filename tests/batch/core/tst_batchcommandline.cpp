@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sys/resource.h>
 
 namespace {
 
@@ -22,9 +23,16 @@ struct Result
 };
 
 // The program folder comes from PARLEX_PROGRAM_DIR, set by TestProgramFolder.
-Result runParlex(const QStringList& arguments)
+// fileSizeLimit: as "ulimit -f", in bytes; 0 = none.
+Result runParlex(const QStringList& arguments, rlim_t fileSizeLimit = 0)
 {
     QProcess process;
+    if (fileSizeLimit > 0) {
+        process.setChildProcessModifier([fileSizeLimit] {
+            struct rlimit limit = {fileSizeLimit, fileSizeLimit};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        });
+    }
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         environment.remove(QString::fromLatin1(name));
@@ -80,6 +88,7 @@ private Q_SLOTS:
     void existingOutput();
     void failuresAreReportedAndRunGoesOn();
     void engineMissing();
+    void fileSizeLimitFailsOneFile();
     void badArguments_data();
     void badArguments();
     void help();
@@ -185,13 +194,39 @@ void TestBatchCommandLine::failuresAreReportedAndRunGoesOn()
     const Result result = runParlex(
         {QStringLiteral("--batch"), QStringLiteral("--output"), f.out, missing, gap, good});
     QCOMPARE(result.exitCode, 1);
-    QVERIFY2(result.err.contains(QStringLiteral("翻译文件'%1'失败").arg(missing)),
+    QVERIFY2(result.err.contains(
+                 QStringLiteral("翻译文件'%1'失败：无法读取原文文件（文件或文件夹不存在）")
+                     .arg(missing)),
              qPrintable(result.err));
     QVERIFY(result.err.contains(gap + QStringLiteral("：翻译句子失败，该句长度为 9 字。")));
     QCOMPARE(f.output(QStringLiteral("gap.txt")), QByteArray("[One. ][three]\r\n"));
     QCOMPARE(f.output(QStringLiteral("good.txt")), QByteArray("[good]\r\n"));
     QVERIFY(result.out.contains(QStringLiteral("翻译成功文件： 2 个")));
     QVERIFY(result.out.contains(QStringLiteral("取消翻译文件： 1 个")));
+}
+
+void TestBatchCommandLine::fileSizeLimitFailsOneFile()
+{
+    // Under "ulimit -f" the file that does not fit fails with its reason; the
+    // program is not killed and goes on with the next file.
+    Fixture f;
+    QVERIFY(f.ok());
+    const QString big = f.source(QStringLiteral("big.txt"), QByteArray(64 * 1024, 'x') + "\n");
+    const QString small = f.source(QStringLiteral("small.txt"), "small\n");
+    QVERIFY(QDir().mkpath(f.out));
+    QVERIFY(writeBytes(f.out + QStringLiteral("/big.txt"), "older"));
+    const Result result =
+        runParlex({QStringLiteral("--batch"), QStringLiteral("--existing"),
+                   QStringLiteral("overwrite"), QStringLiteral("-o"), f.out, big, small},
+                  16 * 1024);
+    QCOMPARE(result.exitCode, 1);
+    QVERIFY2(result.err.contains(QStringLiteral("翻译文件'%1'失败：").arg(big)) &&
+                 result.err.contains(QStringLiteral("文件超出允许的大小")),
+             qPrintable(result.err));
+    QCOMPARE(f.output(QStringLiteral("big.txt")), QByteArray("older"));
+    QCOMPARE(f.output(QStringLiteral("small.txt")), QByteArray("[small]\r\n"));
+    QVERIFY2(result.out.contains(QStringLiteral("翻译成功文件： 1 个")), qPrintable(result.out));
+    QVERIFY(result.out.contains(QStringLiteral("有 1 个文件翻译失败")));
 }
 
 void TestBatchCommandLine::engineMissing()

@@ -5,6 +5,7 @@
 #include "BatchRun.h"
 #include "EngineCatalog.h"
 #include "FakeBatchHost.h"
+#include "HangGuard.h"
 #include "TestFiles.h"
 #include "TestProgramFolder.h"
 
@@ -12,15 +13,17 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sys/stat.h>
 
 namespace {
 
 using Q = BatchQuestion;
 using A = PromptAnswer;
 
-QString failedText(const QString& path)
+// The failure of a file names its cause.
+QString failedText(const QString& path, const QString& cause)
 {
-    return QStringLiteral("翻译文件'%1'失败").arg(path);
+    return QStringLiteral("翻译文件'%1'失败：%2").arg(path, cause);
 }
 
 QString existsText(const QString& path)
@@ -90,6 +93,9 @@ private Q_SLOTS:
     void existingOutput();
     void stopAndContinueWithSkippedRow();
     void stopDeclinedGoesOn();
+    void stopKeepsOlderOutput();
+    void sentencesReachTheEngineWhole_data();
+    void sentencesReachTheEngineWhole();
     void failedSentence_data();
     void failedSentence();
     void engineShortcomings_data();
@@ -356,6 +362,72 @@ void TestBatchRun::stopDeclinedGoesOn()
     QCOMPARE(f.host.problems(), QStringList());
 }
 
+void TestBatchRun::stopKeepsOlderOutput()
+{
+    // A stop in the middle of a file must not replace a complete older
+    // translation by a partial one; the partial goes beside it, named.
+    Fixture f;
+    QVERIFY(f.ok());
+    const QString c = f.source(QStringLiteral("c.txt"), "c1\r\nc2\r\nc3\r\n");
+    const QString older = f.output(QStringLiteral("c.txt"));
+    QVERIFY(writeBytes(older, "complete older translation"));
+    f.host.askOnExistsBox = false;
+    CBatchRun run(f.host);
+    f.host.onFilePosition = [&](qint64 position) {
+        if (position == 4)
+            run.requestStop();
+    };
+    f.host.answers = {{Q::ConfirmStop, A::Yes}};
+    QCOMPARE(f.run(run), int(CBatchRun::Stopping));
+
+    const QString partial = f.output(QStringLiteral("c.partial.txt"));
+    QCOMPARE(readBytes(older), QByteArray("complete older translation"));
+    QCOMPARE(readBytes(partial), QByteArray("[c1]\r\n"));
+    QCOMPARE(f.host.noticeKinds, QList<BatchNotice>{BatchNotice::PartialKept});
+    QVERIFY2(f.host.notices.first().contains(partial) && f.host.notices.first().contains(older),
+             qPrintable(f.host.notices.first()));
+    QCOMPARE(CBatchRun::partialPath(QStringLiteral("/o/noext")),
+             QStringLiteral("/o/noext.partial"));
+    QCOMPARE(CBatchRun::partialPath(QStringLiteral("/o.d/a.b.txt")),
+             QStringLiteral("/o.d/a.b.partial.txt"));
+    Q_UNUSED(c);
+    QCOMPARE(f.host.problems(), QStringList());
+}
+
+void TestBatchRun::sentencesReachTheEngineWhole_data()
+{
+    QTest::addColumn<QStringList>("control");
+    QTest::addColumn<QByteArray>("source");
+    QTest::addColumn<QByteArray>("expected");
+    // The engine would stop at the NUL and lose the rest of the sentence.
+    QTest::newRow("NUL inside a line")
+        << QStringList() << QByteArray("Hello\0world. After NUL.\r\n", 25)
+        << QByteArray("[Hello][world. After NUL.]\r\n");
+    // One sentence beyond what an engine takes goes in pieces split at a blank.
+    const QByteArray a(600000, 'a');
+    const QByteArray b(600000, 'b');
+    QTest::newRow("sentence longer than an engine takes")
+        << QStringList{QStringLiteral("longest=%1").arg(1 << 20)} << a + ' ' + b + "\r\n"
+        << "[" + a + " ][" + b + "]\r\n";
+}
+
+void TestBatchRun::sentencesReachTheEngineWhole()
+{
+    QFETCH(QStringList, control);
+    QFETCH(QByteArray, source);
+    QFETCH(QByteArray, expected);
+    Fixture f(control + QStringList{QStringLiteral("log=0")});
+    QVERIFY(f.ok());
+    f.source(QStringLiteral("in.txt"), source);
+    CBatchRun run(f.host);
+    QCOMPARE(f.run(run), int(CBatchRun::Finished));
+    QCOMPARE(f.host.questions, QStringList());
+    const QByteArray written = readBytes(f.output(QStringLiteral("in.txt")));
+    QVERIFY2(written == expected, written.left(200).toPercentEncoding().constData());
+    QCOMPARE(run.succeeded(), 1);
+    QCOMPARE(f.host.problems(), QStringList());
+}
+
 void TestBatchRun::failedSentence_data()
 {
     QTest::addColumn<int>("answer");
@@ -387,7 +459,7 @@ void TestBatchRun::failedSentence()
     const bool failed = answer == int(A::No);
     QCOMPARE(run.succeeded(), failed ? 1 : 2);
     QCOMPARE(run.nextFile(), 2);
-    QCOMPARE(f.host.notices.first() == failedText(first), failed);
+    QCOMPARE(f.host.notices.first() == failedText(first, QStringLiteral("有句子翻译失败")), failed);
     QCOMPARE(f.host.problems(), QStringList());
 }
 
@@ -442,6 +514,10 @@ void TestBatchRun::badSources()
     // An output path taken by a directory is not replaced.
     f.source(QStringLiteral("blocked.txt"), "x\r\n");
     QVERIFY(QDir().mkpath(f.output(QStringLiteral("blocked.txt"))));
+    // A pipe in a source's place is refused, not waited for.
+    const QString pipe = f.sources.filePath(QStringLiteral("pipe.txt"));
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    f.host.theJob.sources.append(pipe);
     // A source in another encoding is still translated, character by character as decoded.
     const QByteArray shiftJis("\x93\xfa\x96\x7b\x8c\xea\x81\x42\r\n");
     const QString wrong = f.source(QStringLiteral("wrong.txt"), shiftJis);
@@ -449,13 +525,25 @@ void TestBatchRun::badSources()
     f.host.askOnExistsBox = false;
 
     CBatchRun run(f.host);
-    QCOMPARE(f.run(run), int(CBatchRun::Finished));
-    QCOMPARE(f.host.notices.mid(0, 3),
-             (QStringList{failedText(missing), failedText(folder),
-                          failedText(f.sources.filePath(QStringLiteral("blocked.txt")))}));
-    QVERIFY(QFileInfo(f.output(QStringLiteral("blocked.txt"))).isDir());
+    {
+        const HangGuard guard;
+        QCOMPARE(f.run(run), int(CBatchRun::Finished));
+    }
+    const QString blocked = f.output(QStringLiteral("blocked.txt"));
+    QCOMPARE(f.host.notices.mid(0, 4),
+             (QStringList{
+                 failedText(missing, QStringLiteral("无法读取原文文件（文件或文件夹不存在）")),
+                 failedText(folder, QStringLiteral("无法读取原文文件（不是普通文件）")),
+                 failedText(f.sources.filePath(QStringLiteral("blocked.txt")),
+                            QStringLiteral("无法创建译文文件'%1'（这是一个文件夹）").arg(blocked)),
+                 failedText(pipe, QStringLiteral("无法读取原文文件（不是普通文件）"))}));
+    QVERIFY(QFileInfo(blocked).isDir());
     QCOMPARE(run.succeeded(), 2);
-    QCOMPARE(run.nextFile(), 5);
+    QCOMPARE(run.nextFile(), 6);
+    // The summary does not claim that everything was translated.
+    QVERIFY2(f.host.notices.last().contains(QStringLiteral("翻译结束，但有 4 个文件翻译失败！")),
+             qPrintable(f.host.notices.last()));
+    QVERIFY(!f.host.notices.last().contains(QStringLiteral("翻译全部完成")));
     QCOMPARE(readBytes(wrong), shiftJis);
     QVERIFY(readBytes(f.output(QStringLiteral("wrong.txt"))).startsWith('['));
     QCOMPARE(readBytes(f.output(QStringLiteral("good.txt"))), QByteArray("[good]\r\n"));
@@ -470,7 +558,9 @@ void TestBatchRun::badSources()
     CBatchRun locked(host);
     QVERIFY(locked.claim());
     locked.runWorker();
-    QCOMPARE(host.notices.first(), failedText(host.theJob.sources.first()));
+    QVERIFY2(host.notices.first().startsWith(
+                 failedText(host.theJob.sources.first(), QStringLiteral("无法创建译文文件"))),
+             qPrintable(host.notices.first()));
     QCOMPARE(locked.runState(), int(CBatchRun::Finished));
     QCOMPARE(locked.succeeded(), 0);
 }

@@ -63,6 +63,7 @@ private Q_SLOTS:
     void failedSentenceAnsweredNo();
     void bufferRoom_data();
     void bufferRoom();
+    void sentenceInPieces();
     void cancelledQuietly();
     void engineWithoutSplitter();
     void selectedParagraphInserts();
@@ -188,6 +189,30 @@ void TestTranslationWalker::bufferRoom()
         QCOMPARE(recorder.longAsked.first(), units);
     QCOMPARE(walker.lastCapacity(), capacity);
     QCOMPARE(org.size(), std::size_t(completed ? 1 : 0));
+}
+
+void TestTranslationWalker::sentenceInPieces()
+{
+    // One sentence beyond what the engine takes is translated in pieces split
+    // at a blank, never cut and never failed; it stays one sentence.
+    TestProgramFolder folder;
+    CTransEngine engine;
+    QVERIFY(
+        load(folder, engine, {QStringLiteral("longest=%1").arg(1 << 20), QStringLiteral("log=0")}));
+    Recorder recorder;
+    CTranslationWalker walker(engine, recorder);
+    SentenceTable org;
+    SentenceTable trans;
+    const QString a(600000, QLatin1Char('a'));
+    const QString b(600000, QLatin1Char('b'));
+    QCOMPARE(walker.translateText(a + QLatin1Char(' ') + b, org, trans), WalkResult::Completed);
+    QCOMPARE(recorder.failedAsked, QList<int>());
+    // The paragraph's end follows, as for any text.
+    const QString expected =
+        QLatin1Char('[') + a + QStringLiteral(" ][") + b + QStringLiteral("]\r\n");
+    QVERIFY(recorder.appended == expected);
+    QCOMPARE(org.size(), std::size_t(1));
+    QCOMPARE(trans.size(), std::size_t(1));
 }
 
 void TestTranslationWalker::cancelledQuietly()

@@ -21,6 +21,7 @@
 #include <QClipboard>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPointer>
 #include <QTest>
 #include <QTextBlock>
 #include <QToolBar>
@@ -101,6 +102,7 @@ private Q_SLOTS:
     void currentSentence();
     void selectionAcrossParagraphs();
     void currentSentenceNeedsTranslation();
+    void closingAfterContextMenu();
     void readingModesAndSplitter();
     void closeQuestions_data();
     void closeQuestions();
@@ -566,6 +568,20 @@ void TestChildFrame::selectedWordGoesToTheUserDictionary()
     QCOMPARE(f.host.userWords,
              (QStringList{QStringLiteral("%1:Hello").arg(int(EngineCatalog::EnToHans)),
                           QStringLiteral("%1:你好 世界").arg(int(EngineCatalog::HansToEn))}));
+}
+
+void TestChildFrame::closingAfterContextMenu()
+{
+    // The menu goes with its pane; nothing may touch the pane after its
+    // destructor (the sanitizer run reports it).
+    Fixture f;
+    f.org->showContextMenu(QPoint(10, 10));
+    QPointer<QMenu> open = f.org->contextMenu();
+    f.trans->showContextMenu(QPoint(10, 10));
+    f.trans->contextMenu()->close();
+    QVERIFY(open);
+    delete f.frame->subWindow();
+    QVERIFY(!open);
 }
 
 void TestChildFrame::readingModesAndSplitter()
