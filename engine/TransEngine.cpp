@@ -85,17 +85,23 @@ int CTransEngine::Load(int direction)
         return 0;
 
     char program[kMaxPath];
-    if (ExeFolder(program, sizeof program) <= 0)
+    if (ExeFolder(program, sizeof program) <= 0) {
+        qCWarning(lcEngine, "No engine loaded: the program folder is unknown");
         return 0;
+    }
     std::string folder = std::string(program) + "Engines/" + EngineCatalog::engineFolder(direction);
     const std::string library = folder + EngineCatalog::libraryName(direction);
     // The longest path handed to the engine is folder + "User" / "DCT" / a dictionary name.
-    if (library.size() + 1 > std::size_t(kMaxPath) || folder.size() + 5 > std::size_t(kMaxPath))
+    if (library.size() + 1 > std::size_t(kMaxPath) || folder.size() + 5 > std::size_t(kMaxPath)) {
+        qCWarning(lcEngine, "No engine loaded: the path %s is too long", library.c_str());
         return 0;
+    }
 
     void* module = ::dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!module)
+    if (!module) {
+        qCWarning(lcEngine, "Engine %s not loaded: %s", library.c_str(), ::dlerror());
         return 0;
+    }
     m_hModule = module;
     m_strEngineFolder = std::move(folder);
     m_pInitializeEngine = lookUp<PxInitializeEngineFn>(module, "InitializeEngine");
@@ -112,6 +118,8 @@ int CTransEngine::Load(int direction)
     // A library without its entry points is not an engine; keeping it loaded
     // would leave a module that Unload never releases.
     if (!IsLoaded()) {
+        qCWarning(lcEngine, "Engine %s lacks an entry point:%s", library.c_str(),
+                  missingEntryPoints().c_str());
         ::dlclose(m_hModule);
         m_hModule = nullptr;
         forgetEntryPoints();
@@ -121,6 +129,8 @@ int CTransEngine::Load(int direction)
     InitializeEngine();
     const std::string basic = m_strEngineFolder + "DCT";
     if (SetBasicDictPath(basic.c_str()) != 0) {
+        qCWarning(lcEngine, "Engine %s refused its dictionary folder %s", library.c_str(),
+                  basic.c_str());
         // A refused dictionary leaves nothing usable; a later Load starts afresh.
         Unload();
         return 0;
@@ -144,6 +154,24 @@ bool CTransEngine::IsLoaded() const
     return m_hModule && m_pInitializeEngine && m_pSetBasicDictPath && m_pSetProfDictPath &&
            m_pSetUserDictPath && m_pSimpleTransSent && m_pTranslateFile && m_pCloseEngine &&
            m_pAddWord && m_pDeleteWord;
+}
+
+std::string CTransEngine::missingEntryPoints() const
+{
+    const std::pair<bool, const char*> points[] = {{m_pInitializeEngine, "InitializeEngine"},
+                                                   {m_pSetBasicDictPath, "SetBasicDictPath"},
+                                                   {m_pSetProfDictPath, "SetProfDictPath"},
+                                                   {m_pSetUserDictPath, "SetUserDictPath"},
+                                                   {m_pSimpleTransSent, "SimpleTransSent"},
+                                                   {m_pTranslateFile, "Translate_File"},
+                                                   {m_pCloseEngine, "CloseEngine"},
+                                                   {m_pAddWord, "AddWord"},
+                                                   {m_pDeleteWord, "DeleteWord"}};
+    std::string names;
+    for (const auto& [present, name] : points)
+        if (!present)
+            names += std::string(" ") + name;
+    return names;
 }
 
 void CTransEngine::forgetEntryPoints()

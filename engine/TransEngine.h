@@ -83,4 +83,6 @@ private:
     int m_nDirection = -1;
 
     void forgetEntryPoints();
+    // The names of the required entry points the module lacks, each after a space.
+    std::string missingEntryPoints() const;
 };

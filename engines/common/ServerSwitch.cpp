@@ -1,5 +1,6 @@
 #include "ServerSwitch.h"
 
+#include "EngineLog.h"
 #include "EnginesConfFile.h"
 
 #include <cctype>
@@ -47,8 +48,12 @@ bool ServerSwitch::open(const std::string& engineFolder)
         return true;
     const std::string library = engineFolder + "Server/" + m_code + ".so";
     void* module = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!module)
+    if (!module) {
+        const char* cause = dlerror();
+        engineWarning("parlex.engine", "server engine " + library +
+                                           " not loaded: " + (cause ? cause : "unknown cause"));
         return false;
+    }
     ServerEntryPoints s;
     const bool complete = bind(module, "InitializeEngine", s.initializeEngine) &
                           bind(module, "SetBasicDictPath", s.setBasicDictPath) &
@@ -61,6 +66,7 @@ bool ServerSwitch::open(const std::string& engineFolder)
                           bind(module, "AddWord", s.addWord) &
                           bind(module, "DeleteWord", s.deleteWord);
     if (!complete) {
+        engineWarning("parlex.engine", "server engine " + library + " lacks an entry point");
         dlclose(module);
         return false;
     }

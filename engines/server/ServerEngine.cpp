@@ -2,6 +2,7 @@
 // (PARLEX_ENGINE_DIRECTION). Nothing is thrown across them.
 
 #include "EngineApi.h"
+#include "EngineLog.h"
 #include "LanguagePair.h"
 #include "SentenceSplitter.h"
 #include "ServerTranslator.h"
@@ -93,7 +94,12 @@ int ExtractSentenceW(const char16_t* text, int* n, int* state, int zero)
 int SimpleTransSent(const char16_t* sentence, char16_t* out, int capacity, int zero)
 {
     try {
-        return translator().translate(sentence, out, capacity);
+        const int result = translator().translate(sentence, out, capacity);
+        // The application only learns that the sentence failed; the cause stays here.
+        if (result != 0)
+            engineWarning("parlex.server",
+                          "sentence not translated: " + translator().lastError().detail);
+        return result;
     } catch (...) {
         return -1;
     }

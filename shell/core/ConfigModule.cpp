@@ -2,6 +2,7 @@
 
 #include "ExeFolder.h"
 #include "IPrompts.h"
+#include "LogCategories.h"
 
 #include <QFile>
 #include <dlfcn.h>
@@ -20,6 +21,8 @@ ConfigModule::Result ConfigModule::run(IPrompts& prompts)
                        ? nullptr
                        : dlopen(QFile::encodeName(modulePath()).constData(), RTLD_NOW | RTLD_LOCAL);
     if (!module) {
+        qCWarning(lcEngine) << "Configuration module" << modulePath() << "not loaded:"
+                            << (folder.isEmpty() ? "the program folder is unknown" : ::dlerror());
         prompts.message(PromptIcon::Warning, PromptButtons::Ok,
                         QStringLiteral("LoadLibrary PXConfig Fail"));
         return Result::LoadFailed;
@@ -27,6 +30,7 @@ ConfigModule::Result ConfigModule::run(IPrompts& prompts)
     using DoConfigFn = int (*)();
     auto doConfig = reinterpret_cast<DoConfigFn>(dlsym(module, "DoConfig"));
     if (!doConfig) {
+        qCWarning(lcEngine) << "Configuration module" << modulePath() << "lacks DoConfig";
         dlclose(module);
         prompts.message(PromptIcon::Warning, PromptButtons::Ok,
                         QStringLiteral("GetProc DoConfig Fail"));

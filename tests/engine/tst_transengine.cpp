@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTest>
 #include <cmath>
 #include <dlfcn.h>
@@ -199,13 +200,19 @@ void TransEngineTest::loadFailures_data()
     QTest::addColumn<int>("direction");
     QTest::addColumn<QString>("setup");
     QTest::addColumn<QStringList>("expectedLog");
-    QTest::newRow("index -1") << -1 << "install" << QStringList();
-    QTest::newRow("index 6") << 6 << "install" << QStringList();
-    QTest::newRow("library missing") << 4 << "none" << QStringList();
-    QTest::newRow("not a library") << 4 << "garbage" << QStringList();
-    QTest::newRow("library without the entry points") << 4 << "foreign" << QStringList();
+    // The warning that names the cause; empty where nothing was tried.
+    QTest::addColumn<QString>("warning");
+    QTest::newRow("index -1") << -1 << "install" << QStringList() << QString();
+    QTest::newRow("index 6") << 6 << "install" << QStringList() << QString();
+    QTest::newRow("library missing")
+        << 4 << "none" << QStringList() << "HansEn.so not loaded: .*No such file";
+    QTest::newRow("not a library") << 4 << "garbage" << QStringList() << "HansEn.so not loaded: .+";
+    QTest::newRow("library without the entry points")
+        << 4 << "foreign" << QStringList()
+        << "HansEn.so lacks an entry point: InitializeEngine SetBasicDictPath";
     QTest::newRow("basic dictionary refused")
-        << 4 << "refuse" << QStringList{"InitializeEngine", "SetBasicDictPath", "CloseEngine"};
+        << 4 << "refuse" << QStringList{"InitializeEngine", "SetBasicDictPath", "CloseEngine"}
+        << "refused its dictionary folder .*/HansToEn/DCT$";
 }
 
 void TransEngineTest::loadFailures()
@@ -213,6 +220,7 @@ void TransEngineTest::loadFailures()
     QFETCH(int, direction);
     QFETCH(QString, setup);
     QFETCH(QStringList, expectedLog);
+    QFETCH(QString, warning);
 
     TestProgramFolder program;
     for (int d = 0; d < EngineCatalog::kDirectionCount && setup == "install"; ++d)
@@ -235,6 +243,8 @@ void TransEngineTest::loadFailures()
         }
     }
 
+    if (!warning.isEmpty())
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(warning));
     CTransEngine engine;
     QCOMPARE(engine.Load(direction), 0);
     QVERIFY(!engine.IsLoaded());
