@@ -125,7 +125,7 @@ WindowFigures windowRun(CMainFrame& frame, const QString& text)
     gaps.stop();
     figures.longestGapMs = gaps.longestMs();
     figures.gapsOver100 = gaps.overLimit();
-    figures.sentences = int(child->originalView()->m_sentences.size());
+    figures.sentences = int(child->originalView()->sentences().size());
     figures.child = child;
     return figures;
 }
@@ -189,7 +189,7 @@ int main(int argc, char* argv[])
     const WindowFigures big = windowRun(frame, paragraphs(qsizetype(9) << 20));
     std::printf("document of %d sentences translated in %.3f s\n", big.sentences, big.seconds);
     CParlexView* original = big.child->originalView();
-    const SentenceTable& table = original->m_sentences;
+    const SentenceTable& table = original->sentences();
     // A click lands where the source pane shows text: scroll it there and let
     // it paint first. Random places make the partner lay out a new region
     // every time; reading order stays within what was laid out.

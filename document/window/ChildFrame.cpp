@@ -41,6 +41,8 @@ CChildFrame::CChildFrame(CParlexDoc* document, IMainFrameLink& main, QWidget* pa
     m_pTranslation = new CParlexView(m_pSplitter);
     m_pOriginal->setAccessibleName(tr("原文"));
     m_pTranslation->setAccessibleName(tr("译文"));
+    m_pOriginal->setContent(document->originalText());
+    m_pTranslation->setContent(document->translationText());
     for (CParlexView* view : {m_pOriginal, m_pTranslation}) {
         view->setFrame(this);
         view->setFont(PaneFont(main.display().fontSize));
@@ -232,7 +234,7 @@ void CChildFrame::AddSelectionToUserDictionary(const CParlexView* view)
 
 bool CChildFrame::canTranslateCurrent(const CParlexView* view) const
 {
-    return m_bTranslated && m_nTransState == 2 && !view->m_sentences.empty() && !m_pComparePane;
+    return m_bTranslated && m_nTransState == 2 && !view->sentences().empty() && !m_pComparePane;
 }
 
 int CChildFrame::ChangeEngine()
@@ -242,7 +244,7 @@ int CChildFrame::ChangeEngine()
     CParlexView* original = m_pOriginal;
     CParlexView* translation = m_pTranslation;
     IPrompts& prompts = m_main.prompts();
-    if (m_bTranslated && m_nTransState == 2 && !original->m_sentences.empty() &&
+    if (m_bTranslated && m_nTransState == 2 && !original->sentences().empty() &&
         !prompts.askYesNo(tr("要重新翻译全文吗？")))
         return 0;
     CTransEngine engine;
@@ -252,10 +254,6 @@ int CChildFrame::ChangeEngine()
     RunFullTranslation(engine, original, translation, m_main.statusProgress());
     setPanesReadOnly(false);
     afterRun();
-    // The tables were built from the original as it is now, so edits made
-    // before the run must not be counted into the next paste or cut.
-    original->storeSnapshot();
-    translation->storeSnapshot();
     translation->setModified(true);
     SyncPartnerSelection(original);
     return 1;
@@ -271,14 +269,14 @@ int CChildFrame::RunFullTranslation(CTransEngine& engine, CParlexView* original,
         view->ResetUndo();
     }
     m_main.setBusy(true);
-    translation->m_bTrackEdits = false;
+    translation->content()->setTrackEdits(false);
     if (m_nViewMode != 2) {
         ShowBoth();
         m_pSplitter->repaint();
     }
     translation->setText(QString());
-    original->m_sentences.clear();
-    translation->m_sentences.clear();
+    original->sentences().clear();
+    translation->sentences().clear();
 
     const int total = original->textBytes();
     if (progress) {
@@ -297,8 +295,8 @@ int CChildFrame::RunFullTranslation(CTransEngine& engine, CParlexView* original,
         SentenceTable translationTable;
         result = walker.translateText(original->text(), originalTable, translationTable);
         feedback.finish();
-        original->m_sentences = std::move(originalTable);
-        translation->m_sentences = std::move(translationTable);
+        original->sentences() = std::move(originalTable);
+        translation->sentences() = std::move(translationTable);
     }
     if (result == WalkResult::Completed) {
         if (progress)
@@ -316,7 +314,7 @@ int CChildFrame::RunFullTranslation(CTransEngine& engine, CParlexView* original,
     m_main.setStatusText(QString());
     original->setSelection(0, 0);
     translation->setSelection(0, 0);
-    translation->m_bTrackEdits = true;
+    translation->content()->setTrackEdits(true);
     m_main.setBusy(false);
     return 1;
 }
@@ -333,8 +331,8 @@ void CChildFrame::afterRun()
 {
     m_pOriginal->setFocus();
     m_pLastActive = m_pOriginal;
-    m_pOriginal->m_bTrackEdits = true;
-    m_pTranslation->m_bTrackEdits = true;
+    m_pOriginal->content()->setTrackEdits(true);
+    m_pTranslation->content()->setTrackEdits(true);
     m_bNeverTranslated = false;
 }
 
@@ -351,7 +349,6 @@ void CChildFrame::TranslateCurrentSentence()
     TranslateSelection(engine, original, translation, m_main.statusProgress());
     setPanesReadOnly(false);
     afterRun();
-    translation->storeSnapshot();
     translation->setModified(true);
     SyncPartnerSelection(original);
     SyncPartnerSelection(translation);
@@ -364,7 +361,7 @@ int CChildFrame::TranslateSelection(CTransEngine& engine, CParlexView* original,
     int b = 0;
     original->getSelection(a, b);
     RetranslationPlan plan;
-    if (!PlanRetranslation(original->m_sentences, translation->m_sentences, original->textBytes(),
+    if (!PlanRetranslation(original->sentences(), translation->sentences(), original->textBytes(),
                            translation->textBytes(), a, b, plan)) {
         if (m_main.prompts().message(PromptIcon::Question, PromptButtons::OkCancel,
                                      tr("无译文信息，要重新翻译全文吗？")) == PromptAnswer::Ok)
@@ -382,7 +379,7 @@ int CChildFrame::TranslateSelection(CTransEngine& engine, CParlexView* original,
         view->m_nSyncStart = -1;
         view->m_nSyncEnd = -1;
     }
-    translation->m_bTrackEdits = false;
+    translation->content()->setTrackEdits(false);
     if (m_nViewMode != 2) {
         ShowBoth();
         m_pSplitter->repaint();
@@ -392,8 +389,8 @@ int CChildFrame::TranslateSelection(CTransEngine& engine, CParlexView* original,
 
     original->setSelection(plan.originalStart, plan.originalEnd);
     translation->setSelection(plan.translationStart, plan.translationEnd);
-    RemovePlannedEntries(original->m_sentences, plan);
-    RemovePlannedEntries(translation->m_sentences, plan);
+    RemovePlannedEntries(original->sentences(), plan);
+    RemovePlannedEntries(translation->sentences(), plan);
 
     int p = 0;
     int ignored = 0;
@@ -417,8 +414,8 @@ int CChildFrame::TranslateSelection(CTransEngine& engine, CParlexView* original,
         for (int i = 0; i < pieces.size() && !failed; ++i) {
             const QString& piece = pieces[i];
             if (!piece.isEmpty() && walker.translateSelectedParagraph(
-                                        piece, result, p, q, index, original->m_sentences,
-                                        translation->m_sentences, p0) != WalkResult::Completed) {
+                                        piece, result, p, q, index, original->sentences(),
+                                        translation->sentences(), p0) != WalkResult::Completed) {
                 failed = true;
                 break;
             }
@@ -433,7 +430,7 @@ int CChildFrame::TranslateSelection(CTransEngine& engine, CParlexView* original,
         m_main.prompts().warn(tr("翻译失败"));
 
     const int resultBytes = GbkPositionMap::textBytes(result);
-    ShiftStarts(translation->m_sentences, index, resultBytes - oldLength);
+    ShiftStarts(translation->sentences(), index, resultBytes - oldLength);
     translation->replaceSelection(result);
     original->setSelection(a, b);
     translation->setSelection(q0, q0 + resultBytes);
@@ -441,14 +438,14 @@ int CChildFrame::TranslateSelection(CTransEngine& engine, CParlexView* original,
     if (progress)
         progress->hide();
     m_main.setStatusText(QString());
-    translation->m_bTrackEdits = true;
+    translation->content()->setTrackEdits(true);
     return 1;
 }
 
 void CChildFrame::SyncPartnerSelection(CParlexView* source)
 {
     if (m_nViewMode != 2 || !m_bTranslated || m_bNeverTranslated || !source ||
-        source->m_sentences.empty())
+        source->sentences().empty())
         return;
     CParlexView* partner = partnerOf(source);
     int a = 0;
@@ -459,12 +456,12 @@ void CChildFrame::SyncPartnerSelection(CParlexView* source)
     SentenceLookup l;
     // A selection's end is exclusive: one that ends where the next sentence
     // starts (a whole sentence of a paragraph's translation) does not reach it.
-    if (FindSentences(source->m_sentences, a, b > a ? b - 1 : b, l) == 2)
+    if (FindSentences(source->sentences(), a, b > a ? b - 1 : b, l) == 2)
         return;
     const int offset =
         (source->lineOfPosition(a) + source->lineOfPosition(b)) / 2 - source->firstVisibleLine();
 
-    const SentenceTable& table = partner->m_sentences;
+    const SentenceTable& table = partner->sentences();
     const int count = int(table.size());
     if (count == 0)
         return;
@@ -527,8 +524,8 @@ int CChildFrame::ToggleComparison(int flags)
         m_pComparePane->show();
         m_pComparePane->raise();
     }
-    m_pComparePane->fill(BuildComparisonText(m_pOriginal->text(), m_pOriginal->m_sentences,
-                                             m_pTranslation->text(), m_pTranslation->m_sentences),
+    m_pComparePane->fill(BuildComparisonText(m_pOriginal->text(), m_pOriginal->sentences(),
+                                             m_pTranslation->text(), m_pTranslation->sentences()),
                          d.refOrg, d.refTrans);
     if (!(flags & 2))
         m_pComparePane->setFocus();

@@ -2,6 +2,7 @@
 
 #include "ChildFrame.h"
 #include "CodePage.h"
+#include "DocText.h"
 #include "FileStampRegister.h"
 #include "FileText.h"
 #include "IPrompts.h"
@@ -13,7 +14,11 @@
 
 #include <QFileInfo>
 
-CParlexDoc::CParlexDoc(IMainFrameLink& main, QObject* parent) : QObject(parent), m_main(main) {}
+CParlexDoc::CParlexDoc(IMainFrameLink& main, QObject* parent)
+    : QObject(parent), m_main(main), m_pOriginalText(new CDocText(this)),
+      m_pTranslationText(new CDocText(this))
+{
+}
 
 CParlexView* CParlexDoc::originalView() const
 {
@@ -39,18 +44,17 @@ void CParlexDoc::setTitle(const QString& title)
 
 bool CParlexDoc::isModified() const
 {
-    return originalView() && originalView()->isModified();
+    return m_pOriginalText->isModified();
 }
 
 void CParlexDoc::setModified(bool modified)
 {
-    if (originalView())
-        originalView()->setModified(modified);
+    m_pOriginalText->setModified(modified);
 }
 
 int CParlexDoc::ChangedPanes() const
 {
-    return ::ChangedPanes(originalView()->isModified(), translationView()->isModified());
+    return ::ChangedPanes(m_pOriginalText->isModified(), m_pTranslationText->isModified());
 }
 
 bool CParlexDoc::OnOpenDocument(const QString& path)
@@ -71,14 +75,12 @@ bool CParlexDoc::OnOpenDocument(const QString& path)
         m_main.prompts().warn(read.message(path));
         return false;
     }
-    original->m_nCodePage = *codePage;
+    m_pOriginalText->setCodePage(*codePage);
     original->setText(read.text);
     original->setModified(false);
     m_nSaveKind = -1;
-    for (CParlexView* view : {original, translationView()}) {
-        view->storeSnapshot();
+    for (CParlexView* view : {original, translationView()})
         view->TakeUndoSnapshot();
-    }
     RegisterFileStamp(path);
     return true;
 }
@@ -90,20 +92,20 @@ void CParlexDoc::RegisterFileStamp(const QString& path)
 
 bool CParlexDoc::SaveDocument(const QString& path)
 {
-    CParlexView* original = originalView();
-    CParlexView* translation = translationView();
+    CDocText* original = m_pOriginalText;
+    CDocText* translation = m_pTranslationText;
     QByteArray bytes;
     switch (m_nSaveKind) {
     case 1:
-        bytes = EncodePaneText(translation->text(), translation->m_nCodePage);
+        bytes = EncodePaneText(translation->text(), translation->codePage());
         break;
     case 2:
         bytes = BuildComparisonForm(
-            CodePage::encode(original->text(), CodePage::Gbk), original->m_sentences,
-            CodePage::encode(translation->text(), CodePage::Gbk), translation->m_sentences);
+            CodePage::encode(original->text(), CodePage::Gbk), original->sentences(),
+            CodePage::encode(translation->text(), CodePage::Gbk), translation->sentences());
         break;
     default:
-        bytes = EncodePaneText(original->text(), original->m_nCodePage);
+        bytes = EncodePaneText(original->text(), original->codePage());
         break;
     }
     const SaveResult result = WriteSavedFile(path, bytes);
@@ -136,8 +138,6 @@ void CParlexDoc::OnFileSave()
 void CParlexDoc::OnFileSaveAs()
 {
     m_bLastSaveOk = false;
-    CParlexView* original = originalView();
-    CParlexView* translation = translationView();
     const bool comparison = m_pFrame && m_pFrame->comparePane();
     const int changed = ChangedPanes();
     const int proposed = ProposedSaveKind(changed, comparison);
@@ -146,15 +146,19 @@ void CParlexDoc::OnFileSaveAs()
     SaveDialogContext context;
     context.changedPanes = changed;
     context.comparisonShown = comparison;
-    context.originalCodePage = original->m_nCodePage;
-    context.translationCodePage = translation->m_nCodePage;
+    context.originalCodePage = m_pOriginalText->codePage();
+    context.translationCodePage = m_pTranslationText->codePage();
     context.direction = m_pFrame ? m_pFrame->m_nDirection : 0;
     const QString folder =
         m_strPathName.isEmpty() ? QString() : QFileInfo(m_strPathName).absolutePath();
     CSaveFileDialog dialog(context, folder, name, m_main.prompts(), m_main.mainWindow());
     if (m_main.prompts().exec(dialog) != QDialog::Accepted)
         return;
-    dialog.applyChoice(m_nSaveKind, original->m_nCodePage, translation->m_nCodePage);
+    int originalCodePage = m_pOriginalText->codePage();
+    int translationCodePage = m_pTranslationText->codePage();
+    dialog.applyChoice(m_nSaveKind, originalCodePage, translationCodePage);
+    m_pOriginalText->setCodePage(originalCodePage);
+    m_pTranslationText->setCodePage(translationCodePage);
     const QString path = dialog.selectedPath();
     if (path.isEmpty() || !SaveDocument(path))
         return;

@@ -1,12 +1,13 @@
 #pragma once
-// The document of one document window: the file it shows, the kind of text
-// last chosen for saving, opening and the three saved forms. It holds no copy
-// of the texts; they live in the window's two panes.
+// The document of one document window: the file it shows, its two texts
+// (original and translation, each with its sentence table), the kind of text
+// last chosen for saving, opening and the three saved forms.
 
 #include <QObject>
 #include <QString>
 
 class CChildFrame;
+class CDocText;
 class CParlexView;
 class IMainFrameLink;
 
@@ -21,6 +22,8 @@ public:
     CChildFrame* frame() const { return m_pFrame; }
     CParlexView* originalView() const;
     CParlexView* translationView() const;
+    CDocText* originalText() const { return m_pOriginalText; }
+    CDocText* translationText() const { return m_pTranslationText; }
 
     QString pathName() const { return m_strPathName; }
     // The path's file name, or for a new document the name it was given.
@@ -52,6 +55,8 @@ Q_SIGNALS:
 private:
     IMainFrameLink& m_main;
     CChildFrame* m_pFrame = nullptr;
+    CDocText* m_pOriginalText;
+    CDocText* m_pTranslationText;
     QString m_strPathName;
     QString m_strTitle;
 };

@@ -4,7 +4,6 @@
 #include "CommandIds.h"
 #include "ComparePane.h"
 #include "DisplaySettings.h"
-#include "EditShift.h"
 #include "PaneFont.h"
 #include "PaneText.h"
 
@@ -48,96 +47,121 @@ CParlexView::CParlexView(QWidget* parent) : QPlainTextEdit(parent)
     viewport()->setAcceptDrops(false);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     connect(document(), &QTextDocument::contentsChange, this, &CParlexView::onContentsChange);
-    rebuildMap();
+    setContent(new CDocText(this));
+}
+
+void CParlexView::setContent(CDocText* text)
+{
+    if (m_pText == text)
+        return;
+    if (m_pText) {
+        disconnect(m_pText, nullptr, this, nullptr);
+        if (m_pText->parent() == this)
+            m_pText->deleteLater();
+    }
+    m_pText = text;
+    connect(m_pText, &CDocText::textReset, this, &CParlexView::renderText);
+    connect(m_pText, &CDocText::edited, this, &CParlexView::repeatEdit);
+    renderText();
 }
 
 QString CParlexView::text() const
 {
-    if (m_bTextAsSet)
-        return m_strTextAsSet;
-    QString out;
-    out.reserve(document()->characterCount() + document()->blockCount());
-    for (QTextBlock b = document()->begin(); b.isValid(); b = b.next()) {
-        if (b != document()->begin())
-            out += QStringLiteral("\r\n");
-        out += b.text();
-    }
-    return out;
+    return m_pText->text();
 }
 
 void CParlexView::setText(const QString& text)
 {
-    const QString pane = PaneTextFromOutside(text);
-    // The map comes from the text itself, not from a walk over the new blocks.
-    m_bSettingText = true;
-    setPlainText(pane);
-    m_bSettingText = false;
-    m_map.reset(GbkPositionMap::lineBytesOf(pane));
-    // Until the first edit the text is the one given: reading it back costs nothing.
-    m_strTextAsSet = pane;
-    m_bTextAsSet = true;
-    setModified(false);
+    m_pText->setText(PaneTextFromOutside(text));
 }
 
 bool CParlexView::hasText() const
 {
-    return document()->characterCount() > 1;
+    return m_pText->hasText();
 }
 
-void CParlexView::rebuildMap()
+void CParlexView::renderText()
 {
-    std::vector<int> bytes;
-    bytes.reserve(std::size_t(document()->blockCount()));
-    for (QTextBlock b = document()->begin(); b.isValid(); b = b.next())
-        bytes.push_back(GbkPositionMap::textBytes(b.text()));
-    m_map.reset(bytes);
+    const int line = firstVisibleLine();
+    m_bRendering = true;
+    setPlainText(m_pText->text());
+    m_bRendering = false;
+    verticalScrollBar()->setValue(line);
+}
+
+void CParlexView::repeatEdit(const CDocText::Edit& edit, const void* source)
+{
+    if (source == this)
+        return;
+    const QTextBlock block = document()->findBlockByNumber(edit.line);
+    if (!block.isValid()) {
+        renderText();
+        return;
+    }
+    const int position = block.position() + edit.column;
+    QTextCursor c(document());
+    c.setPosition(position);
+    c.setPosition(std::min(position + edit.unitsRemoved, document()->characterCount() - 1),
+                  QTextCursor::KeepAnchor);
+    m_bRendering = true;
+    if (edit.inserted.isEmpty())
+        c.removeSelectedText();
+    else
+        c.insertText(edit.inserted);
+    m_bRendering = false;
 }
 
 void CParlexView::onContentsChange(int position, int removed, int added)
 {
-    if (m_bSettingText)
+    Q_UNUSED(removed);
+    if (m_bRendering)
         return;
-    if (m_bTextAsSet) {
-        m_bTextAsSet = false;
-        m_strTextAsSet = QString();
-    }
+    // Only the paragraphs around the report are compared with the text; the
+    // text finds the units that really differ there.
     QTextDocument* doc = document();
-    const int oldCount = m_map.lineCount();
+    const int oldCount = m_pText->lineCount();
     const int newCount = doc->blockCount();
     QTextBlock first = doc->findBlock(position);
     QTextBlock last = doc->findBlock(position + added);
-    if (!first.isValid() || !last.isValid()) {
-        rebuildMap();
-        return;
+    if (!last.isValid())
+        last = doc->lastBlock();
+    int firstLine = first.isValid() ? first.blockNumber() : 0;
+    int lastLine = last.blockNumber();
+    int replaced = lastLine - firstLine + 1 + (oldCount - newCount);
+    int column = first.isValid() ? position - first.position() : 0;
+    int tail = std::max(0, last.length() - 1 - (position + added - last.position()));
+    if (!first.isValid() || replaced < 0 || firstLine + replaced > oldCount ||
+        lastLine < firstLine) {
+        first = doc->firstBlock();
+        last = doc->lastBlock();
+        firstLine = 0;
+        lastLine = newCount - 1;
+        replaced = oldCount;
+        column = 0;
+        tail = 0;
     }
-    const int firstLine = first.blockNumber();
-    const int lastLine = last.blockNumber();
-    const int replaced = lastLine - firstLine + 1 + (oldCount - newCount);
-    if (replaced < 0 || firstLine + replaced > oldCount) {
-        rebuildMap();
-        return;
-    }
-    std::vector<int> bytes;
-    bytes.reserve(std::size_t(lastLine - firstLine + 1));
+    QStringList lines;
+    lines.reserve(lastLine - firstLine + 1);
     for (QTextBlock b = first; b.isValid() && b.blockNumber() <= lastLine; b = b.next())
-        bytes.push_back(GbkPositionMap::textBytes(b.text()));
-    m_map.replaceLines(firstLine, replaced, bytes);
+        lines.append(b.text());
+    m_pText->replaceLines(firstLine, replaced, lines, column, tail, this);
 }
 
 int CParlexView::bytesOfUnits(int units) const
 {
+    const GbkPositionMap& map = m_pText->positions();
     const QTextBlock block = document()->findBlock(std::max(units, 0));
     if (!block.isValid())
-        return m_map.totalBytes();
+        return map.totalBytes();
     const QString line = block.text();
     const int inLine = std::clamp(units - block.position(), 0, int(line.size()));
-    return m_map.lineStart(block.blockNumber()) +
+    return map.lineStart(block.blockNumber()) +
            GbkPositionMap::textBytes(QStringView(line).left(inLine));
 }
 
 int CParlexView::unitsOfBytes(int bytes) const
 {
-    const GbkPositionMap::Location loc = m_map.locate(bytes);
+    const GbkPositionMap::Location loc = m_pText->positions().locate(bytes);
     const QTextBlock block = document()->findBlockByNumber(loc.line);
     if (!block.isValid())
         return document()->characterCount() - 1;
@@ -209,12 +233,12 @@ void CParlexView::scrollLines(int lines)
 
 bool CParlexView::isModified() const
 {
-    return document()->isModified();
+    return m_pText->isModified();
 }
 
 void CParlexView::setModified(bool modified)
 {
-    document()->setModified(modified);
+    m_pText->setModified(modified);
 }
 
 bool CParlexView::comparisonShown() const
@@ -228,74 +252,31 @@ void CParlexView::syncPartner()
         m_pFrame->SyncPartnerSelection(this);
 }
 
-void CParlexView::storeSnapshot()
-{
-    m_nSnapshotBytes = textBytes();
-}
-
 void CParlexView::TakeUndoSnapshot()
 {
-    m_strUndoText = text();
-    m_undoSentences = m_sentences;
-    getSelection(m_nUndoSelStart, m_nUndoSelEnd);
-    m_bCanUndo = true;
-    m_bSnapshotDue = false;
+    int start = 0;
+    int end = 0;
+    getSelection(start, end);
+    m_pText->TakeUndoSnapshot(start, end);
 }
 
 void CParlexView::ResetUndo()
 {
-    m_strUndoText.clear();
-    m_strUndoText.squeeze();
-    SentenceTable().swap(m_undoSentences);
-    m_nUndoSelStart = 0;
-    m_nUndoSelEnd = 0;
-    m_bCanUndo = false;
-    m_bSnapshotDue = true;
+    m_pText->ResetUndo();
 }
 
 void CParlexView::OnEditUndo()
 {
-    if (!m_bCanUndo || isReadOnly() || comparisonShown())
-        return;
-    const QString savedText = m_strUndoText;
-    const SentenceTable savedTable = m_undoSentences;
-    const int savedStart = m_nUndoSelStart;
-    const int savedEnd = m_nUndoSelEnd;
-    const int firstLine = firstVisibleLine();
-
-    TakeUndoSnapshot();
-    m_bSnapshotDue = true;
-    const bool changed = savedText != m_strUndoText;
-    m_nSnapshotBytes = GbkPositionMap::textBytes(savedText);
-    const bool wasModified = isModified();
-    setPlainText(savedText);
-    rebuildMap();
-    // Undo replaces the whole text; it counts as an edit whenever the text differs.
-    setModified(wasModified || changed);
-    m_sentences = savedTable;
-    setSelection(0, 0);
-    setSelection(savedStart, savedEnd);
-    verticalScrollBar()->setValue(firstLine);
-}
-
-void CParlexView::AdjustTableAfterEdit()
-{
-    if (!m_bTrackEdits)
+    if (!m_pText->canUndo() || isReadOnly() || comparisonShown())
         return;
     int start = 0;
     int end = 0;
     getSelection(start, end);
-    shiftTableAt(start, end);
-}
-
-void CParlexView::shiftTableAt(int selectionStart, int selectionEnd)
-{
-    const int currentBytes = m_map.totalBytes();
-    if (!m_sentences.empty() && m_pFrame && !m_pFrame->m_bNeverTranslated &&
-        m_pFrame->m_bTranslated)
-        ShiftTableForEdit(m_sentences, currentBytes - m_nSnapshotBytes, selectionStart,
-                          selectionEnd);
-    m_nSnapshotBytes = currentBytes;
+    const int firstLine = firstVisibleLine();
+    const CDocText::UndoSelection saved = m_pText->OnEditUndo(start, end);
+    setSelection(0, 0);
+    setSelection(saved.start, saved.end);
+    verticalScrollBar()->setValue(firstLine);
 }
 
 bool CParlexView::ReplaceSelectionWith(const QString& text)
@@ -315,7 +296,7 @@ int CParlexView::ReplaceAll(const QString& what, const QString& with,
     if (found.isNull())
         return 0;
     TakeUndoSnapshot();
-    m_bSnapshotDue = true;
+    m_pText->setSnapshotDue(true);
     const QString replacement = PaneTextFromOutside(with);
     int count = 0;
     int lastEnd = 0;
@@ -323,9 +304,6 @@ int CParlexView::ReplaceAll(const QString& what, const QString& with,
     while (!found.isNull()) {
         found.insertText(replacement);
         lastEnd = found.position();
-        const int caret = bytesOfUnits(lastEnd);
-        if (m_bTrackEdits)
-            shiftTableAt(caret, caret);
         ++count;
         found = document()->find(what, lastEnd, options);
     }
@@ -344,11 +322,10 @@ bool CParlexView::canPaste() const
 void CParlexView::pasteText(const QString& text)
 {
     TakeUndoSnapshot();
-    m_bSnapshotDue = true;
+    m_pText->setSnapshotDue(true);
     QTextCursor c = textCursor();
     c.insertText(PaneTextFromOutside(text));
     setTextCursor(c);
-    AdjustTableAfterEdit();
 }
 
 void CParlexView::OnEditPaste()
@@ -366,9 +343,8 @@ void CParlexView::OnEditCut()
     if (comparisonShown() || isReadOnly() || !textCursor().hasSelection())
         return;
     TakeUndoSnapshot();
-    m_bSnapshotDue = true;
+    m_pText->setSnapshotDue(true);
     cut();
-    AdjustTableAfterEdit();
 }
 
 void CParlexView::OnEditCopy()
@@ -492,7 +468,7 @@ void CParlexView::keyPressEvent(QKeyEvent* e)
         return;
     const QString typed = e->text();
     if (!typed.isEmpty() && typed.at(0).isPrint() && !(e->modifiers() & Qt::ControlModifier) &&
-        m_bSnapshotDue && !isReadOnly())
+        m_pText->snapshotDue() && !isReadOnly())
         TakeUndoSnapshot();
     QPlainTextEdit::keyPressEvent(e);
 }
@@ -503,7 +479,7 @@ void CParlexView::keyReleaseEvent(QKeyEvent* e)
     if (m_bImeRun)
         return;
     if (isNavigationKey(e->key())) {
-        m_bSnapshotDue = true;
+        m_pText->setSnapshotDue(true);
         syncPartner();
     }
 }
@@ -512,7 +488,7 @@ void CParlexView::inputMethodEvent(QInputMethodEvent* e)
 {
     if (!m_bImeRun && (!e->preeditString().isEmpty() || !e->commitString().isEmpty()) &&
         !isReadOnly()) {
-        if (m_bSnapshotDue)
+        if (m_pText->snapshotDue())
             TakeUndoSnapshot();
         m_bImeRun = true;
         m_bBackspaceRun = false;
@@ -548,7 +524,7 @@ void CParlexView::mouseReleaseEvent(QMouseEvent* e)
         m_bBackspaceRun = false;
         m_bDeleteRun = false;
         m_bImeRun = false;
-        m_bSnapshotDue = true;
+        m_pText->setSnapshotDue(true);
         syncPartner();
     }
 }

@@ -1,12 +1,12 @@
 #pragma once
-// One text pane of a document window. The pane keeps the characters it is
-// given; every position it reports or accepts counts bytes of its GBK form
-// (GbkPositionMap). It carries the sentence table, keeps it in step with
-// pastes and cuts, and offers a one-level undo that restores text, table and
-// selection together (an undo of an undo redoes).
+// One text pane of a document window: it renders one of the document's texts
+// (CDocText) and hands every change of its widget text to it, which keeps the
+// sentence table in step; other panes on the same text repeat the change. The
+// pane keeps the characters it is given; every position it reports or accepts
+// counts bytes of its GBK form. It offers the text's one-level undo, which
+// restores text, table and selection together (an undo of an undo redoes).
 
-#include "GbkPositionMap.h"
-#include "SentenceSpan.h"
+#include "DocText.h"
 
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -25,11 +25,16 @@ public:
 
     void setFrame(CChildFrame* frame) { m_pFrame = frame; }
     CChildFrame* frame() const { return m_pFrame; }
+    // The text the pane shows; a pane without one shows a text of its own.
+    void setContent(CDocText* text);
+    CDocText* content() const { return m_pText; }
+    const SentenceTable& sentences() const { return m_pText->sentences(); }
+    SentenceTable& sentences() { return m_pText->sentences(); }
 
     // Text with "\r\n" line breaks.
     QString text() const;
     void setText(const QString& text); // clears the modified flag
-    int textBytes() const { return m_map.totalBytes(); }
+    int textBytes() const { return m_pText->textBytes(); }
     bool hasText() const;
 
     // Selection in bytes, start <= end.
@@ -49,13 +54,9 @@ public:
     bool isModified() const;
     void setModified(bool modified);
 
-    // Remembers the current text as the base of the next table shift.
-    void storeSnapshot();
-    // The table shift after a paste or cut.
-    void AdjustTableAfterEdit();
     void TakeUndoSnapshot();
     void ResetUndo();
-    bool canUndo() const { return m_bCanUndo; }
+    bool canUndo() const { return m_pText->canUndo(); }
 
     void OnEditUndo();
     void OnEditCut();
@@ -65,8 +66,8 @@ public:
     void OnEditClear();
     bool canPaste() const;
     // Replacements of the replace dialog, edits like a paste: one undo step
-    // each (all of a replace-all together), and the table shifted after every
-    // replacement. False or 0 when the pane cannot be edited or nothing matched.
+    // each (all of a replace-all together). False or 0 when the pane cannot be
+    // edited or nothing matched.
     bool ReplaceSelectionWith(const QString& text);
     int ReplaceAll(const QString& what, const QString& with, QTextDocument::FindFlags options);
 
@@ -84,15 +85,8 @@ public:
     QMenu* contextMenu() const { return m_pContextMenu; }
     void showContextMenu(const QPoint& globalPos);
 
-    SentenceTable m_sentences;
-    int m_nCodePage = 936;
     int m_nSyncStart = -1;
     int m_nSyncEnd = -1;
-    // Byte length of the text when the table was last adjusted: the next paste
-    // or cut shifts the table by the difference (a text that came back to the
-    // same length shifts nothing, as the text itself would).
-    int m_nSnapshotBytes = 0;
-    bool m_bTrackEdits = true;
     bool m_bInContextMenu = false;
 
 protected:
@@ -109,28 +103,21 @@ private:
     static const CommandTable<CParlexView>& commands();
 
     CChildFrame* m_pFrame = nullptr;
-    GbkPositionMap m_map;
+    CDocText* m_pText = nullptr;
     // Cleared by Qt when the menu goes, also while this pane is being destroyed.
     QPointer<QMenu> m_pContextMenu;
 
     bool m_bBackspaceRun = false;
     bool m_bDeleteRun = false;
     bool m_bImeRun = false;
-    bool m_bSnapshotDue = true;
-    bool m_bCanUndo = false;
-    bool m_bSettingText = false;
-    bool m_bTextAsSet = false;
-    QString m_strTextAsSet;
-    QString m_strUndoText;
-    SentenceTable m_undoSentences;
-    int m_nUndoSelStart = 0;
-    int m_nUndoSelEnd = 0;
+    // Set while the pane repeats a change of its text, which is not handed back.
+    bool m_bRendering = false;
 
     void onContentsChange(int position, int removed, int added);
-    void rebuildMap();
+    void renderText();
+    void repeatEdit(const CDocText::Edit& edit, const void* source);
     bool comparisonShown() const;
     void pasteText(const QString& text);
-    void shiftTableAt(int selectionStart, int selectionEnd);
     void syncPartner();
     bool handleEditKey(QKeyEvent* event);
 };

@@ -17,7 +17,7 @@ const CommandTable<CParlexView>& CParlexView::commands()
     const auto hasSelection = [](View v) { return v.textCursor().hasSelection(); };
     static const CommandTable<CParlexView> table({
         {Cmd::EditUndo, CommandLook("撤消(&U)\tCtrl+Z"), [](CParlexView& v) { v.OnEditUndo(); },
-         [=](View v) { return CommandState(v.m_bCanUndo && editable(v)); }},
+         [=](View v) { return CommandState(v.canUndo() && editable(v)); }},
         {Cmd::EditCut,
          CommandLook("剪切(&T)\tCtrl+X").button("剪切", "剪切被选对象，并将其置于剪贴板上", "cut"),
          [](CParlexView& v) { v.OnEditCut(); },

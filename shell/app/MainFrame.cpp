@@ -374,8 +374,8 @@ void CMainFrame::UpdateEncodingPane()
         return;
     }
     const int kind = child->document()->m_nSaveKind;
-    const int codePage = kind == 0   ? child->originalView()->m_nCodePage
-                         : kind == 1 ? child->translationView()->m_nCodePage
+    const int codePage = kind == 0   ? child->originalView()->content()->codePage()
+                         : kind == 1 ? child->translationView()->content()->codePage()
                                      : CodePage::Gbk;
     m_pEncodingPane->setText(CodePage::encodingName(CodePage::toEncodingIndex(codePage)));
 }

@@ -1,9 +1,7 @@
 // The widget-free rules of the document window: comparison text, the plan of
-// a current-sentence translation, the table shift after paste and cut, and
-// text entering a pane.
+// a current-sentence translation and text entering a pane.
 
 #include "ComparisonText.h"
-#include "EditShift.h"
 #include "PaneText.h"
 #include "RetranslationPlan.h"
 
@@ -12,14 +10,6 @@
 Q_DECLARE_METATYPE(SentenceTable)
 
 namespace {
-
-QString dump(const SentenceTable& t)
-{
-    QStringList parts;
-    for (const SentenceSpan& e : t)
-        parts << QStringLiteral("{%1,%2}").arg(e.start).arg(e.length);
-    return parts.join(QLatin1Char(' '));
-}
 
 QString joined(const QList<ComparisonPiece>& pieces)
 {
@@ -42,8 +32,6 @@ private Q_SLOTS:
     void plan_data();
     void plan();
     void planOnEmptyTable();
-    void editShift_data();
-    void editShift();
     void paneText_data();
     void paneText();
 };
@@ -120,33 +108,6 @@ void TestDocumentCore::planOnEmptyTable()
 {
     RetranslationPlan plan;
     QVERIFY(!PlanRetranslation({}, {}, 10, 0, 0, 5, plan));
-}
-
-void TestDocumentCore::editShift_data()
-{
-    QTest::addColumn<int>("d");
-    QTest::addColumn<int>("selStart");
-    QTest::addColumn<int>("selEnd");
-    QTest::addColumn<SentenceTable>("expected");
-    // Table {0,12} {13,4} {18,6} {25,3}; the selection is the one after the edit.
-    QTest::newRow("paste of 4 inside sentence 3")
-        << 4 << 23 << 23 << SentenceTable{{0, 12}, {13, 4}, {18, 10}, {29, 3}};
-    QTest::newRow("paste at the start of the first sentence")
-        << 2 << 2 << 2 << SentenceTable{{0, 14}, {15, 4}, {20, 6}, {27, 3}};
-    QTest::newRow("cut over the end of 2, all of 3, start of 4")
-        << -12 << 15 << 15 << SentenceTable{{0, 12}, {13, 2}, {15, 0}, {15, 1}};
-    QTest::newRow("no change") << 0 << 5 << 5 << SentenceTable{{0, 12}, {13, 4}, {18, 6}, {25, 3}};
-}
-
-void TestDocumentCore::editShift()
-{
-    QFETCH(int, d);
-    QFETCH(int, selStart);
-    QFETCH(int, selEnd);
-    QFETCH(SentenceTable, expected);
-    SentenceTable table{{0, 12}, {13, 4}, {18, 6}, {25, 3}};
-    ShiftTableForEdit(table, d, selStart, selEnd);
-    QCOMPARE(dump(table), dump(expected));
 }
 
 void TestDocumentCore::paneText_data()

@@ -117,8 +117,8 @@ void TestChildFrame::wholeTextTranslation()
     Fixture f;
     f.translate(kText);
     QCOMPARE(f.trans->text(), kTranslation);
-    QCOMPARE(dump(f.org->m_sentences), QStringLiteral("{0,13} {13,4} {19,9}"));
-    QCOMPARE(dump(f.trans->m_sentences), QStringLiteral("{0,15} {15,6} {23,11}"));
+    QCOMPARE(dump(f.org->sentences()), QStringLiteral("{0,13} {13,4} {19,9}"));
+    QCOMPARE(dump(f.trans->sentences()), QStringLiteral("{0,15} {15,6} {23,11}"));
     QCOMPARE(f.frame->m_nTransState, 2);
     QVERIFY(f.frame->m_bTranslated);
     QVERIFY(!f.frame->m_bNeverTranslated);
@@ -252,8 +252,8 @@ void TestChildFrame::failedSentence()
         f.prompts.answer(PromptAnswer::Ok, QStringLiteral("翻译失败"));
     f.translate(kText);
     QCOMPARE(f.trans->text(), translation);
-    QCOMPARE(dump(f.org->m_sentences), originalTable);
-    QCOMPARE(f.org->m_sentences.size(), f.trans->m_sentences.size());
+    QCOMPARE(dump(f.org->sentences()), originalTable);
+    QCOMPARE(f.org->sentences().size(), f.trans->sentences().size());
     QCOMPARE(f.frame->m_nTransState, state);
     QVERIFY(f.frame->m_bTranslated);
     QVERIFY(!f.host.isBusy());
@@ -281,7 +281,7 @@ void TestChildFrame::cancelledByClick()
     f.frame->runCommand(Cmd::EnToHans);
     QCOMPARE(f.frame->m_nTransState, stop ? 1 : 2);
     QCOMPARE(f.trans->text(), stop ? QString() : kTranslation);
-    QCOMPARE(f.org->m_sentences.empty(), stop);
+    QCOMPARE(f.org->sentences().empty(), stop);
     QVERIFY(f.frame->m_bTranslated);
     QVERIFY(!f.host.isBusy());
 }
@@ -355,8 +355,8 @@ void TestChildFrame::charactersGbkLacks()
     QCOMPARE(f.org->text(), text);
     QCOMPARE(f.org->textBytes(), 13);
     QCOMPARE(f.trans->text(), QStringLiteral("[ｶﾀｶﾅ。][\U0001F600です。]\r\n"));
-    QCOMPARE(dump(f.org->m_sentences), QStringLiteral("{0,6} {6,7}"));
-    QCOMPARE(dump(f.trans->m_sentences), QStringLiteral("{0,8} {8,9}"));
+    QCOMPARE(dump(f.org->sentences()), QStringLiteral("{0,6} {6,7}"));
+    QCOMPARE(dump(f.trans->sentences()), QStringLiteral("{0,8} {8,9}"));
     f.org->setSelection(7, 7);
     f.frame->SyncPartnerSelection(f.org);
     QCOMPARE(f.trans->selectedPaneText(), QStringLiteral("[\U0001F600です。]"));
@@ -374,34 +374,33 @@ void TestChildFrame::pasteCutUndoShiftTable()
     QApplication::clipboard()->setText(QStringLiteral("ab你"));
     f.org->OnEditPaste();
     QCOMPARE(f.org->text(), QStringLiteral("Hello world. Byab你e.\r\nNext one.\r\n"));
-    QCOMPARE(dump(f.org->m_sentences), QStringLiteral("{0,13} {13,8} {23,9}"));
+    QCOMPARE(dump(f.org->sentences()), QStringLiteral("{0,13} {13,8} {23,9}"));
 
     f.org->OnEditUndo();
     QCOMPARE(f.org->text(), before);
-    QCOMPARE(dump(f.org->m_sentences), QStringLiteral("{0,13} {13,4} {19,9}"));
+    QCOMPARE(dump(f.org->sentences()), QStringLiteral("{0,13} {13,4} {19,9}"));
     QCOMPARE(selection(f.org), qMakePair(15, 15));
     f.org->OnEditUndo(); // undoing the undo redoes
-    QCOMPARE(dump(f.org->m_sentences), QStringLiteral("{0,13} {13,8} {23,9}"));
+    QCOMPARE(dump(f.org->sentences()), QStringLiteral("{0,13} {13,8} {23,9}"));
     f.org->OnEditUndo();
 
-    // Typed text is counted into the next paste: 3 typed + 2 pasted bytes before the caret.
+    // Typing shifts the table where it happens: 3 typed and then 2 pasted bytes inside sentence 2.
     f.org->setFocus();
     f.org->setSelection(15, 15);
     QTest::keyClicks(f.org, QStringLiteral("xyz"));
     QApplication::clipboard()->setText(QStringLiteral("uv"));
     f.org->OnEditPaste();
-    QCOMPARE(dump(f.org->m_sentences), QStringLiteral("{0,13} {13,9} {24,9}"));
+    QCOMPARE(dump(f.org->sentences()), QStringLiteral("{0,13} {13,9} {24,9}"));
     f.org->OnEditUndo();
     QCOMPARE(f.org->text(), QStringLiteral("Hello world. Byxyze.\r\nNext one.\r\n"));
 
     // A cut over the end of sentence 1, all of 2 and the start of 3.
     f.org->setText(before);
-    f.org->storeSnapshot();
-    f.org->m_sentences = {{0, 13}, {13, 4}, {19, 9}};
+    f.org->sentences() = {{0, 13}, {13, 4}, {19, 9}};
     f.org->setSelection(11, 21);
     f.org->OnEditCut();
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral(". Bye.\nNe"));
-    QCOMPARE(dump(f.org->m_sentences), QStringLiteral("{0,11} {11,0} {11,7}"));
+    QCOMPARE(dump(f.org->sentences()), QStringLiteral("{0,11} {11,0} {11,7}"));
 }
 
 void TestChildFrame::pasteNormalisesLineBreaks()
@@ -479,8 +478,8 @@ void TestChildFrame::currentSentence()
     f.org->setSelection(14, 14);
     f.frame->runCommand(Cmd::TranslateCurrent);
     QCOMPARE(f.trans->text(), QStringLiteral("[Hello world. ][Bye.][Bye.]\r\n[Next one.]\r\n"));
-    QCOMPARE(dump(f.org->m_sentences), QStringLiteral("{0,13} {13,4} {19,9}"));
-    QCOMPARE(dump(f.trans->m_sentences), QStringLiteral("{0,15} {15,12} {29,11}"));
+    QCOMPARE(dump(f.org->sentences()), QStringLiteral("{0,13} {13,4} {19,9}"));
+    QCOMPARE(dump(f.trans->sentences()), QStringLiteral("{0,15} {15,12} {29,11}"));
     // The panes end in step: the sentence in both.
     QCOMPARE(selection(f.org), qMakePair(13, 17));
     QCOMPARE(selection(f.trans), qMakePair(15, 27));
@@ -496,8 +495,8 @@ void TestChildFrame::selectionAcrossParagraphs()
     f.frame->runCommand(Cmd::TranslateCurrent);
     QCOMPARE(f.trans->text(), QStringLiteral("[Hello world. ][Hello world. ][Bye.][Bye.]\r\n"
                                              "[Next one.][Next one.]\r\n"));
-    QCOMPARE(dump(f.org->m_sentences), QStringLiteral("{0,13} {13,4} {19,9}"));
-    QCOMPARE(dump(f.trans->m_sentences), QStringLiteral("{0,30} {30,12} {44,22}"));
+    QCOMPARE(dump(f.org->sentences()), QStringLiteral("{0,13} {13,4} {19,9}"));
+    QCOMPARE(dump(f.trans->sentences()), QStringLiteral("{0,30} {30,12} {44,22}"));
 
     // A caret in the gap after a sentence re-translates that sentence; the
     // tables stay paired one entry per sentence.
@@ -506,8 +505,8 @@ void TestChildFrame::selectionAcrossParagraphs()
     f.frame->runCommand(Cmd::TranslateCurrent);
     QCOMPARE(f.trans->text(), QStringLiteral("[Hello world. ][Hello world. ][Bye.]\r\n"
                                              "[Next one.][Next one.]\r\n"));
-    QCOMPARE(dump(f.trans->m_sentences), QStringLiteral("{0,30} {30,6} {38,22}"));
-    QCOMPARE(f.org->m_sentences.size(), f.trans->m_sentences.size());
+    QCOMPARE(dump(f.trans->sentences()), QStringLiteral("{0,30} {30,6} {38,22}"));
+    QCOMPARE(f.org->sentences().size(), f.trans->sentences().size());
 }
 
 void TestChildFrame::currentSentenceNeedsTranslation()

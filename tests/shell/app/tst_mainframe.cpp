@@ -261,8 +261,8 @@ void TestMainFrame::replace()
     CParlexView* view = w.view;
     QVERIFY(child->m_bTranslated);
     const QString before = view->text();
-    const SentenceTable tableBefore = view->m_sentences;
-    const SentenceTable partnerBefore = child->translationView()->m_sentences;
+    const SentenceTable tableBefore = view->sentences();
+    const SentenceTable partnerBefore = child->translationView()->sentences();
     view->setSelection(0, 0);
     QVERIFY(frame.isCommandEnabled(Cmd::EditReplace));
     frame.onCommand(Cmd::EditReplace);
@@ -278,13 +278,13 @@ void TestMainFrame::replace()
         dialog->replace();
     }
     QCOMPARE(view->text(), text);
-    QCOMPARE(view->m_sentences, table);
-    QCOMPARE(child->translationView()->m_sentences, partnerBefore);
+    QCOMPARE(view->sentences(), table);
+    QCOMPARE(child->translationView()->sentences(), partnerBefore);
     QCOMPARE(frame.m_strFind, what);
     // One undo step brings text and table back together.
     view->OnEditUndo();
     QCOMPARE(view->text(), before);
-    QCOMPARE(view->m_sentences, tableBefore);
+    QCOMPARE(view->sentences(), tableBefore);
 }
 
 void TestMainFrame::replaceWrapsAndIsOffWhileComparing()

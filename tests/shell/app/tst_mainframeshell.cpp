@@ -235,7 +235,7 @@ void TestMainFrameShell::statusPanes()
 
     QCOMPARE(frame.saveKindPane()->text().trimmed(), QString());
     child->document()->m_nSaveKind = 1;
-    child->translationView()->m_nCodePage = 950;
+    child->translationView()->content()->setCodePage(950);
     frame.documentSaved(child->document());
     QCOMPARE(frame.saveKindPane()->text(), QStringLiteral("译文"));
     QCOMPARE(frame.encodingPane()->text(), QStringLiteral("BIG5"));
