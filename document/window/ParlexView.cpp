@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -43,8 +44,8 @@ CParlexView::CParlexView(QWidget* parent) : QPlainTextEdit(parent)
 {
     // Our own one-level undo is the only undo; the control's would undo behind the tables' back.
     document()->setUndoRedoEnabled(false);
-    setAcceptDrops(false);
-    viewport()->setAcceptDrops(false);
+    // Text is dragged inside a pane only; files dropped on it go on to the main window.
+    viewport()->setAcceptDrops(true);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     connect(document(), &QTextDocument::contentsChange, this, &CParlexView::onContentsChange);
     setContent(new CDocText(this));
@@ -386,6 +387,63 @@ void CParlexView::insertFromMimeData(const QMimeData* source)
         pasteText(source->text());
 }
 
+bool CParlexView::MoveSelectionTo(int target)
+{
+    int a = 0;
+    int b = 0;
+    getSelection(a, b);
+    if (a == b || isReadOnly() || comparisonShown() || (target >= a && target <= b))
+        return false;
+    QString moved = selectedPaneText();
+    moved.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    TakeUndoSnapshot();
+    m_pText->setSnapshotDue(true);
+    // Two changes, so that each shifts the table where it happened.
+    QTextCursor c = textCursor();
+    c.removeSelectedText();
+    const int to = target > b ? target - (b - a) : target;
+    setSelection(to, to);
+    c = textCursor();
+    c.insertText(moved);
+    setTextCursor(c);
+    setSelection(to, bytesOfUnits(c.position()));
+    return true;
+}
+
+bool CParlexView::isOwnDrag(const QDropEvent* e) const
+{
+    return e->source() == this || e->source() == viewport();
+}
+
+void CParlexView::dragEnterEvent(QDragEnterEvent* e)
+{
+    if (isOwnDrag(e) && !isReadOnly())
+        QPlainTextEdit::dragEnterEvent(e);
+    else
+        e->ignore();
+}
+
+void CParlexView::dragMoveEvent(QDragMoveEvent* e)
+{
+    if (isOwnDrag(e) && !isReadOnly())
+        QPlainTextEdit::dragMoveEvent(e);
+    else
+        e->ignore();
+}
+
+void CParlexView::dropEvent(QDropEvent* e)
+{
+    if (!isOwnDrag(e)) {
+        e->ignore();
+        return;
+    }
+    const int target = bytesOfUnits(cursorForPosition(e->position().toPoint()).position());
+    MoveSelectionTo(target);
+    // Done here as a move; the drag's own end must not remove anything more.
+    e->setDropAction(Qt::CopyAction);
+    e->accept();
+}
+
 void CParlexView::SetColours(const QColor& background, const QColor& text, int mask)
 {
     if (mask == 0)
@@ -467,8 +525,11 @@ void CParlexView::keyPressEvent(QKeyEvent* e)
     if (handleEditKey(e))
         return;
     const QString typed = e->text();
-    if (!typed.isEmpty() && typed.at(0).isPrint() && !(e->modifiers() & Qt::ControlModifier) &&
-        m_pText->snapshotDue() && !isReadOnly())
+    // A typed character, Enter and Tab included, starts an undo step when one is due.
+    const bool character =
+        !typed.isEmpty() && (typed.at(0).isPrint() || typed.at(0) == u'\r' || typed.at(0) == u'\t');
+    if (character && !(e->modifiers() & Qt::ControlModifier) && m_pText->snapshotDue() &&
+        !isReadOnly())
         TakeUndoSnapshot();
     QPlainTextEdit::keyPressEvent(e);
 }
@@ -502,12 +563,6 @@ void CParlexView::inputMethodEvent(QInputMethodEvent* e)
 void CParlexView::mousePressEvent(QMouseEvent* e)
 {
     if (e->button() == Qt::LeftButton) {
-        // A press inside the selection would start dragging it.
-        QTextCursor c = textCursor();
-        if (c.hasSelection()) {
-            c.clearSelection();
-            setTextCursor(c);
-        }
         QPlainTextEdit::mousePressEvent(e);
         QMetaObject::invokeMethod(this, &CParlexView::syncPartner, Qt::QueuedConnection);
         return;

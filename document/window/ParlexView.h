@@ -70,6 +70,9 @@ public:
     // edited or nothing matched.
     bool ReplaceSelectionWith(const QString& text);
     int ReplaceAll(const QString& what, const QString& with, QTextDocument::FindFlags options);
+    // Moves the selection to byte position target (a drag inside the pane):
+    // one undo step of two changes. False when there is nothing to move.
+    bool MoveSelectionTo(int target);
 
     // mask bit 0 background, bit 1 text colour.
     void SetColours(const QColor& background, const QColor& text, int mask);
@@ -97,6 +100,9 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     bool canInsertFromMimeData(const QMimeData* source) const override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
 
 private:
@@ -117,6 +123,7 @@ private:
     void renderText();
     void repeatEdit(const CDocText::Edit& edit, const void* source);
     bool comparisonShown() const;
+    bool isOwnDrag(const QDropEvent* event) const;
     void pasteText(const QString& text);
     void syncPartner();
     bool handleEditKey(QKeyEvent* event);

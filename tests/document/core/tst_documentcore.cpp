@@ -4,6 +4,7 @@
 #include "ComparisonText.h"
 #include "PaneText.h"
 #include "RetranslationPlan.h"
+#include "TextChange.h"
 
 #include <QTest>
 
@@ -34,6 +35,8 @@ private Q_SLOTS:
     void planOnEmptyTable();
     void paneText_data();
     void paneText();
+    void textChange_data();
+    void textChange();
 };
 
 void TestDocumentCore::comparison()
@@ -136,6 +139,50 @@ void TestDocumentCore::paneText()
     QFETCH(QString, out);
     QCOMPARE(PaneTextFromOutside(in), out);
     QCOMPARE(PaneTextFromOutside(QStringView(in)), out);
+}
+
+void TestDocumentCore::textChange_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<int>("regionStart");
+    QTest::addColumn<int>("tail");
+    QTest::addColumn<QString>("expected"); // line:column -removed +inserted
+    QTest::newRow("a composition reported as its whole paragraph")
+        << QStringLiteral("Hello world.") << QStringLiteral("Hel你好lo world.") << 0 << 0
+        << QStringLiteral("0:3 -\"\" +\"你好\"");
+    QTest::newRow("an exact report is not widened into repeated letters")
+        << QStringLiteral("xay") << QStringLiteral("xaay") << 1 << 2
+        << QStringLiteral("0:1 -\"\" +\"a\"");
+    QTest::newRow("a line break") << QStringLiteral("abcdef") << QStringLiteral("abc\ndef") << 0
+                                  << 0 << QStringLiteral("0:3 -\"\" +\"\n\"");
+    QTest::newRow("a joined line on the second line")
+        << QStringLiteral("ab\ncd\nef") << QStringLiteral("ab\ncdef") << 0 << 0
+        << QStringLiteral("1:2 -\"\n\" +\"\"");
+    QTest::newRow("a surrogate pair stays whole")
+        << QStringLiteral("a\U0001F600b") << QStringLiteral("a\U0001F601b") << 0 << 0
+        << QStringLiteral("0:1 -\"\U0001F600\" +\"\U0001F601\"");
+    QTest::newRow("a report that does not fit covers everything")
+        << QStringLiteral("abc") << QStringLiteral("a") << 2 << 2
+        << QStringLiteral("0:1 -\"bc\" +\"\"");
+    QTest::newRow("no change") << QStringLiteral("same") << QStringLiteral("same") << 0 << 0
+                               << QStringLiteral("0:4 -\"\" +\"\"");
+}
+
+void TestDocumentCore::textChange()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(int, regionStart);
+    QFETCH(int, tail);
+    QFETCH(QString, expected);
+    const TextChange c = NarrowTextChange(before, after, regionStart, tail);
+    QCOMPARE(c.unitsRemoved, int(c.removed.size()));
+    QCOMPARE(QStringLiteral("%1:%2 -\"%3\" +\"%4\"")
+                 .arg(c.line)
+                 .arg(c.column)
+                 .arg(c.removed, c.inserted),
+             expected);
 }
 
 QTEST_APPLESS_MAIN(TestDocumentCore)
