@@ -316,9 +316,9 @@ void TestChildFrame::longParagraph()
     }
     f.translate(text);
     QCOMPARE(f.trans->text(), expected);
-    QCOMPARE(f.org->m_sentences.size(), f.trans->m_sentences.size());
-    QCOMPARE(f.trans->m_sentences.size(), std::size_t(fails ? 3001 : 3003));
-    const SentenceSpan& last = f.trans->m_sentences.back();
+    QCOMPARE(f.org->sentences().size(), f.trans->sentences().size());
+    QCOMPARE(f.trans->sentences().size(), std::size_t(fails ? 3001 : 3003));
+    const SentenceSpan& last = f.trans->sentences().back();
     QCOMPARE(last.start + last.length, f.trans->textBytes() - (fails ? 0 : 2));
     QCOMPARE(f.frame->m_nTransState, fails ? 1 : 2);
 }
