@@ -1,5 +1,7 @@
 #include "WordEntry.h"
 
+#include "CodePage.h"
+
 namespace WordEntry {
 
 namespace {
@@ -107,6 +109,16 @@ QString ShownMeanings(const QString& stored)
     shown.replace(QLatin1Char(';'), QLatin1Char(','));
     shown.replace(QStringLiteral(",,"), QStringLiteral(";"));
     return shown;
+}
+
+QString FirstCharacterOutsideGbk(const QString& text)
+{
+    for (const char32_t point : text.toUcs4()) {
+        const QString one = QString::fromUcs4(&point, 1);
+        if (one != QLatin1String("?") && CodePage::encode(one, CodePage::Gbk) == "?")
+            return one;
+    }
+    return QString();
 }
 
 } // namespace WordEntry

@@ -42,6 +42,10 @@ struct Entry
 // normalises to nothing.
 std::optional<Entry> BuildEntry(std::array<Row, kRowCount>& rows);
 
+// The first character of text that the dictionary files cannot hold (they are
+// GBK by format), or an empty string when every character fits.
+QString FirstCharacterOutsideGbk(const QString& text);
+
 // The meanings as the dictionary list shows them: single meanings separated
 // by "," and rows by ";".
 QString ShownMeanings(const QString& stored);

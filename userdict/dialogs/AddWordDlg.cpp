@@ -182,6 +182,16 @@ void CAddWordDlg::onPosChanged(int row)
     m_meaningEdits[std::size_t(row)]->setEnabled(m_nPos[std::size_t(row)] != 0);
 }
 
+bool CAddWordDlg::fitsTheDictionary(const QString& text, const QString& field)
+{
+    const QString outside = WordEntry::FirstCharacterOutsideGbk(text);
+    if (outside.isEmpty())
+        return true;
+    // Stored, it would come back as "?".
+    tell(tr("%1中的字符'%2'无法存入用户词典（词典以 GBK 编码存储），请修改").arg(field, outside));
+    return false;
+}
+
 void CAddWordDlg::tell(const QString& text)
 {
     m_prompts.message(PromptIcon::Information, PromptButtons::Ok, text);
@@ -221,6 +231,10 @@ void CAddWordDlg::accept()
         tell(tr("输入的词义无效，请修改"));
         return;
     }
+    if (!fitsTheDictionary(m_strWord, wordKind()) ||
+        !fitsTheDictionary(m_strReading, m_pReadingLabel->text().section(QLatin1Char('('), 0, 0)) ||
+        !fitsTheDictionary(entry->meanings, tr("词义")))
+        return;
     m_posCodes = entry->posCodes;
     m_strMeanings = entry->meanings;
     for (int row = 0; row < kRows; ++row) {

@@ -64,5 +64,7 @@ private:
     void writeControls();
     void onPosChanged(int row);
     void tell(const QString& text);
+    // False, after saying which character, when text has one the dictionary files cannot hold.
+    bool fitsTheDictionary(const QString& text, const QString& field);
     QString wordKind() const;
 };

@@ -131,35 +131,48 @@ void AddWordDlgTest::refusals_data()
 {
     QTest::addColumn<int>("direction");
     QTest::addColumn<QString>("word");
+    QTest::addColumn<QString>("reading");
     QTest::addColumn<QList<int>>("indices");
     QTest::addColumn<QStringList>("meanings");
     QTest::addColumn<QString>("message");
 
     const QStringList good{u"a"_s, u"b"_s, u"c"_s};
     QTest::newRow("blank english word")
-        << int(Direction::EnToHant) << u"   "_s << QList<int>{1, 0, 0} << good
+        << int(Direction::EnToHant) << u"   "_s << QString() << QList<int>{1, 0, 0} << good
         << u"请输入要加入词典的单词"_s;
-    QTest::newRow("blank kana") << int(Direction::JaToHans) << u" "_s << QList<int>{1, 0, 0} << good
-                                << u"请输入要加入词典的假名"_s;
-    QTest::newRow("empty term") << int(Direction::HansToEn) << QString() << QList<int>{1, 0, 0}
-                                << good << u"请输入要加入词典的词语"_s;
-    QTest::newRow("no part of speech") << int(Direction::EnToHans) << u"go"_s << QList<int>{0, 0, 0}
-                                       << good << u"请指定词性并输入词义"_s;
+    QTest::newRow("blank kana") << int(Direction::JaToHans) << u" "_s << QString()
+                                << QList<int>{1, 0, 0} << good << u"请输入要加入词典的假名"_s;
+    QTest::newRow("empty term") << int(Direction::HansToEn) << QString() << QString()
+                                << QList<int>{1, 0, 0} << good << u"请输入要加入词典的词语"_s;
+    QTest::newRow("no part of speech") << int(Direction::EnToHans) << u"go"_s << QString()
+                                       << QList<int>{0, 0, 0} << good << u"请指定词性并输入词义"_s;
     QTest::newRow("part of speech without meaning")
-        << int(Direction::EnToHans) << u"go"_s << QList<int>{3, 1, 0}
+        << int(Direction::EnToHans) << u"go"_s << QString() << QList<int>{3, 1, 0}
         << QStringList{u"move"_s, QString(), QString()} << u"请确认词性和词义同时有效"_s;
     QTest::newRow("meaning of blanks")
-        << int(Direction::EnToHans) << u"go"_s << QList<int>{3, 0, 0}
+        << int(Direction::EnToHans) << u"go"_s << QString() << QList<int>{3, 0, 0}
         << QStringList{u"   "_s, QString(), QString()} << u"输入的词义无效，请修改"_s;
     QTest::newRow("meaning of marks")
-        << int(Direction::JaToHant) << u"いく"_s << QList<int>{0, 0, 5}
+        << int(Direction::JaToHant) << u"いく"_s << QString() << QList<int>{0, 0, 5}
         << QStringList{QString(), QString(), u"..."_s} << u"输入的词义无效，请修改"_s;
+    // The dictionary files are GBK: what GBK lacks would come back as "?".
+    QTest::newRow("phonetic text outside GBK")
+        << int(Direction::EnToHans) << u"abstract"_s << u"'æbstrækt"_s << QList<int>{1, 0, 0}
+        << good << u"音标中的字符'æ'无法存入用户词典（词典以 GBK 编码存储），请修改"_s;
+    QTest::newRow("word outside GBK")
+        << int(Direction::HansToEn) << u"𠀋字"_s << QString() << QList<int>{1, 0, 0} << good
+        << u"词语中的字符'𠀋'无法存入用户词典（词典以 GBK 编码存储），请修改"_s;
+    QTest::newRow("meaning outside GBK")
+        << int(Direction::JaToHans) << u"ボタン"_s << QString() << QList<int>{1, 0, 0}
+        << QStringList{u"按钮 ☃"_s, QString(), QString()}
+        << u"词义中的字符'☃'无法存入用户词典（词典以 GBK 编码存储），请修改"_s;
 }
 
 void AddWordDlgTest::refusals()
 {
     QFETCH(int, direction);
     QFETCH(QString, word);
+    QFETCH(QString, reading);
     QFETCH(QList<int>, indices);
     QFETCH(QStringList, meanings);
     QFETCH(QString, message);
@@ -167,7 +180,7 @@ void AddWordDlgTest::refusals()
     ScriptedPrompts prompts;
     prompts.answer(PromptAnswer::Ok, message);
     CAddWordDlg dialog(direction, prompts);
-    enter(dialog, word, QString(), indices, meanings);
+    enter(dialog, word, reading, indices, meanings);
     dialog.accept();
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
     QCOMPARE(prompts.shownMessages(), QStringList{message});
