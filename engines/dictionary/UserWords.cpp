@@ -68,11 +68,19 @@ bool UserWords::add(const Entry& entry)
 {
     if (!isOpen() || (entry.written.empty() && entry.reading.empty()))
         return false;
-    std::vector<Entry> next = m_entries;
+    // The word names its entry, as in the user's listing: an update may bring a new
+    // reading, which must replace the old line, not stand beside it.
+    const auto sameWord = [&entry](const Entry& e) {
+        return entry.written.empty() ? e.written.empty() && e.reading == entry.reading
+                                     : e.written == entry.written;
+    };
+    std::vector<Entry> next;
     bool replaced = false;
-    for (Entry& e : next) {
-        if (e.written == entry.written && e.reading == entry.reading) {
-            e.meanings = entry.meanings;
+    for (const Entry& e : m_entries) {
+        if (!sameWord(e))
+            next.push_back(e);
+        else if (!replaced) {
+            next.push_back(entry);
             replaced = true;
         }
     }

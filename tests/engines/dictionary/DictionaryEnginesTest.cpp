@@ -186,6 +186,7 @@ private Q_SLOTS:
     void fitsItsRoom();
     void refusesDamagedLexicon_data();
     void refusesDamagedLexicon();
+    void updatedUserWordKeepsOneLine();
     void unwritableUserFolderKeepsWords();
     void userWordStartingWithHash();
     void serverSwitch_data();
@@ -632,6 +633,35 @@ void DictionaryEnginesTest::refusesDamagedLexicon()
     CTransEngine engine;
     QCOMPARE(engine.Load(direction), 0);
     QVERIFY(!engine.IsLoaded());
+}
+
+void DictionaryEnginesTest::updatedUserWordKeepsOneLine()
+{
+    ProgramFolder folder;
+    QVERIFY(folder.install(0));
+    const int pos[] = {1, 0};
+    CTransEngine engine;
+    QCOMPARE(engine.Load(0), 1);
+    QCOMPARE(engine.LoadUserDictionary(1), 1);
+    const QByteArray first = CodePage::encode(QString::fromUtf8("小玩意"), CodePage::Gbk);
+    const QByteArray second = CodePage::encode(QString::fromUtf8("小装置"), CodePage::Gbk);
+    QCOMPARE(engine.AddWord("gizmo", "gizmo", 3, 0, pos, first.constData(), 0, 1), 0);
+    QCOMPARE(engine.AddWord("widget", "", 3, 0, pos, first.constData(), 0, 1), 0);
+    // The update brings a new phonetic text.
+    QCOMPARE(engine.AddWord("gizmo", "'gizmou", 3, 0, pos, second.constData(), 0, 1), 0);
+    QFile file(folder.userFolder(0) + QStringLiteral("UserWords.tsv"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    const auto linesOf = [&lines](const char* word) {
+        return std::count_if(lines.cbegin(), lines.cend(), [word](const QByteArray& l) {
+            return l.startsWith(QByteArray(word) + '\t');
+        });
+    };
+    QCOMPARE(linesOf("gizmo"), 1);
+    QVERIFY(lines.contains(QByteArray("gizmo\t'gizmou\t") + QString::fromUtf8("小装置").toUtf8()));
+    QCOMPARE(linesOf("widget"), 1);
+    const Translation t = translate(engine, QStringLiteral("A gizmo."));
+    QVERIFY2(t.text.contains(QString::fromUtf8("小装置")), qPrintable(t.text));
 }
 
 void DictionaryEnginesTest::unwritableUserFolderKeepsWords()
