@@ -103,6 +103,7 @@ bool isSentenceEnd(char16_t c)
 
 ChineseEnglish::ChineseEnglish(const MappedLexicon& lexicon, bool traditionalSource)
     : m_words(lexicon.table("words")), m_function(lexicon.table("func")),
+      m_pinyin(lexicon.table("pinyin")), m_participles(lexicon.table("participle")),
       m_toSimplified(lexicon.table("t2s")), m_traditional(traditionalSource)
 {
     m_logTotal = std::log(double(std::max<uint32_t>(m_words.aux(), 1000)));
@@ -199,12 +200,67 @@ void ChineseEnglish::gloss(std::u16string_view word, OutputText& out) const
         return;
     }
     if (word.size() == 1) {
-        out.word(word);
+        // No Chinese is left in the English: an unknown character is spelt in pinyin.
+        if (const auto hit = m_pinyin.find(word))
+            out.word(hit->value);
+        else if (!isHan(word[0]))
+            out.word(word);
         return;
     }
     // A word known only to the segmentation: its characters one by one.
     for (size_t i = 0; i < word.size(); ++i)
         gloss(word.substr(i, 1), out);
+}
+
+std::u16string ChineseEnglish::glossText(std::u16string_view word) const
+{
+    OutputText piece(true);
+    gloss(word, piece);
+    return std::move(piece.text());
+}
+
+std::u16string ChineseEnglish::pastParticiple(std::u16string_view phrase) const
+{
+    const size_t space = phrase.find(u' ');
+    const std::u16string_view verb = phrase.substr(0, space);
+    const std::u16string rest(space == std::u16string_view::npos ? std::u16string_view()
+                                                                 : phrase.substr(space));
+    if (verb.empty() || !isAsciiLetter(verb.back()))
+        return std::u16string(phrase);
+    if (const auto hit = m_participles.find(verb))
+        return std::u16string(hit->value) + rest;
+    std::u16string pp(verb);
+    if (pp.ends_with(u"ed"))
+        return pp + rest;
+    if (pp.back() == u'e')
+        pp += u'd';
+    else if (pp.size() > 1 && pp.back() == u'y' &&
+             std::u16string_view(u"aeiou").find(pp[pp.size() - 2]) == std::u16string_view::npos)
+        pp = pp.substr(0, pp.size() - 1) + u"ied";
+    else
+        pp += u"ed";
+    return pp + rest;
+}
+
+size_t ChineseEnglish::passive(const std::vector<std::u16string_view>& words, size_t at,
+                               OutputText& out) const
+{
+    // The verb is the last word before an aspect particle or the end of the run.
+    size_t end = at;
+    while (end < words.size() && words[end] != u"了" && words[end] != u"过" &&
+           words[end] != u"的" && words[end] != u"着")
+        ++end;
+    if (end == at)
+        return 0;
+    const bool past = end < words.size() && words[end] == u"了";
+    out.word(past ? u"was" : u"is");
+    out.word(pastParticiple(glossText(words[end - 1])));
+    if (end - 1 > at) {
+        out.word(u"by");
+        for (size_t k = at; k + 1 < end; ++k)
+            gloss(words[k], out);
+    }
+    return end - at + (past ? 1 : 0);
 }
 
 std::u16string ChineseEnglish::translate(std::u16string_view sentence)
@@ -243,7 +299,15 @@ std::u16string ChineseEnglish::translate(std::u16string_view sentence)
                 ++j;
             words.clear();
             segment(sentence.substr(i, j - i), words);
-            for (auto w : words) {
+            for (size_t k = 0; k < words.size(); ++k) {
+                const std::u16string_view w = words[k];
+                if (w == u"被" && !(m_user && m_user->find(w))) {
+                    if (const size_t taken = passive(words, k + 1, out)) {
+                        k += taken;
+                        clauseStart = false;
+                        continue;
+                    }
+                }
                 const std::u16string_view object =
                     clauseStart ? std::u16string_view() : objectForm(w);
                 if (!object.empty() && !(m_user && m_user->find(w)))

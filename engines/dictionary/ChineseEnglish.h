@@ -20,6 +20,8 @@ public:
 private:
     LexiconTable m_words;
     LexiconTable m_function;
+    LexiconTable m_pinyin;
+    LexiconTable m_participles;
     ScriptConverter m_toSimplified;
     bool m_traditional;
     double m_logTotal = 0;
@@ -27,4 +29,10 @@ private:
     void segment(std::u16string_view run, std::vector<std::u16string_view>& words) const;
     double wordScore(std::u16string_view word) const;
     void gloss(std::u16string_view word, class OutputText& out) const;
+    std::u16string glossText(std::u16string_view word) const;
+    std::u16string pastParticiple(std::u16string_view verb) const;
+    // "被删除了" is "was deleted", "被管理员删除" "is deleted by administrator":
+    // the words of the passive from words[at] (after 被); how many it took.
+    size_t passive(const std::vector<std::u16string_view>& words, size_t at,
+                   class OutputText& out) const;
 };

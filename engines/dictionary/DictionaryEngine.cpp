@@ -37,6 +37,8 @@ std::u16string_view bounded(const char16_t* text, size_t limit)
 
 // Texts handed in by the application are far shorter; this only stops a runaway scan.
 constexpr size_t kLongestText = size_t(1) << 24;
+// Sentences of one paragraph remembered; a longer paragraph forgets the rest.
+constexpr size_t kRememberedSentences = 4096;
 
 } // namespace
 
@@ -127,13 +129,24 @@ void DictionaryEngine::rebuildUserGlossary()
     }
 }
 
-int DictionaryEngine::extractSentence(const char16_t* text, int* n)
+int DictionaryEngine::extractSentence(const char16_t* text, int* n, int* state)
 {
     if (!text || !n || *n <= 0)
         return 1;
+    // Which sentences more of their paragraph follows, for the space between them. The
+    // caller hands the state back unchanged within a paragraph and 0 at the next.
+    if (state && *state == 0)
+        m_paragraph.clear();
+    if (state)
+        *state = 1;
     const int length = m_splitter.firstSentence(text, *n);
     if (length <= 0)
         return 1;
+    bool last = true;
+    for (int k = length; k < *n && last; ++k)
+        last = TextUnits::isSpace(text[k]) || TextUnits::isLineBreak(text[k]);
+    if (m_paragraph.size() < kRememberedSentences)
+        m_paragraph.push_back({std::u16string(text, size_t(length)), !last});
     *n = length;
     return 0;
 }
@@ -149,10 +162,34 @@ int DictionaryEngine::translate(const char16_t* sentence, char16_t* out, int cap
     std::u16string result = TextUnits::wellFormed(m_translator->translate(source));
     if (traditionalTarget())
         result = m_toTraditional.convert(result);
+    // A sentence that more of its paragraph follows keeps the space that parts it from the
+    // next; the last one ends without a blank.
+    if (!followedInParagraph(source))
+        while (!result.empty() && TextUnits::isSpace(result.back()))
+            result.pop_back();
     result = OutputFit::fitted(std::move(result), size_t(capacity) - 1);
     std::memcpy(out, result.data(), result.size() * sizeof(char16_t));
     out[result.size()] = 0;
     return 0;
+}
+
+bool DictionaryEngine::followedInParagraph(std::u16string_view sentence)
+{
+    auto withoutBreaks = [](std::u16string_view s) {
+        while (!s.empty() && TextUnits::isLineBreak(s.back()))
+            s.remove_suffix(1);
+        return s;
+    };
+    // Each sentence found is translated once: the answer is used up.
+    const std::u16string_view wanted = withoutBreaks(sentence);
+    for (auto it = m_paragraph.begin(); it != m_paragraph.end(); ++it) {
+        if (withoutBreaks(it->text) == wanted) {
+            const bool followed = it->followed;
+            m_paragraph.erase(it);
+            return followed;
+        }
+    }
+    return false;
 }
 
 int DictionaryEngine::addWord(const char16_t* written, const char16_t* reading,

@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 struct mecab_t;
 
@@ -27,7 +28,7 @@ public:
     int setBasicDictPath(const char* path);
     int setProfDictPath(const char* path);
     int setUserDictPath(const char* directory);
-    int extractSentence(const char16_t* text, int* n);
+    int extractSentence(const char16_t* text, int* n, int* state);
     int translate(const char16_t* sentence, char16_t* out, int capacity);
     int addWord(const char16_t* written, const char16_t* reading, const char16_t* meanings);
     int deleteWord(const char16_t* written, const char16_t* reading);
@@ -42,8 +43,15 @@ private:
     Glossary m_user;
     UserWords m_userWords;
     mecab_t* m_tagger = nullptr;
+    struct FoundSentence
+    {
+        std::u16string text;
+        bool followed; // more of its paragraph comes after it
+    };
+    std::vector<FoundSentence> m_paragraph;
 
     bool japaneseSource() const { return m_direction == 2 || m_direction == 3; }
     bool traditionalTarget() const { return m_direction == 1 || m_direction == 3; }
     void rebuildUserGlossary();
+    bool followedInParagraph(std::u16string_view sentence);
 };

@@ -117,7 +117,7 @@ PARLEX_ENGINE_EXPORT int ExtractSentenceW(const char16_t* text, int* n, int* sta
             return g_switch.server().extractSentenceW(text, n, state, zero);
         if (g_switch.serverMissing())
             return 1;
-        return engine()->extractSentence(text, n);
+        return engine()->extractSentence(text, n, state);
     });
 }
 

@@ -1,5 +1,7 @@
 #include "EnglishChinese.h"
 
+#include "EnglishGrammar.h"
+#include "NounPhraseOrder.h"
 #include "OutputText.h"
 #include "TechnicalSpans.h"
 #include "TextUnits.h"
@@ -100,7 +102,8 @@ bool isAllLetters(std::u16string_view t)
 
 EnglishChinese::EnglishChinese(const MappedLexicon& lexicon)
     : m_words(lexicon.table("words")), m_lemmas(lexicon.table("lemma")),
-      m_function(lexicon.table("func")), m_adjectives(lexicon.table("adj"))
+      m_function(lexicon.table("func")), m_adjectives(lexicon.table("adj")),
+      m_verbs(lexicon.table("verb"))
 {
 }
 
@@ -192,26 +195,30 @@ std::optional<std::u16string> EnglishChinese::wordTranslation(std::u16string_vie
     return std::nullopt;
 }
 
-std::optional<std::u16string> EnglishChinese::baseFormTranslation(const std::u16string& w) const
+std::vector<std::u16string> EnglishChinese::baseForms(const std::u16string& w) const
 {
+    std::vector<std::u16string> candidates;
     if (const auto hit = m_lemmas.find(w))
-        if (auto t = wordTranslation(hit->value))
-            return t;
+        candidates.emplace_back(hit->value);
     auto ends = [&](std::u16string_view s) { return w.size() > s.size() + 1 && w.ends_with(s); };
     auto cut = [&](size_t n, std::u16string_view add = {}) {
         return w.substr(0, w.size() - n) + std::u16string(add);
     };
-    std::vector<std::u16string> candidates;
     if (ends(u"ies"))
         candidates.push_back(cut(3, u"y"));
     if (ends(u"ves")) {
         candidates.push_back(cut(3, u"f"));
         candidates.push_back(cut(3, u"fe"));
     }
-    if (ends(u"es"))
+    // "uses" is "use", "boxes" is "box".
+    const bool sibilant = ends(u"ches") || ends(u"shes") || ends(u"sses") || ends(u"xes") ||
+                          ends(u"zes") || ends(u"oes");
+    if (ends(u"es") && sibilant)
         candidates.push_back(cut(2));
     if (ends(u"s") && !ends(u"ss"))
         candidates.push_back(cut(1));
+    if (ends(u"es") && !sibilant)
+        candidates.push_back(cut(2));
     if (ends(u"ied"))
         candidates.push_back(cut(3, u"y"));
     if (ends(u"ed")) {
@@ -244,23 +251,93 @@ std::optional<std::u16string> EnglishChinese::baseFormTranslation(const std::u16
         candidates.push_back(cut(2));
     if (ends(u"'s"))
         candidates.push_back(cut(2));
-    for (const auto& c : candidates)
+    return candidates;
+}
+
+std::optional<std::u16string> EnglishChinese::baseFormTranslation(const std::u16string& w) const
+{
+    for (const auto& c : baseForms(w))
         if (auto t = wordTranslation(c))
             return t;
     return std::nullopt;
 }
 
-std::u16string EnglishChinese::translate(std::u16string_view sentence)
+const std::u16string* EnglishChinese::glossaryBaseForm(const std::u16string& w) const
 {
+    for (const auto& c : baseForms(w))
+        if (const std::u16string* hit = glossaryWord(c))
+            return hit;
+    return nullptr;
+}
+
+std::u16string EnglishChinese::verbTranslation(const std::u16string& base) const
+{
+    if (const std::u16string* hit = glossaryWord(base))
+        return *hit;
+    return wordTranslation(base).value_or(base);
+}
+
+bool EnglishChinese::isVerb(std::u16string_view lowerWord) const
+{
+    return !lowerWord.empty() && m_verbs.find(lowerWord).has_value();
+}
+
+std::optional<std::u16string> EnglishChinese::pastParticipleBase(const std::u16string& w) const
+{
+    const auto irregular = [&]() -> std::optional<std::u16string> {
+        if (const auto hit = m_lemmas.find(w); hit && hit->value != w && isVerb(hit->value))
+            return std::u16string(hit->value);
+        return std::nullopt;
+    };
+    // Regular forms first: the exception lists also hold rare variants ("instal").
+    if (w.size() < 5 || !w.ends_with(u"ed"))
+        return irregular();
+    const std::u16string stems[] = {w.substr(0, w.size() - 2), w.substr(0, w.size() - 1),
+                                    w.substr(0, w.size() - 3) + u"y", w.substr(0, w.size() - 3)};
+    for (size_t k = 0; k < std::size(stems); ++k) {
+        // "ied" gives "y"; a doubled consonant ("stopped") gives its single one.
+        if (k == 2 && !w.ends_with(u"ied"))
+            continue;
+        if (k == 3 && !(w.size() > 5 && w[w.size() - 3] == w[w.size() - 4]))
+            continue;
+        if (isVerb(stems[k]))
+            return stems[k];
+    }
+    return irregular();
+}
+
+bool EnglishChinese::isAdjective(const std::u16string& w) const
+{
+    if (m_adjectives.find(w))
+        return true;
+    static const std::u16string_view endings[] = {u"ful", u"less", u"able", u"ible", u"ous",
+                                                  u"ive", u"ic",   u"ent",  u"ant"};
+    for (auto e : endings)
+        if (w.size() > e.size() + 2 && w.ends_with(e))
+            return true;
+    static const std::u16string_view words[] = {u"empty", u"ready", u"clear", u"free",
+                                                u"full",  u"busy",  u"open",  u"wrong"};
+    for (auto a : words)
+        if (a == w)
+            return true;
+    return false;
+}
+
+std::u16string EnglishChinese::translate(std::u16string_view original)
+{
+    if (TechnicalSpans::looksLikeCode(original))
+        return std::u16string(original);
+    const std::u16string expanded = EnglishGrammar::expandContractions(original);
+    const std::u16string_view sentence = expanded;
     const std::vector<Token> tokens = tokenize(sentence);
     OutputText out(false);
+    NounPhraseOrder order(out);
     bool quoteOpen = false;
     std::u16string key;
     std::vector<size_t> ends;
     std::u16string previousWord;
+    bool wroteWord = false;
 
-    if (TechnicalSpans::looksLikeCode(sentence))
-        return std::u16string(sentence);
     const std::vector<TechnicalSpans::Span> spans = TechnicalSpans::inEnglish(sentence);
     size_t nextSpan = 0;
     // Skips the tokens that start before the given end.
@@ -269,10 +346,44 @@ std::u16string EnglishChinese::translate(std::u16string_view sentence)
             ++i;
     };
 
+    // A phrase of time at the end goes first in Chinese ("updated every day": 每天更新).
+    size_t timeAt = tokens.size();
+    std::u16string_view timeChinese;
+    {
+        size_t last = tokens.size();
+        while (last > 0 && tokens[last - 1].kind != Kind::Word)
+            --last;
+        std::vector<size_t> starts;
+        std::u16string tail;
+        for (size_t k = last; k > 0 && starts.size() < 4;) {
+            --k;
+            if (tokens[k].kind == Kind::Word) {
+                tail = lowered(tokens[k].text) + (tail.empty() ? u"" : u" ") + tail;
+                starts.push_back(k);
+            } else if (!(tokens[k].kind == Kind::Space && tokens[k].text == u" ")) {
+                break;
+            }
+        }
+        const int n = EnglishGrammar::trailingTimePhrase(tail, timeChinese);
+        if (n > 0 && size_t(n) <= starts.size())
+            timeAt = starts[size_t(n) - 1];
+    }
+    if (timeAt < tokens.size()) {
+        out.word(timeChinese);
+        wroteWord = true;
+    }
+
     size_t i = 0;
     while (i < tokens.size()) {
         const Token& token = tokens[i];
         const size_t at = size_t(token.text.data() - sentence.data());
+        if (i == timeAt) {
+            // Already written first; skip to the closing mark.
+            while (i < tokens.size() && tokens[i].kind != Kind::Punct &&
+                   tokens[i].kind != Kind::Break)
+                ++i;
+            continue;
+        }
         while (nextSpan < spans.size() && spans[nextSpan].end <= at)
             ++nextSpan;
         if (nextSpan < spans.size() && spans[nextSpan].start == at) {
@@ -280,7 +391,9 @@ std::u16string EnglishChinese::translate(std::u16string_view sentence)
             const std::u16string_view name = sentence.substr(span.start, span.end - span.start);
             // An acronym stays, unless the user gave it a translation of their own.
             if (!(isAllLetters(name) && m_user && m_user->find(lowered(name)))) {
+                order.content();
                 out.word(name);
+                wroteWord = true;
                 previousWord.clear();
                 skipTo(i, span.end);
                 continue;
@@ -290,6 +403,7 @@ std::u16string EnglishChinese::translate(std::u16string_view sentence)
         if (token.kind == Kind::Word) {
             const std::u16string_view latin = latinAbbreviation(sentence, at, latinLength);
             if (!latin.empty()) {
+                order.boundary();
                 out.word(latin);
                 previousWord.clear();
                 skipTo(i, at + latinLength);
@@ -301,10 +415,12 @@ std::u16string EnglishChinese::translate(std::u16string_view sentence)
             ++i;
             continue;
         case Kind::Break:
+            order.boundary();
             out.raw(token.text);
             ++i;
             continue;
         case Kind::Number:
+            order.content();
             out.word(token.text);
             previousWord.clear();
             ++i;
@@ -320,6 +436,7 @@ std::u16string EnglishChinese::translate(std::u16string_view sentence)
                 ++i;
                 continue;
             }
+            order.boundary();
             const std::u16string_view mapped = chinesePunct(c, quoteOpen);
             if (!mapped.empty())
                 out.closing(mapped);
@@ -333,22 +450,20 @@ std::u16string EnglishChinese::translate(std::u16string_view sentence)
             break;
         }
 
-        // Glossaries first, user words before professional ones, each longest first.
+        const int words = phraseAt(tokens, i, kLongestPhrase, key, ends);
+        const bool sentenceStart = !wroteWord;
+        wroteWord = true;
+
+        // User words first: they win over every rule.
         bool done = false;
-        if (hasGlossaries()) {
-            const int words = phraseAt(tokens, i, kLongestPhrase, key, ends);
-            for (const Glossary* g : {m_user, m_professional}) {
-                if (!g || g->isEmpty())
-                    continue;
-                for (int n = words; n >= 1 && !done; --n) {
-                    if (const std::u16string* hit = g->find(firstWords(key, n))) {
-                        out.word(*hit);
-                        i = ends[n - 1];
-                        done = true;
-                    }
+        if (m_user && !m_user->isEmpty()) {
+            for (int n = words; n >= 1 && !done; --n) {
+                if (const std::u16string* hit = m_user->find(firstWords(key, n))) {
+                    order.content();
+                    out.word(*hit);
+                    i = ends[n - 1];
+                    done = true;
                 }
-                if (done)
-                    break;
             }
         }
         if (done) {
@@ -356,13 +471,62 @@ std::u16string EnglishChinese::translate(std::u16string_view sentence)
             continue;
         }
 
-        const int words = phraseAt(tokens, i, kLongestPhrase, key, ends);
+        // Negated auxiliaries and fixed phrases ("could not", "there is no", "used for").
+        std::u16string_view auxiliary;
+        if (const int n = EnglishGrammar::auxiliaryPhrase(key, auxiliary); n > 0) {
+            order.boundary();
+            const std::u16string nextAfter(
+                n < words ? firstWords(key, n + 1).substr(firstWords(key, n).size() + 1)
+                          : std::u16string_view());
+            const bool beNot =
+                firstWords(key, n).ends_with(u" not") && isBeForm(firstWords(key, 1));
+            if (beNot && isAdjective(nextAfter))
+                out.word(u"不");
+            else if (beNot && pastParticipleBase(nextAfter))
+                out.word(u"未被");
+            else
+                out.word(auxiliary);
+            i = ends[size_t(n) - 1];
+            previousWord.clear();
+            continue;
+        }
+
+        // Professional glossaries, longest first.
+        if (m_professional && !m_professional->isEmpty()) {
+            for (int n = words; n >= 1 && !done; --n) {
+                if (const std::u16string* hit = m_professional->find(firstWords(key, n))) {
+                    order.content();
+                    out.word(*hit);
+                    i = ends[n - 1];
+                    done = true;
+                }
+            }
+        }
+        // An inflected glossary word ("opens", "packages").
+        if (!done && m_professional && !m_professional->isEmpty() &&
+            !m_function.find(firstWords(key, 1))) {
+            const std::u16string word(firstWords(key, 1));
+            if (const std::u16string* hit = glossaryBaseForm(word);
+                hit && !pastParticipleBase(word)) {
+                order.content();
+                out.word(*hit);
+                ++i;
+                done = true;
+            }
+        }
+        if (done) {
+            previousWord.clear();
+            continue;
+        }
+
         // Phrases led by a negation or an auxiliary are glosses, not phrases ("not know").
         const std::u16string_view lead = firstWords(key, 1);
         const bool phraseLead =
-            !(lead == u"not" || isDoForm(lead) || isBeForm(lead) || lead == u"to");
+            !(lead == u"not" || isDoForm(lead) || isBeForm(lead) || lead == u"to" ||
+              lead == u"of" || !EnglishGrammar::locative(lead).before.empty());
         for (int n = phraseLead ? words : 1; n >= 2 && !done; --n) {
             if (const auto hit = m_words.find(firstWords(key, n))) {
+                order.content();
                 out.word(hit->value);
                 i = ends[n - 1];
                 done = true;
@@ -379,6 +543,7 @@ std::u16string EnglishChinese::translate(std::u16string_view sentence)
             nextLower =
                 key.substr(lower.size() + 1, key.find(u' ', lower.size() + 1) - lower.size() - 1);
         ++i;
+        const std::u16string prior = previousWord;
         previousWord = lower;
 
         // "do not" is just "not"; "is going" is an ongoing "go".
@@ -394,6 +559,7 @@ std::u16string EnglishChinese::translate(std::u16string_view sentence)
             if (next < tokens.size() && tokens[next].kind == Kind::Word &&
                 isAsciiLetter(tokens[next].text[0]) && tokens[next].text[0] <= u'Z') {
                 // A name after a title is a name: "Mr. Brown" is not brown.
+                order.content();
                 out.word(tokens[next].text);
                 if (auto t = wordTranslation(lower))
                     out.word(*t);
@@ -404,17 +570,85 @@ std::u16string EnglishChinese::translate(std::u16string_view sentence)
         }
         // "there are" is "有"; "is cold" is "很冷", not "是冷".
         if (lower == u"there" && isBeForm(nextLower)) {
+            order.boundary();
             out.word(u"有");
             i = ends.size() >= 2 ? ends[1] : i;
             continue;
         }
-        if (isBeForm(lower) && m_adjectives.find(nextLower)) {
+        // "X of Y" is "Y的X"; "one of", "because of" and the like stay as they are.
+        if (lower == u"of") {
+            // "each of the files" is 每个文件: a quantity takes its noun directly.
+            if (EnglishGrammar::isDeterminer(prior))
+                continue;
+            if (EnglishGrammar::keepsOfInPlace(prior) || !order.of())
+                out.word(u"的");
+            continue;
+        }
+        if (const EnglishGrammar::Locative l = EnglishGrammar::locative(lower); !l.before.empty()) {
+            // Only before a noun phrase ("in the directory"), not as a particle ("log in").
+            if (!nextLower.empty() &&
+                (EnglishGrammar::isDeterminer(nextLower) || !m_function.find(nextLower))) {
+                order.locative(l.before, l.after, l.temporal);
+                continue;
+            }
+        }
+        // Passive and perfect: "is installed" 被安装, "has installed" 已安装.
+        const bool finiteBe = isBeForm(lower) && lower != u"be" && lower != u"been";
+        if ((isBeForm(lower) || lower == u"has" || lower == u"have" || lower == u"had") &&
+            !nextLower.empty()) {
+            const bool perfect = !isBeForm(lower);
+            std::u16string participle = nextLower;
+            size_t after = ends.size() >= 2 ? ends[1] : i;
+            bool passive = !perfect;
+            if (perfect && participle == u"been" && words >= 3) {
+                participle =
+                    std::u16string(firstWords(key, 3).substr(firstWords(key, 2).size() + 1));
+                after = ends[2];
+                passive = true;
+            }
+            if (const auto base = pastParticipleBase(participle);
+                base && !(m_adjectives.find(participle) && !participle.ends_with(u"ed"))) {
+                order.boundary();
+                std::u16string verb = verbTranslation(*base);
+                if (perfect)
+                    out.word(u"已");
+                i = after;
+                // "installed by root": 由root安装.
+                if (passive && i + 1 < tokens.size() && tokens[i].kind == Kind::Space &&
+                    tokens[i + 1].kind == Kind::Word && lowered(tokens[i + 1].text) == u"by") {
+                    out.word(u"由");
+                    i += 2;
+                    order.verbAfterAgent(std::move(verb));
+                } else {
+                    if (passive)
+                        out.word(u"被");
+                    out.word(verb);
+                }
+                previousWord.clear();
+                continue;
+            }
+        }
+        if (finiteBe && m_adjectives.find(nextLower)) {
+            order.boundary();
             out.word(u"很");
             continue;
         }
+        if (lower == u"be" && m_adjectives.find(nextLower))
+            continue; // "cannot be empty" is 不能空
         if (isBeForm(lower) && nextLower.size() > 4 && nextLower.ends_with(u"ing")) {
+            order.boundary();
             out.word(u"正在");
             continue;
+        }
+        if (EnglishGrammar::isDeterminer(lower)) {
+            order.determiner();
+        } else if (m_function.find(lower)) {
+            order.boundary();
+        } else if (isVerb(lower) && (sentenceStart || (order.hasPending() && order.words() > 0))) {
+            // An imperative at the start, or the verb after "the users of the system".
+            order.boundary();
+        } else {
+            order.content();
         }
         if (auto t = wordTranslation(lower)) {
             out.word(*t);
@@ -445,5 +679,6 @@ std::u16string EnglishChinese::translate(std::u16string_view sentence)
         }
         out.word(token.text);
     }
+    order.boundary();
     return std::move(out.text());
 }

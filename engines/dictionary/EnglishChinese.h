@@ -35,6 +35,7 @@ private:
     LexiconTable m_lemmas;
     LexiconTable m_function;
     LexiconTable m_adjectives; // words that are adjectives and never verbs
+    LexiconTable m_verbs;      // base forms of verbs
 
     std::vector<Token> tokenize(std::u16string_view text) const;
     // Word tokens from i on joined by single spaces, up to count words; the
@@ -42,5 +43,13 @@ private:
     int phraseAt(const std::vector<Token>& tokens, size_t i, int count, std::u16string& key,
                  std::vector<size_t>& ends) const;
     std::optional<std::u16string> wordTranslation(std::u16string_view lowerWord) const;
+    // Possible base forms of an inflected word, most likely first.
+    std::vector<std::u16string> baseForms(const std::u16string& lowerWord) const;
     std::optional<std::u16string> baseFormTranslation(const std::u16string& lowerWord) const;
+    const std::u16string* glossaryBaseForm(const std::u16string& lowerWord) const;
+    std::u16string verbTranslation(const std::u16string& base) const;
+    bool isVerb(std::u16string_view lowerWord) const;
+    bool isAdjective(const std::u16string& lowerWord) const;
+    // The verb of a past participle ("installed", "written"), if it is one.
+    std::optional<std::u16string> pastParticipleBase(const std::u16string& lowerWord) const;
 };

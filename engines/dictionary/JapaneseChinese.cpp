@@ -13,6 +13,7 @@ namespace {
 
 constexpr int kLongestGlossaryRun = 6;
 constexpr int kLongestCompound = 4;
+constexpr size_t kLongestLoanword = 12;
 
 std::vector<std::string> splitFeature(const char* feature)
 {
@@ -79,6 +80,15 @@ bool isAllHan(std::u16string_view text)
 }
 
 } // namespace
+
+// A verb, or a noun made one by the する or できる after it ("設定します").
+bool JapaneseChinese::verbLike(const std::vector<Morpheme>& ms, size_t i)
+{
+    const Morpheme& m = ms[i];
+    return m.pos == "動詞" ||
+           (m.pos == "名詞" && i + 1 < ms.size() &&
+            (ms[i + 1].base == u"する" || (m.pos1 == "サ変接続" && ms[i + 1].base == u"できる")));
+}
 
 JapaneseChinese::JapaneseChinese(const MappedLexicon& lexicon, mecab_t* tagger)
     : m_words(lexicon.table("words")), m_function(lexicon.table("func")),
@@ -163,6 +173,41 @@ std::u16string JapaneseChinese::kanjiToChinese(std::u16string_view text) const
     return out;
 }
 
+std::u16string JapaneseChinese::katakanaWord(std::u16string_view word) const
+{
+    if (const std::u16string* hit = glossaryWord(word))
+        return *hit;
+    if (const auto hit = m_words.find(word))
+        return std::u16string(hit->value);
+    // "サーバー" and "サーバ" are the same word.
+    if (word.size() > 2 && word.back() == u'ー')
+        return katakanaWord(word.substr(0, word.size() - 1));
+    return {};
+}
+
+std::u16string JapaneseChinese::loanword(std::u16string_view word) const
+{
+    for (char16_t c : word)
+        if (!isKatakana(c))
+            return {};
+    if (std::u16string whole = katakanaWord(word); !whole.empty())
+        return whole;
+    // A compound of loanwords ("プロキシサーバー"), longest known piece first.
+    std::u16string out;
+    size_t i = 0;
+    while (i < word.size()) {
+        size_t len = std::min<size_t>(word.size() - i, kLongestLoanword);
+        std::u16string piece;
+        for (; len >= 2 && piece.empty(); --len)
+            piece = katakanaWord(word.substr(i, len));
+        if (piece.empty())
+            return {};
+        out += piece;
+        i += len + 1;
+    }
+    return out;
+}
+
 std::u16string JapaneseChinese::contentWord(const Morpheme& m) const
 {
     if (m.verbatim)
@@ -185,6 +230,8 @@ std::u16string JapaneseChinese::contentWord(const Morpheme& m) const
         const std::u16string hiragana = Kana::toHiragana(m.base.empty() ? m.surface : m.base);
         if (const auto hit = m_words.find(hiragana))
             return std::u16string(hit->value);
+        if (std::u16string loan = loanword(m.surface); !loan.empty())
+            return loan;
         return Kana::romanized(m.reading.empty() ? m.surface : m.reading);
     }
     // Mixed kanji and kana that no dictionary knows: kanji converted, kana spelt out.
@@ -262,7 +309,7 @@ std::u16string JapaneseChinese::translate(std::u16string_view original)
                     if (!hit && n == 1 && !m.base.empty())
                         hit = g->find(m.base);
                     if (hit) {
-                        content(*hit, ms[i + n - 1].pos == "動詞");
+                        content(*hit, verbLike(ms, i + n - 1));
                         i += n;
                         done = true;
                     }
@@ -295,6 +342,15 @@ std::u16string JapaneseChinese::translate(std::u16string_view original)
             continue;
         }
 
+        // "…かどうか" is "是否…": whether, before its predicate.
+        if (m.surface == u"か" && i + 2 < ms.size() && ms[i + 1].surface == u"どう" &&
+            ms[i + 2].surface == u"か") {
+            out.insertAt(contentStart, u"是否");
+            phraseStart = clauseStart;
+            i += 3;
+            continue;
+        }
+
         if (m.pos == "助詞") {
             const auto hit = m_function.find(m.surface);
             std::u16string_view value = hit ? hit->value : std::u16string_view();
@@ -321,7 +377,12 @@ std::u16string JapaneseChinese::translate(std::u16string_view original)
         if (m.pos == "助動詞") {
             const std::u16string& base = m.base.empty() ? m.surface : m.base;
             if (base == u"ない" || base == u"ぬ" || base == u"ん" || m.surface == u"ず") {
-                out.insertAt(contentStart, u"不");
+                // "ありません" is 没有, not 不有.
+                const std::u16string& text = out.text();
+                if (contentStart < text.size() && text[contentStart] == u'有')
+                    out.insertAt(contentStart, u"没");
+                else
+                    out.insertAt(contentStart, u"不");
             } else if (m.inflection == "特殊・タ" || base == u"た") {
                 out.word(u"了");
             } else if (const auto hit = m_function.find(base)) {
@@ -334,12 +395,25 @@ std::u16string JapaneseChinese::translate(std::u16string_view original)
             continue;
         }
 
+        // "押してください" is 请按: the request opens the clause.
+        if (m.pos == "動詞" && (m.base == u"くださる" || m.base == u"下さる")) {
+            out.insertAt(clauseStart, u"请");
+            ++i;
+            continue;
+        }
         if (m.pos == "動詞" && (m.pos1 == "非自立" || m.pos1 == "接尾")) {
             ++i;
             continue;
         }
-        // "勉強する": the noun carries the meaning, する adds nothing.
-        if (m.pos == "動詞" && m.base == u"する" && i > 0 && ms[i - 1].pos1 == "サ変接続") {
+        // "勉強する", "インストールする": the noun carries the meaning, する adds nothing.
+        if (m.pos == "動詞" && m.base == u"する" && i > 0 && ms[i - 1].pos == "名詞") {
+            ++i;
+            continue;
+        }
+        // "削除できる" is 能删除: the ability goes before its verb.
+        if (m.pos == "動詞" && m.base == u"できる" && i > 0 && ms[i - 1].pos == "名詞" &&
+            ms[i - 1].pos1 == "サ変接続") {
+            out.insertAt(contentStart, u"能");
             ++i;
             continue;
         }
@@ -365,11 +439,10 @@ std::u16string JapaneseChinese::translate(std::u16string_view original)
             }
         }
 
-        const bool verbLike = m.pos == "動詞" || (m.pos == "名詞" && m.pos1 == "サ変接続" &&
-                                                  i + 1 < ms.size() && ms[i + 1].base == u"する");
-        content(contentWord(m), verbLike);
+        const bool isVerb = verbLike(ms, i);
+        content(contentWord(m), isVerb);
         // An adjective stays inside its noun phrase ("長い手紙を").
-        if (verbLike)
+        if (isVerb)
             phraseStart = out.size();
         ++i;
     }

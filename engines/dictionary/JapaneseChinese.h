@@ -39,6 +39,11 @@ private:
     mecab_t* m_tagger;
 
     void parse(std::u16string_view text, std::vector<Morpheme>& morphemes) const;
+    static bool verbLike(const std::vector<Morpheme>& ms, size_t i);
     std::u16string contentWord(const Morpheme& m) const;
     std::u16string kanjiToChinese(std::u16string_view text) const;
+    // A loanword in katakana through its dictionary entries: whole, without a final
+    // long mark, or as a compound of known pieces. Empty when unknown.
+    std::u16string loanword(std::u16string_view word) const;
+    std::u16string katakanaWord(std::u16string_view word) const;
 };

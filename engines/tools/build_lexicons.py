@@ -351,7 +351,31 @@ def build_zhen(cedict, freq, gloss_of, func, t2s):
         if word not in words and len(word) <= 16:
             words[word] = (3, gloss)
     total = sum(w for w, _ in words.values())
-    return [("words", words, min(total, 0xFFFFFFFF)), ("func", func, 0), ("t2s", t2s, 0)]
+    # A character without a gloss is spelt in pinyin, never left in the English.
+    pinyin = {}
+    for trad, simp, reading, glosses in cedict:
+        if len(simp) == 1 and HAN.match(simp) and not reading[:1].isupper():
+            syllable = re.sub(r"[0-9]", "", reading.split(" ")[0]).replace("u:", "u").lower()
+            if syllable.isalpha():
+                pinyin.setdefault(simp, (0, syllable))
+    return [("words", words, min(total, 0xFFFFFFFF)), ("func", func, 0), ("t2s", t2s, 0),
+            ("pinyin", pinyin, 0), ("participle", read_participles(), 0)]
+
+
+def read_participles():
+    """Irregular past participles by verb ("write" -> "written"), from WordNet's exceptions."""
+    forms = {}
+    with open(os.path.join(WORDNET, "verb.exc"), encoding="latin-1") as f:
+        for line in f:
+            words = line.split()
+            if len(words) >= 2 and "_" not in words[0] and not words[0].endswith(("ing", "s")):
+                forms.setdefault(words[1], []).append(words[0])
+    found = {}
+    for verb, candidates in forms.items():
+        # "written" rather than "wrote"; a verb with one irregular form uses it for both.
+        best = sorted(candidates, key=lambda w: (not w.endswith("n"), len(w)))[0]
+        found[verb] = (0, best)
+    return found
 
 
 def read_adjectives():
@@ -366,11 +390,23 @@ def read_adjectives():
     return {w: (0, "") for w in lemmas("adj") - lemmas("verb") if "_" not in w}
 
 
+def read_verbs():
+    """Single-word verb lemmas of WordNet, for telling a passive from an adjective."""
+    found = {}
+    with open(os.path.join(WORDNET, "index.verb"), encoding="latin-1") as f:
+        for line in f:
+            if not line.startswith(" "):
+                word = line.split(" ", 1)[0]
+                if "_" not in word:
+                    found[word] = (0, "")
+    return found
+
+
 def build_enzh(en_to_zh, lemma, func, s2t):
     words = {k: (len(k.split(" ")), v) for k, v in en_to_zh.items()}
     lemmas = {k: (0, v) for k, v in lemma.items()}
     return [("words", words, 0), ("lemma", lemmas, 0), ("func", func, 0), ("s2t", s2t, 0),
-            ("adj", read_adjectives(), 0)]
+            ("adj", read_adjectives(), 0), ("verb", read_verbs(), 0)]
 
 
 def build_jazh(edict, en_to_zh, all_glosses, func, s2t, en_func):

@@ -173,6 +173,9 @@ private Q_SLOTS:
     void splitsSentences();
     void translatesGist_data();
     void translatesGist();
+    void grammar_data();
+    void grammar();
+    void spaceOnlyBetweenSentences();
     void technicalTokensIntact_data();
     void technicalTokensIntact();
     void userWordsWin_data();
@@ -299,6 +302,105 @@ void DictionaryEnginesTest::translatesGist()
     for (const QString& word : expected)
         QVERIFY2(t.text.contains(word), qPrintable(t.text + QStringLiteral(" lacks ") + word));
     checkScript(direction, t.text);
+}
+
+void DictionaryEnginesTest::grammar_data()
+{
+    QTest::addColumn<int>("direction");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("expected");
+    const auto u = [](const char* s) { return QString::fromUtf8(s); };
+    // Negation
+    QTest::newRow("en could not") << 0 << "I could not open the file." << u("我无法打开文件。");
+    QTest::newRow("en cannot") << 0 << "You cannot change it." << u("你不能更改它。");
+    QTest::newRow("en there is no") << 0 << "There is no file." << u("没有文件。");
+    QTest::newRow("en there are no") << 0 << "There are no packages." << u("没有软件包。");
+    QTest::newRow("en no longer") << 0 << "The file is no longer needed." << u("文件不再需要。");
+    QTest::newRow("en is not with adjective") << 0 << "It is not empty." << u("它不空。");
+    // Contractions
+    QTest::newRow("en contractions")
+        << 0 << "I couldn't do it and it wouldn't work." << u("我无法做它和它不会工作。");
+    QTest::newRow("en it's") << 0 << "It's not empty." << u("它不空。");
+    // Passive and perfect
+    QTest::newRow("en used for") << 0 << "This option is used for testing."
+                                 << u("这选项用于测试。");
+    QTest::newRow("en passive with agent")
+        << 0 << "The package was installed by the administrator." << u("软件包由管理员安装。");
+    QTest::newRow("en passive") << 0 << "The name of the package is shown."
+                                << u("软件包的名称被显示。");
+    QTest::newRow("en perfect passive")
+        << 0 << "The files have been deleted." << u("文件已被删除。");
+    QTest::newRow("en uses is use") << 0 << "It uses the key." << u("它使用键。");
+    // Qualifiers before the noun, time first
+    QTest::newRow("en of and on") << 0 << "The list of packages on the system is updated every day."
+                                  << u("每天系统上的软件包的列表被更新。");
+    QTest::newRow("en in the directory")
+        << 0 << "Edit the file in the directory." << u("编辑目录中的文件。");
+    QTest::newRow("en before is when")
+        << 0 << "Save the file before the reboot." << u("保存文件在重新启动之前。");
+    QTest::newRow("en quantity of") << 0 << "Each of the files." << u("各文件。");
+    QTest::newRow("en-hant of") << 1 << "The name of the package." << u("軟體包的名稱。");
+    // Japanese
+    QTest::newRow("ja arimasen") << 2 << u("ファイルがありません。") << u("文件没有。");
+    QTest::newRow("ja kadouka") << 2
+                                << u("パッケージがインストールされているかどうかを確認します。")
+                                << u("确认软件包是否安装。");
+    QTest::newRow("ja dekimasen") << 2 << u("ロックファイルを削除できません。")
+                                  << u("不能删除锁文件。");
+    QTest::newRow("ja kudasai") << 2 << u("このボタンを押してください。") << u("请按这个按钮。");
+    QTest::newRow("ja loanword compound")
+        << 2 << u("プロキシサーバーを設定します。") << u("设置代理服务器。");
+    QTest::newRow("ja negative verb") << 2 << u("私は肉を食べない。") << u("我不吃肉。");
+    // Chinese to English
+    QTest::newRow("zh passive") << 4 << u("文件被删除了。") << "File was deleted.";
+    QTest::newRow("zh passive with agent")
+        << 4 << u("文件被管理员删除。") << "File is deleted by administrator.";
+    QTest::newRow("zh used for") << 4 << u("这个程序用于测试。")
+                                 << "This program is used for testing.";
+    QTest::newRow("zh computing senses")
+        << 4 << u("请输入默认的密码。") << "Please input default password.";
+    QTest::newRow("zh unknown character in pinyin") << 4 << u("啰") << "Luo";
+    QTest::newRow("zh-hant Taiwan words") << 5 << u("軟體的使用者") << "Software user";
+}
+
+void DictionaryEnginesTest::grammar()
+{
+    QFETCH(int, direction);
+    QFETCH(QString, source);
+    QFETCH(QString, expected);
+    ProgramFolder folder;
+    QVERIFY(folder.install(direction));
+    CTransEngine engine;
+    QCOMPARE(engine.Load(direction), 1);
+    QCOMPARE(engine.LoadProfessionalDictionaries(0), 1);
+    const Translation t = translate(engine, source);
+    QCOMPARE(t.result, 0);
+    QCOMPARE(t.text, expected);
+}
+
+// Sentences of one paragraph are parted by a space in English; the last has no blank after it.
+void DictionaryEnginesTest::spaceOnlyBetweenSentences()
+{
+    ProgramFolder folder;
+    QVERIFY(folder.install(4));
+    CTransEngine engine;
+    QCOMPARE(engine.Load(4), 1);
+    const std::u16string text = QString::fromUtf8("你好。我们走了。").toStdU16String();
+    QString joined;
+    int state = 0;
+    size_t at = 0;
+    while (at < text.size()) {
+        int n = int(text.size() - at);
+        QCOMPARE(engine.ExtractSentenceW(text.c_str() + at, &n, &state, 0), 0);
+        const Translation t =
+            translate(engine, QString::fromStdU16String(text.substr(at, size_t(n))));
+        QCOMPARE(t.result, 0);
+        joined += t.text;
+        at += size_t(n);
+    }
+    QCOMPARE(joined, QStringLiteral("Hello. We walk."));
+    // Alone, as a whole paragraph, no blank either.
+    QCOMPARE(translate(engine, QString::fromUtf8("你好。")).text, QStringLiteral("Hello."));
 }
 
 void DictionaryEnginesTest::technicalTokensIntact_data()
