@@ -14,6 +14,7 @@
 #include "EngineCatalog.h"
 #include "IPrompts.h"
 #include "MainFrame.h"
+#include "ParlexDoc.h"
 #include "ParlexView.h"
 
 #include <QApplication>
@@ -116,7 +117,7 @@ int child(const QString& mode, const QString& path)
     if (!opened)
         return 1;
     if (mode == QLatin1String("translated")) {
-        opened->m_nDirection = EngineCatalog::EnToHans;
+        opened->document()->setDirection(EngineCatalog::EnToHans);
         opened->ChangeEngine();
         waitPainted();
     }

@@ -16,6 +16,7 @@
 #include "EventLoopGaps.h"
 #include "IPrompts.h"
 #include "MainFrame.h"
+#include "ParlexDoc.h"
 #include "ParlexView.h"
 
 #include <QApplication>
@@ -115,7 +116,7 @@ WindowFigures windowRun(CMainFrame& frame, const QString& text)
     CChildFrame* child = frame.docTemplate().newDocument();
     child->originalView()->setText(text);
     QCoreApplication::processEvents();
-    child->m_nDirection = EngineCatalog::EnToHans;
+    child->document()->setDirection(EngineCatalog::EnToHans);
     EventLoopGaps gaps;
     gaps.start();
     QElapsedTimer timer;

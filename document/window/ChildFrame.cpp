@@ -64,7 +64,7 @@ CChildFrame::~CChildFrame() = default;
 
 bool CChildFrame::translationComplete() const
 {
-    return m_bTranslated && m_nTransState == 2;
+    return m_pDocument->translationComplete();
 }
 
 const QTextDocument* CChildFrame::paneDocument(int pane) const
@@ -138,24 +138,24 @@ void CChildFrame::closeComparisonIfShown()
 void CChildFrame::ShowOriginal()
 {
     closeComparisonIfShown();
-    m_nViewMode = 0;
-    m_pSplitter->setViewMode(0);
+    m_nViewMode = ViewMode::Original;
+    m_pSplitter->setViewMode(ViewMode::Original);
     m_pSplitter->relayout(true);
 }
 
 void CChildFrame::ShowTranslation()
 {
     closeComparisonIfShown();
-    m_nViewMode = 1;
-    m_pSplitter->setViewMode(1);
+    m_nViewMode = ViewMode::Translation;
+    m_pSplitter->setViewMode(ViewMode::Translation);
     m_pSplitter->relayout(true);
 }
 
 void CChildFrame::ShowBoth()
 {
     closeComparisonIfShown();
-    m_nViewMode = 2;
-    m_pSplitter->setViewMode(2);
+    m_nViewMode = ViewMode::Both;
+    m_pSplitter->setViewMode(ViewMode::Both);
     m_pSplitter->relayout(true);
 }
 
@@ -166,10 +166,10 @@ void CChildFrame::CycleViewMode()
         return;
     }
     switch (m_nViewMode) {
-    case 0:
+    case ViewMode::Original:
         ShowTranslation();
         break;
-    case 1:
+    case ViewMode::Translation:
         ShowBoth();
         break;
     default:
@@ -220,7 +220,7 @@ void CChildFrame::applyTextSize()
 
 bool CChildFrame::canCompare() const
 {
-    return m_bTranslated && m_nTransState == 2;
+    return m_pDocument->translationComplete();
 }
 
 void CChildFrame::AddSelectionToUserDictionary(const CParlexView* view)
@@ -229,12 +229,12 @@ void CChildFrame::AddSelectionToUserDictionary(const CParlexView* view)
     const QString word = view->textCursor().selectedText().simplified();
     if (word.isEmpty())
         return;
-    m_main.addUserWord(userWordDirection(word, m_nDirection), word);
+    m_main.addUserWord(userWordDirection(word, m_pDocument->direction()), word);
 }
 
 bool CChildFrame::canTranslateCurrent(const CParlexView* view) const
 {
-    return m_bTranslated && m_nTransState == 2 && !view->sentences().empty() && !m_pComparePane;
+    return m_pDocument->translationComplete() && !view->sentences().empty() && !m_pComparePane;
 }
 
 int CChildFrame::ChangeEngine()
@@ -244,11 +244,11 @@ int CChildFrame::ChangeEngine()
     CParlexView* original = m_pOriginal;
     CParlexView* translation = m_pTranslation;
     IPrompts& prompts = m_main.prompts();
-    if (m_bTranslated && m_nTransState == 2 && !original->sentences().empty() &&
+    if (m_pDocument->translationComplete() && !original->sentences().empty() &&
         !prompts.askYesNo(tr("要重新翻译全文吗？")))
         return 0;
     CTransEngine engine;
-    if (!PrepareEngine(engine, m_nDirection, prompts))
+    if (!PrepareEngine(engine, m_pDocument->direction(), prompts))
         return 0;
     setPanesReadOnly(true);
     RunFullTranslation(engine, original, translation, m_main.statusProgress());
@@ -270,7 +270,7 @@ int CChildFrame::RunFullTranslation(CTransEngine& engine, CParlexView* original,
     }
     m_main.setBusy(true);
     translation->content()->setTrackEdits(false);
-    if (m_nViewMode != 2) {
+    if (m_nViewMode != ViewMode::Both) {
         ShowBoth();
         m_pSplitter->repaint();
     }
@@ -301,14 +301,14 @@ int CChildFrame::RunFullTranslation(CTransEngine& engine, CParlexView* original,
     if (result == WalkResult::Completed) {
         if (progress)
             progress->setValue(progress->maximum());
-        m_nTransState = 2;
+        m_pDocument->setTransState(TransState::Completed);
     } else {
-        m_nTransState = 1;
+        m_pDocument->setTransState(TransState::Stopped);
         if (result == WalkResult::Failed)
             m_main.prompts().warn(tr("翻译失败"));
     }
 
-    m_bTranslated = true;
+    m_pDocument->setTranslated(true);
     if (progress)
         progress->hide();
     m_main.setStatusText(QString());
@@ -333,7 +333,7 @@ void CChildFrame::afterRun()
     m_pLastActive = m_pOriginal;
     m_pOriginal->content()->setTrackEdits(true);
     m_pTranslation->content()->setTrackEdits(true);
-    m_bNeverTranslated = false;
+    m_pDocument->setNeverTranslated(false);
 }
 
 void CChildFrame::TranslateCurrentSentence()
@@ -341,7 +341,7 @@ void CChildFrame::TranslateCurrentSentence()
     if (m_pComparePane)
         return;
     CTransEngine engine;
-    if (!PrepareEngine(engine, m_nDirection, m_main.prompts()))
+    if (!PrepareEngine(engine, m_pDocument->direction(), m_main.prompts()))
         return;
     CParlexView* original = m_pOriginal;
     CParlexView* translation = m_pTranslation;
@@ -380,7 +380,7 @@ int CChildFrame::TranslateSelection(CTransEngine& engine, CParlexView* original,
         view->m_nSyncEnd = -1;
     }
     translation->content()->setTrackEdits(false);
-    if (m_nViewMode != 2) {
+    if (m_nViewMode != ViewMode::Both) {
         ShowBoth();
         m_pSplitter->repaint();
     }
@@ -444,8 +444,8 @@ int CChildFrame::TranslateSelection(CTransEngine& engine, CParlexView* original,
 
 void CChildFrame::SyncPartnerSelection(CParlexView* source)
 {
-    if (m_nViewMode != 2 || !m_bTranslated || m_bNeverTranslated || !source ||
-        source->sentences().empty())
+    if (m_nViewMode != ViewMode::Both || !m_pDocument->isTranslated() ||
+        m_pDocument->neverTranslated() || !source || source->sentences().empty())
         return;
     CParlexView* partner = partnerOf(source);
     int a = 0;

@@ -6,6 +6,7 @@
 // selections in step, and asks to save changed texts when it closes.
 
 #include "PrintSource.h"
+#include "ViewMode.h"
 
 #include <QWidget>
 #include <memory>
@@ -93,11 +94,7 @@ public:
     void applyDisplay(int colourMask);
     void applyTextSize();
 
-    int m_nViewMode = 2;
-    int m_nDirection = 0;
-    bool m_bTranslated = false;
-    int m_nTransState = 0;
-    bool m_bNeverTranslated = true;
+    ViewMode m_nViewMode = ViewMode::Both;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -5,6 +5,7 @@
 #include "CommandTable.h"
 #include "EngineCatalog.h"
 #include "MainFrameLink.h"
+#include "ParlexDoc.h"
 #include "ParlexView.h"
 #include "PrintJob.h"
 
@@ -33,18 +34,18 @@ const CommandTable<CChildFrame>& CChildFrame::commands()
     using Frame = const CChildFrame&;
     const auto noComparison = [](Frame f) { return CommandState(!f.m_pComparePane); };
     const auto direction = [](int d) { return [d](CChildFrame& f) { f.EngineCommand(d); }; };
-    const auto readMode = [](int mode) {
+    const auto readMode = [](ViewMode mode) {
         return [mode](Frame f) {
             return CommandState(true, !f.m_pComparePane && f.m_nViewMode == mode);
         };
     };
     static const CommandTable<CChildFrame> table({
         {Cmd::ReadOriginal, CommandLook("阅读原文(&O)").toggle(),
-         [](CChildFrame& f) { f.ShowOriginal(); }, readMode(0)},
+         [](CChildFrame& f) { f.ShowOriginal(); }, readMode(ViewMode::Original)},
         {Cmd::ReadTranslation, CommandLook("阅读译文(&T)").toggle(),
-         [](CChildFrame& f) { f.ShowTranslation(); }, readMode(1)},
+         [](CChildFrame& f) { f.ShowTranslation(); }, readMode(ViewMode::Translation)},
         {Cmd::ReadInStep, CommandLook("原译同步(&S)").toggle(),
-         [](CChildFrame& f) { f.ShowBoth(); }, readMode(2)},
+         [](CChildFrame& f) { f.ShowBoth(); }, readMode(ViewMode::Both)},
         {Cmd::SwitchText,
          CommandLook("切换视图").shortcut(Qt::Key_F5).button("视图", "切换视图 (F5)", "view"),
          [](CChildFrame& f) { f.CycleViewMode(); }},
@@ -165,10 +166,10 @@ void CChildFrame::EngineCommand(int direction)
     QToolButton* button = toolButton(directionButton(direction));
     if (button)
         button->setDown(true);
-    const int previous = m_nDirection;
-    m_nDirection = direction;
+    const int previous = m_pDocument->direction();
+    m_pDocument->setDirection(direction);
     if (ChangeEngine() == 0)
-        m_nDirection = previous;
+        m_pDocument->setDirection(previous);
     if (button)
         button->setDown(false);
 }

@@ -25,11 +25,11 @@ void CDocTemplate::showFrame(CChildFrame* frame)
 {
     QMdiSubWindow* sub = frame->subWindow();
     const bool only = m_main.mdiArea()->subWindowList().size() <= 1;
-    if (m_nLastChildShowCmd == 1 && !only) {
+    if (m_nLastChildShowCmd == ChildShow::Normal && !only) {
         sub->showNormal();
     } else {
         sub->showMaximized();
-        m_nLastChildShowCmd = 3;
+        m_nLastChildShowCmd = ChildShow::Maximized;
     }
     m_main.mdiArea()->setActiveSubWindow(sub);
     frame->originalView()->setFocus();

@@ -8,6 +8,13 @@
 #include <QString>
 
 class CChildFrame;
+
+// Show state of a document window, as the settings keep it.
+enum class ChildShow
+{
+    Normal = 1,
+    Maximized = 3
+};
 class IMainFrameLink;
 
 class CDocTemplate : public QObject
@@ -26,8 +33,8 @@ public:
     QList<CChildFrame*> frames() const;
     CChildFrame* activeFrame() const;
 
-    // Show state of the last active frame: 1 normal, 3 maximised.
-    int m_nLastChildShowCmd = 3;
+    // Show state of the last active frame.
+    ChildShow m_nLastChildShowCmd = ChildShow::Maximized;
 
 private:
     IMainFrameLink& m_main;

@@ -18,18 +18,18 @@ public:
 
     void updateCursor()
     {
-        setCursor(m_pSplitter->viewMode() == 2 ? Qt::SplitHCursor : Qt::ArrowCursor);
+        setCursor(m_pSplitter->viewMode() == ViewMode::Both ? Qt::SplitHCursor : Qt::ArrowCursor);
     }
 
 protected:
     void mousePressEvent(QMouseEvent* e) override
     {
-        if (m_pSplitter->viewMode() == 2)
+        if (m_pSplitter->viewMode() == ViewMode::Both)
             QSplitterHandle::mousePressEvent(e);
     }
     void mouseMoveEvent(QMouseEvent* e) override
     {
-        if (!(e->buttons() & Qt::LeftButton) || m_pSplitter->viewMode() != 2)
+        if (!(e->buttons() & Qt::LeftButton) || m_pSplitter->viewMode() != ViewMode::Both)
             return;
         const int x = m_pSplitter->mapFromGlobal(e->globalPosition().toPoint()).x();
         const int pos = m_pSplitter->allowedDragPosition(x);
@@ -38,7 +38,7 @@ protected:
     }
     void paintEvent(QPaintEvent* e) override
     {
-        if (m_pSplitter->viewMode() == 2) {
+        if (m_pSplitter->viewMode() == ViewMode::Both) {
             QSplitterHandle::paintEvent(e);
             return;
         }
@@ -68,7 +68,7 @@ void CLockedSplitter::resizeEvent(QResizeEvent* event)
         relayout(true);
         return;
     }
-    if (m_nViewMode == 2 && count() == 2)
+    if (m_nViewMode == ViewMode::Both && count() == 2)
         setSizes({left, std::max(width() - left - handleWidth(), 0)});
     relayout(false);
 }
@@ -101,10 +101,10 @@ void CLockedSplitter::relayout(bool reset)
     const int w = std::max(width() - handleWidth(), 0);
     int left = 0;
     switch (m_nViewMode) {
-    case 0:
+    case ViewMode::Original:
         left = w;
         break;
-    case 1:
+    case ViewMode::Translation:
         left = 0;
         break;
     default:
@@ -122,7 +122,7 @@ QSplitterHandle* CLockedSplitter::createHandle()
     return new LockedHandle(this);
 }
 
-void CLockedSplitter::setViewMode(int mode)
+void CLockedSplitter::setViewMode(ViewMode mode)
 {
     m_nViewMode = mode;
     for (int i = 1; i < count(); ++i) {
@@ -143,12 +143,12 @@ void CLockedSplitter::setBarColours(const QColor& original, const QColor& transl
 
 QColor CLockedSplitter::barColour() const
 {
-    return m_nViewMode == 1 ? m_crTranslation : m_crOriginal;
+    return m_nViewMode == ViewMode::Translation ? m_crTranslation : m_crOriginal;
 }
 
 int CLockedSplitter::allowedDragPosition(int x) const
 {
-    if (m_nViewMode != 2)
+    if (m_nViewMode != ViewMode::Both)
         return -1;
     if (width() < 2 * kMinPane)
         return -1;

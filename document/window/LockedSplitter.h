@@ -3,6 +3,8 @@
 // are shown, and then each pane keeps at least 160 pixels; a collapsed bar is
 // painted in the background of the pane that fills the window.
 
+#include "ViewMode.h"
+
 #include <QSplitter>
 
 class CLockedSplitter : public QSplitter
@@ -14,8 +16,8 @@ public:
 
     explicit CLockedSplitter(QWidget* parent = nullptr);
 
-    int viewMode() const { return m_nViewMode; }
-    void setViewMode(int mode);
+    ViewMode viewMode() const { return m_nViewMode; }
+    void setViewMode(ViewMode mode);
     void setBarColours(const QColor& original, const QColor& translation);
     QColor barColour() const;
     // Where a drag to x may put the bar, or -1 when no drag is allowed.
@@ -32,7 +34,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    int m_nViewMode = 2;
+    ViewMode m_nViewMode = ViewMode::Both;
     bool m_bLaidOut = false;
     bool m_bSettling = false;
     QColor m_crOriginal;

@@ -42,6 +42,30 @@ void CParlexDoc::setTitle(const QString& title)
     Q_EMIT titleChanged(title);
 }
 
+void CParlexDoc::setDirection(int direction)
+{
+    m_nDirection = direction;
+    Q_EMIT translationStateChanged();
+}
+
+void CParlexDoc::setTranslated(bool translated)
+{
+    m_bTranslated = translated;
+    Q_EMIT translationStateChanged();
+}
+
+void CParlexDoc::setTransState(TransState state)
+{
+    m_nTransState = state;
+    Q_EMIT translationStateChanged();
+}
+
+void CParlexDoc::setNeverTranslated(bool never)
+{
+    m_bNeverTranslated = never;
+    Q_EMIT translationStateChanged();
+}
+
 bool CParlexDoc::isModified() const
 {
     return m_pOriginalText->isModified();
@@ -122,7 +146,7 @@ bool CParlexDoc::SaveDocument(const QString& path)
 void CParlexDoc::OnFileSave()
 {
     m_bLastSaveOk = false;
-    const bool translated = m_pFrame && m_pFrame->m_bTranslated;
+    const bool translated = m_bTranslated;
     const bool comparison = m_pFrame && m_pFrame->comparePane();
     if (m_strPathName.isEmpty() || (translated && m_nSaveKind == -1) ||
         (comparison && m_nSaveKind != 2)) {
@@ -148,7 +172,7 @@ void CParlexDoc::OnFileSaveAs()
     context.comparisonShown = comparison;
     context.originalCodePage = m_pOriginalText->codePage();
     context.translationCodePage = m_pTranslationText->codePage();
-    context.direction = m_pFrame ? m_pFrame->m_nDirection : 0;
+    context.direction = m_nDirection;
     const QString folder =
         m_strPathName.isEmpty() ? QString() : QFileInfo(m_strPathName).absolutePath();
     CSaveFileDialog dialog(context, folder, name, m_main.prompts(), m_main.mainWindow());

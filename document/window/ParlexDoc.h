@@ -3,6 +3,8 @@
 // (original and translation, each with its sentence table), the kind of text
 // last chosen for saving, opening and the three saved forms.
 
+#include "TransState.h"
+
 #include <QObject>
 #include <QString>
 
@@ -46,11 +48,28 @@ public:
     bool SaveDocument(const QString& path);
     void RegisterFileStamp(const QString& path);
 
+    // Translation state, shared by every window on the document.
+    int direction() const { return m_nDirection; }
+    void setDirection(int direction);
+    bool isTranslated() const { return m_bTranslated; }
+    void setTranslated(bool translated);
+    TransState transState() const { return m_nTransState; }
+    void setTransState(TransState state);
+    // Cleared when a translation operation has ended.
+    bool neverTranslated() const { return m_bNeverTranslated; }
+    void setNeverTranslated(bool never);
+    // A whole-text run has completed: F6, F9 and the partner selection work.
+    bool translationComplete() const
+    {
+        return m_bTranslated && m_nTransState == TransState::Completed;
+    }
+
     int m_nSaveKind = -1;
     bool m_bLastSaveOk = false;
 
 Q_SIGNALS:
     void titleChanged(const QString& title);
+    void translationStateChanged();
 
 private:
     IMainFrameLink& m_main;
@@ -59,4 +78,8 @@ private:
     CDocText* m_pTranslationText;
     QString m_strPathName;
     QString m_strTitle;
+    int m_nDirection = 0;
+    bool m_bTranslated = false;
+    TransState m_nTransState = TransState::NeverRun;
+    bool m_bNeverTranslated = true;
 };

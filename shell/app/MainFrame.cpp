@@ -64,7 +64,7 @@ CMainFrame::CMainFrame(IPrompts& prompts, QWidget* parent) : QMainWindow(parent)
             });
     connect(m_pMdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
         updateMenuBar();
-        int show = 3;
+        ChildShow show = ChildShow::Maximized;
         UpdateEnginePane(show);
         // A new window opens normal only when the last active one was normal.
         if (sub)
@@ -256,7 +256,7 @@ void CMainFrame::requestIdle()
 
 void CMainFrame::OnIdle()
 {
-    int show = 3;
+    ChildShow show = ChildShow::Maximized;
     UpdateEnginePane(show);
     if (activeChild())
         m_pTemplate->m_nLastChildShowCmd = show;
@@ -288,12 +288,13 @@ void CMainFrame::TranslateCommandLineFile(CChildFrame* child)
 {
     if (!child)
         return;
-    const int direction = CSelEngineDlg::choose(m_prompts, child->m_nDirection, nullptr);
+    CParlexDoc* doc = child->document();
+    const int direction = CSelEngineDlg::choose(m_prompts, doc->direction(), nullptr);
     if (direction >= 0) {
-        const int previous = child->m_nDirection;
-        child->m_nDirection = direction;
+        const int previous = doc->direction();
+        doc->setDirection(direction);
         if (child->ChangeEngine() == 0)
-            child->m_nDirection = previous;
+            doc->setDirection(previous);
     }
     requestIdle();
 }
@@ -341,20 +342,21 @@ void CMainFrame::openDroppedFiles(const QList<QUrl>& urls)
             openFile(url.toLocalFile());
 }
 
-bool CMainFrame::UpdateEnginePane(int& showCmd)
+bool CMainFrame::UpdateEnginePane(ChildShow& showCmd)
 {
     static const char* const shortNames[] = {QT_TR_NOOP("英译简"), QT_TR_NOOP("英译繁"),
                                              QT_TR_NOOP("日译简"), QT_TR_NOOP("日译繁"),
                                              QT_TR_NOOP("简译英"), QT_TR_NOOP("繁译英")};
     CChildFrame* child = activeChild();
     QString text = tr("未翻译");
-    if (child && child->m_bTranslated && child->m_nDirection >= 0 && child->m_nDirection < 6)
-        text = tr(shortNames[child->m_nDirection]);
+    const CParlexDoc* doc = child ? child->document() : nullptr;
+    if (doc && doc->isTranslated() && doc->direction() >= 0 && doc->direction() < 6)
+        text = tr(shortNames[doc->direction()]);
     m_pEnginePane->setText(text);
     if (child && child->subWindow())
-        showCmd = child->subWindow()->isMaximized() ? 3 : 1;
+        showCmd = child->subWindow()->isMaximized() ? ChildShow::Maximized : ChildShow::Normal;
     else
-        showCmd = isMaximized() ? 3 : 1;
+        showCmd = isMaximized() ? ChildShow::Maximized : ChildShow::Normal;
     return true;
 }
 

@@ -5,6 +5,7 @@
 // interface while a whole-text translation runs.
 
 #include "DisplaySettings.h"
+#include "DocTemplate.h"
 #include "FileStampRegister.h"
 #include "MainFrameLink.h"
 #include "RecentFileList.h"
@@ -66,7 +67,7 @@ public:
 
     // Pane 61217: "未翻译" or the short name of the active window's direction.
     // showCmd receives the active frame's show state (1 normal, 3 maximised).
-    bool UpdateEnginePane(int& showCmd);
+    bool UpdateEnginePane(ChildShow& showCmd);
     // The idle pass: the engine pane, the last active window's show state and
     // the toolbar's check marks; requestIdle runs it once the events are handled.
     void OnIdle();

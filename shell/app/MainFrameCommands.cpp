@@ -176,7 +176,7 @@ void CMainFrame::onCommand(int command)
         return;
     if (!commands().run(command, *this))
         activeChild()->runCommand(command);
-    int show = 0;
+    ChildShow show = ChildShow::Maximized;
     UpdateEnginePane(show);
     requestIdle();
 }

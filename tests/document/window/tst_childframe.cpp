@@ -119,9 +119,9 @@ void TestChildFrame::wholeTextTranslation()
     QCOMPARE(f.trans->text(), kTranslation);
     QCOMPARE(dump(f.org->sentences()), QStringLiteral("{0,13} {13,4} {19,9}"));
     QCOMPARE(dump(f.trans->sentences()), QStringLiteral("{0,15} {15,6} {23,11}"));
-    QCOMPARE(f.frame->m_nTransState, 2);
-    QVERIFY(f.frame->m_bTranslated);
-    QVERIFY(!f.frame->m_bNeverTranslated);
+    QCOMPARE(f.frame->document()->transState(), TransState::Completed);
+    QVERIFY(f.frame->document()->isTranslated());
+    QVERIFY(!f.frame->document()->neverTranslated());
     QVERIFY(f.trans->isModified());
     QVERIFY(!f.org->isModified());
     QCOMPARE(f.host.busyRaised, 1);
@@ -176,7 +176,7 @@ void TestChildFrame::runHoldsButtonAndPanes()
                 othersDown << f.frame->toolButton(other)->isDown();
     });
     f.frame->runCommand(command);
-    QVERIFY(f.frame->m_nTransState == 2);
+    QVERIFY(f.frame->document()->transState() == TransState::Completed);
     QVERIFY(!readOnly.isEmpty());
     QVERIFY(!readOnly.contains(false));
     QVERIFY(!pressed.contains(false));
@@ -199,16 +199,16 @@ void TestChildFrame::retranslateAsksFirst()
     Fixture f;
     f.translate(kText);
     f.folder.clearCallLog(EngineCatalog::EnToHans);
-    f.frame->m_nDirection = 2;
+    f.frame->document()->setDirection(2);
     f.prompts.answer(PromptAnswer::No, QStringLiteral("要重新翻译全文吗？"));
     f.frame->runCommand(Cmd::EnToHans);
-    QCOMPARE(f.frame->m_nDirection, 2);
+    QCOMPARE(f.frame->document()->direction(), 2);
     QVERIFY(f.folder.callLog(EngineCatalog::EnToHans).isEmpty());
     QCOMPARE(f.trans->text(), kTranslation);
 
     f.prompts.answer(PromptAnswer::Yes, QStringLiteral("要重新翻译全文吗？"));
     f.frame->runCommand(Cmd::EnToHans);
-    QCOMPARE(f.frame->m_nDirection, 0);
+    QCOMPARE(f.frame->document()->direction(), 0);
     QCOMPARE(f.trans->text(), kTranslation);
 }
 
@@ -216,12 +216,12 @@ void TestChildFrame::failedEngineLoadRestoresDirection()
 {
     Fixture f({}, false);
     f.org->setText(kText);
-    f.frame->m_nDirection = 4;
+    f.frame->document()->setDirection(4);
     f.prompts.answer(PromptAnswer::Ok, QStringLiteral("您没有安装此翻译引擎"));
     f.frame->runCommand(Cmd::EnToHans);
-    QCOMPARE(f.frame->m_nDirection, 4);
-    QVERIFY(!f.frame->m_bTranslated);
-    QCOMPARE(f.frame->m_nTransState, 0);
+    QCOMPARE(f.frame->document()->direction(), 4);
+    QVERIFY(!f.frame->document()->isTranslated());
+    QCOMPARE(f.frame->document()->transState(), TransState::NeverRun);
     QVERIFY(!f.frame->toolButton(Cmd::ToolbarEnHan)->isDown());
     QCOMPARE(f.host.busyRaised, 0);
 }
@@ -254,8 +254,8 @@ void TestChildFrame::failedSentence()
     QCOMPARE(f.trans->text(), translation);
     QCOMPARE(dump(f.org->sentences()), originalTable);
     QCOMPARE(f.org->sentences().size(), f.trans->sentences().size());
-    QCOMPARE(f.frame->m_nTransState, state);
-    QVERIFY(f.frame->m_bTranslated);
+    QCOMPARE(int(f.frame->document()->transState()), state);
+    QVERIFY(f.frame->document()->isTranslated());
     QVERIFY(!f.host.isBusy());
 }
 
@@ -279,10 +279,10 @@ void TestChildFrame::cancelledByClick()
                                                 Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
     f.prompts.answer(stop ? PromptAnswer::Yes : PromptAnswer::No, QStringLiteral("要中止翻译吗？"));
     f.frame->runCommand(Cmd::EnToHans);
-    QCOMPARE(f.frame->m_nTransState, stop ? 1 : 2);
+    QCOMPARE(int(f.frame->document()->transState()), stop ? 1 : 2);
     QCOMPARE(f.trans->text(), stop ? QString() : kTranslation);
     QCOMPARE(f.org->sentences().empty(), stop);
-    QVERIFY(f.frame->m_bTranslated);
+    QVERIFY(f.frame->document()->isTranslated());
     QVERIFY(!f.host.isBusy());
 }
 
@@ -320,7 +320,7 @@ void TestChildFrame::longParagraph()
     QCOMPARE(f.trans->sentences().size(), std::size_t(fails ? 3001 : 3003));
     const SentenceSpan& last = f.trans->sentences().back();
     QCOMPARE(last.start + last.length, f.trans->textBytes() - (fails ? 0 : 2));
-    QCOMPARE(f.frame->m_nTransState, fails ? 1 : 2);
+    QCOMPARE(int(f.frame->document()->transState()), fails ? 1 : 2);
 }
 
 void TestChildFrame::clickSelectsPartnerSentence()
@@ -450,7 +450,7 @@ void TestChildFrame::comparisonPane()
     f.frame->runCommand(Cmd::CompareReading);
     f.frame->runCommand(Cmd::SwitchText); // F5 only closes the pane
     QVERIFY(!f.frame->comparePane());
-    QCOMPARE(f.frame->m_nViewMode, 2);
+    QCOMPARE(f.frame->m_nViewMode, ViewMode::Both);
 }
 
 void TestChildFrame::comparisonBuiltForPrintingLeavesThePanesInView()
@@ -589,16 +589,16 @@ void TestChildFrame::readingModesAndSplitter()
     QVERIFY(QTest::qWaitForWindowExposed(&f.host));
     CLockedSplitter* splitter = f.frame->splitter();
     const int w = splitter->width();
-    QCOMPARE(f.frame->m_nViewMode, 2);
+    QCOMPARE(f.frame->m_nViewMode, ViewMode::Both);
     f.frame->runCommand(Cmd::SwitchText);
-    QCOMPARE(f.frame->m_nViewMode, 0);
+    QCOMPARE(f.frame->m_nViewMode, ViewMode::Original);
     QCOMPARE(splitter->sizes().at(1), 0);
     QCOMPARE(splitter->allowedDragPosition(w / 2), -1);
     f.frame->runCommand(Cmd::SwitchText);
-    QCOMPARE(f.frame->m_nViewMode, 1);
+    QCOMPARE(f.frame->m_nViewMode, ViewMode::Translation);
     QCOMPARE(splitter->sizes().at(0), 0);
     f.frame->runCommand(Cmd::SwitchText);
-    QCOMPARE(f.frame->m_nViewMode, 2);
+    QCOMPARE(f.frame->m_nViewMode, ViewMode::Both);
     QVERIFY(qAbs(splitter->sizes().at(0) - splitter->sizes().at(1)) <= 30);
     QCOMPARE(splitter->allowedDragPosition(10), CLockedSplitter::kMinPane);
     QCOMPARE(splitter->allowedDragPosition(w - 10), w - CLockedSplitter::kMinPane);

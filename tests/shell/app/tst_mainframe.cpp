@@ -80,7 +80,7 @@ void TestMainFrame::newDocumentWindows()
     frame.onCommand(Cmd::FileNew);
     QCOMPARE(frame.mdiArea()->subWindowList().size(), 2);
     QCOMPARE(frame.activeChild()->document()->title(), QStringLiteral("Parlex2"));
-    QCOMPARE(frame.activeChild()->m_nViewMode, 2);
+    QCOMPARE(frame.activeChild()->m_nViewMode, ViewMode::Both);
 }
 
 void TestMainFrame::accelerators_data()
@@ -125,7 +125,7 @@ void TestMainFrame::commandsReachTheActiveWindow()
     QVERIFY(!frame.isBusy());
     QVERIFY(frame.statusProgress()->isHidden());
     frame.action(Cmd::SwitchText)->trigger();
-    QCOMPARE(child->m_nViewMode, 0);
+    QCOMPARE(child->m_nViewMode, ViewMode::Original);
     QVERIFY(frame.isCommandEnabled(Cmd::TranslateCurrent));
     frame.action(Cmd::CompareReading)->trigger();
     QVERIFY(child->comparePane());
@@ -259,7 +259,7 @@ void TestMainFrame::replace()
     CMainFrame& frame = w.frame;
     CChildFrame* child = w.child;
     CParlexView* view = w.view;
-    QVERIFY(child->m_bTranslated);
+    QVERIFY(child->document()->isTranslated());
     const QString before = view->text();
     const SentenceTable tableBefore = view->sentences();
     const SentenceTable partnerBefore = child->translationView()->sentences();

@@ -127,8 +127,8 @@ void TestMainFrameFixes::enginePaneWhenRunEnds()
     frame.setBusy(true);
     QTRY_COMPARE(frame.enginePane()->text(), QStringLiteral("未翻译"));
     QCoreApplication::processEvents();
-    child->m_nDirection = EngineCatalog::JaToHans;
-    child->m_bTranslated = true;
+    child->document()->setDirection(EngineCatalog::JaToHans);
+    child->document()->setTranslated(true);
     frame.setBusy(false);
     QTRY_COMPARE(frame.enginePane()->text(), QStringLiteral("日译简"));
 }

@@ -229,9 +229,9 @@ void TestMainFrameShell::statusPanes()
     child->originalView()->setText(QStringLiteral("One. Two.\r\n"));
     frame.onCommand(Cmd::EnToHans);
     QCOMPARE(frame.enginePane()->text(), QStringLiteral("英译简"));
-    int show = 0;
+    ChildShow show = ChildShow::Normal;
     QVERIFY(frame.UpdateEnginePane(show));
-    QCOMPARE(show, 3);
+    QCOMPARE(show, ChildShow::Maximized);
 
     QCOMPARE(frame.saveKindPane()->text().trimmed(), QString());
     child->document()->m_nSaveKind = 1;
