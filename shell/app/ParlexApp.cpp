@@ -1,5 +1,6 @@
 #include "ParlexApp.h"
 
+#include "AppIcon.h"
 #include "AppSettings.h"
 #include "ChildFrame.h"
 #include "DocTemplate.h"
@@ -19,6 +20,9 @@ CParlexApp::CParlexApp(int& argc, char** argv) : QApplication(argc, argv)
     setApplicationName(QStringLiteral("Velmoran全文翻译"));
     // No display name: the platform would append it to every window's caption.
     setApplicationVersion(QStringLiteral(PARLEX_VERSION));
+    // Every window shows our icon; the desktop matches windows to our entry.
+    setWindowIcon(AppIcon::icon());
+    setDesktopFileName(QLatin1String(AppIcon::kName));
     // Qt's own dialogs and buttons speak the interface's language, and so do the
     // texts Qt takes from the locale (file types in the choosers among them).
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));

@@ -1,3 +1,4 @@
+#include "AppIcon.h"
 #include "HelpWindow.h"
 #include "ScriptedPrompts.h"
 #include "SplashWnd.h"
@@ -32,6 +33,7 @@ private Q_SLOTS:
     void helpOpensOnTheScreen();
     void missingManualIsReported();
     void manualCoversEveryMenuCommand();
+    void applicationIconHasEveryThemeSize();
 };
 
 void TestSplashHelp::cleanup()
@@ -269,6 +271,22 @@ void TestSplashHelp::manualCoversEveryMenuCommand()
     manual.replace(QStringLiteral("-&gt;"), QStringLiteral("->"));
     for (const QString& command : commands)
         QVERIFY2(manual.contains(command), qPrintable(command));
+}
+
+void TestSplashHelp::applicationIconHasEveryThemeSize()
+{
+    const QIcon icon = AppIcon::icon();
+    const QList<QSize> sizes{{16, 16}, {22, 22}, {24, 24},   {32, 32},
+                             {48, 48}, {64, 64}, {128, 128}, {256, 256}};
+    QCOMPARE(icon.availableSizes(), sizes);
+    for (const QSize& size : sizes) {
+        // Each size is its own drawing, not a scaled neighbour.
+        const QImage image = icon.pixmap(size).toImage();
+        QCOMPARE(image.size(), size);
+        QVERIFY(image.hasAlphaChannel());
+        QCOMPARE(qAlpha(image.pixel(0, 0)), 0);
+        QCOMPARE(qAlpha(image.pixel(size.width() / 2, size.height() / 2)), 255);
+    }
 }
 
 QTEST_MAIN(TestSplashHelp)
