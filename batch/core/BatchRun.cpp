@@ -4,6 +4,7 @@
 #include "BatchOutputFile.h"
 #include "CodePage.h"
 #include "IBatchHost.h"
+#include "OutputNames.h"
 #include "SentencePieces.h"
 #include "SystemError.h"
 #include "TransEngine.h"
@@ -84,6 +85,7 @@ int CBatchRun::RunBatch()
             m_sourceIds.insert(id);
     }
     m_host.setOverallRange(count);
+    const QStringList names = outputNames(m_job.sources);
 
     for (int k = m_nNextFile; k < count; ++k) {
         CTransEngine engine;
@@ -100,8 +102,7 @@ int CBatchRun::RunBatch()
         m_host.setCurrentFile(source);
 
         bool skip = false;
-        const QString name = source.mid(source.lastIndexOf(QLatin1Char('/')) + 1);
-        const QString output = resolveOutput(source, name, skip);
+        const QString output = resolveOutput(source, names.at(k), skip);
         if (skip)
             continue;
         m_host.setCurrentFile(source);

@@ -6,6 +6,7 @@
 #include "EngineCatalog.h"
 #include "FakeBatchHost.h"
 #include "HangGuard.h"
+#include "OutputNames.h"
 #include "TestFiles.h"
 #include "TestProgramFolder.h"
 
@@ -14,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <sys/stat.h>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -108,6 +111,9 @@ private Q_SLOTS:
     void largeFile();
     void transProgress_data();
     void transProgress();
+    void sameNamesFromTwoFolders();
+    void outputNames_data();
+    void outputNames();
     void abbreviatePath_data();
     void abbreviatePath();
 };
@@ -702,6 +708,45 @@ void TestBatchRun::transProgress()
     probed.runWorker();
     QVERIFY(checked);
     QCOMPARE(probe.problems(), QStringList());
+}
+
+void TestBatchRun::sameNamesFromTwoFolders()
+{
+    Fixture f;
+    QVERIFY(f.ok());
+    QVERIFY(QDir(f.sources.path()).mkdir(QStringLiteral("b")));
+    f.source(QStringLiteral("a.txt"), "First.\r\n");
+    f.source(QStringLiteral("b/a.txt"), "Second.\r\n");
+    CBatchRun run(f.host);
+    QCOMPARE(f.run(run), int(CBatchRun::Finished));
+    QCOMPARE(run.succeeded(), 2);
+    QVERIFY(readBytes(f.output(QStringLiteral("a.txt"))).contains("First"));
+    QVERIFY(readBytes(f.output(QStringLiteral("a (2).txt"))).contains("Second"));
+}
+
+void TestBatchRun::outputNames_data()
+{
+    QTest::addColumn<QStringList>("sources");
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("distinct") << QStringList{u"/x/a.txt"_s, u"/x/b.txt"_s}
+                              << QStringList{u"a.txt"_s, u"b.txt"_s};
+    QTest::newRow("same name thrice") << QStringList{u"/x/a.txt"_s, u"/y/a.txt"_s, u"/z/a.txt"_s}
+                                      << QStringList{u"a.txt"_s, u"a (2).txt"_s, u"a (3).txt"_s};
+    QTest::newRow("a number another source already has")
+        << QStringList{u"/x/a.txt"_s, u"/y/a.txt"_s, u"/x/a (2).txt"_s}
+        << QStringList{u"a.txt"_s, u"a (3).txt"_s, u"a (2).txt"_s};
+    QTest::newRow("no extension, hidden name")
+        << QStringList{u"/x/README"_s, u"/y/README"_s, u"/x/.notes"_s, u"/y/.notes"_s}
+        << QStringList{u"README"_s, u"README (2)"_s, u".notes"_s, u".notes (2)"_s};
+    QTest::newRow("names differing in case are different files")
+        << QStringList{u"/x/A.txt"_s, u"/y/a.txt"_s} << QStringList{u"A.txt"_s, u"a.txt"_s};
+}
+
+void TestBatchRun::outputNames()
+{
+    QFETCH(QStringList, sources);
+    QFETCH(QStringList, names);
+    QCOMPARE(::outputNames(sources), names);
 }
 
 void TestBatchRun::abbreviatePath_data()
