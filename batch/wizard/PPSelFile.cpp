@@ -174,6 +174,15 @@ void CPPSelFile::OnSortColumn(int column)
     m_nSortFlags[column] = descending ? 0 : 1;
 }
 
+void CPPSelFile::proposeOutDir(const QString& folder)
+{
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return;
+    m_strOutDir = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    m_pOutDir->setText(m_strOutDir);
+    Q_EMIT completeChanged();
+}
+
 void CPPSelFile::OnBrowseOutDir()
 {
     QString path = m_prompts.existingFolder(tr("请指定译文存储文件夹："), m_strOutDir);

@@ -21,6 +21,8 @@ public:
     QStringList sources() const;
     // Ends with "/" once chosen.
     QString outDir() const { return m_strOutDir; }
+    // The folder a previous run wrote to, taken while it still exists.
+    void proposeOutDir(const QString& folder);
     QString fileCountText() const { return m_strFileCount; }
 
     QTreeWidget* fileList() const { return m_pList; }

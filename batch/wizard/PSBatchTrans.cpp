@@ -6,7 +6,9 @@
 #include "PPSelFile.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QCoreApplication>
+#include <QSettings>
 #include <QThread>
 
 namespace {
@@ -33,6 +35,45 @@ CPSBatchTrans::CPSBatchTrans(IPrompts& prompts, QWidget* parent)
     addPage(m_pSelCode);
     addPage(m_pReport);
     m_pReport->setHandlers([this] { onReportActivated(); }, [this] { return onFinishPressed(); });
+    restoreChoices();
+}
+
+namespace {
+// The choices of the last run that was started, offered again next time.
+const char kChoices[] = "BatchTranslation";
+
+void check(QAbstractButton* button)
+{
+    if (button)
+        button->setChecked(true);
+}
+} // namespace
+
+void CPSBatchTrans::restoreChoices()
+{
+    QSettings settings;
+    settings.beginGroup(QLatin1String(kChoices));
+    if (settings.contains(QStringLiteral("Direction")))
+        check(m_pSelEngine->engineButton(settings.value(QStringLiteral("Direction")).toInt()));
+    if (settings.contains(QStringLiteral("WithSource")))
+        m_pSelEngine->saveCompareBox()->setChecked(
+            settings.value(QStringLiteral("WithSource")).toBool());
+    if (settings.contains(QStringLiteral("SourceEncoding")))
+        check(m_pSelCode->srcButton(settings.value(QStringLiteral("SourceEncoding")).toInt()));
+    if (settings.contains(QStringLiteral("TargetEncoding")))
+        check(m_pSelCode->dstButton(settings.value(QStringLiteral("TargetEncoding")).toInt()));
+    m_pSelFile->proposeOutDir(settings.value(QStringLiteral("OutputFolder")).toString());
+}
+
+void CPSBatchTrans::rememberChoices(const BatchJob& job) const
+{
+    QSettings settings;
+    settings.beginGroup(QLatin1String(kChoices));
+    settings.setValue(QStringLiteral("Direction"), job.direction);
+    settings.setValue(QStringLiteral("WithSource"), job.saveCompare);
+    settings.setValue(QStringLiteral("SourceEncoding"), job.srcCode);
+    settings.setValue(QStringLiteral("TargetEncoding"), job.dstCode);
+    settings.setValue(QStringLiteral("OutputFolder"), job.outDir);
 }
 
 CPSBatchTrans::~CPSBatchTrans()
@@ -86,6 +127,8 @@ bool CPSBatchTrans::onFinishPressed()
     setButtonLayout({QWizard::Stretch, QWizard::FinishButton, QWizard::CancelButton});
     switch (m_run.runState()) {
     case CBatchRun::NotStarted:
+        rememberChoices(currentJob());
+        [[fallthrough]];
     case CBatchRun::Stopping:
         if (m_run.claim())
             startWorker();

@@ -51,6 +51,8 @@ private:
     CBatchRun m_run;
     std::unique_ptr<QThread> m_pWorker;
 
+    void restoreChoices();
+    void rememberChoices(const BatchJob& job) const;
     void onReportActivated();
     bool onFinishPressed();
     void startWorker();

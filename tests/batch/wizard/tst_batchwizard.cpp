@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QtTest>
@@ -74,9 +75,12 @@ class TestBatchWizard : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // Each case starts from a wizard that remembers no earlier run.
+    void init() { QSettings().remove(QStringLiteral("BatchTranslation")); }
     void pagesInOrder();
     void addFilesSkipsListedPaths();
     void addFilesStartsInTheLastSourceFolder();
+    void lastRunsChoicesComeBack();
     void removeRenumbers();
     void sortAlternates();
     void nextButton_data();
@@ -153,6 +157,45 @@ void TestBatchWizard::addFilesStartsInTheLastSourceFolder()
     CPPSelFile again(prompts);
     again.addButton()->click();
     QCOMPARE(prompts.chooserFolders().value(1), folder);
+}
+
+void TestBatchWizard::lastRunsChoicesComeBack()
+{
+    TestProgramFolder folder;
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("a.txt"));
+    QFile file(source);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("Hello.\r\n");
+    file.close();
+    const QString out = QDir(dir.path()).filePath(QStringLiteral("out/"));
+    QVERIFY(QDir().mkpath(out));
+    ScriptedPrompts prompts;
+    {
+        CPSBatchTrans wizard(prompts);
+        prompts.openFiles({source});
+        wizard.selFilePage()->addButton()->click();
+        wizard.selFilePage()->proposeOutDir(out);
+        wizard.selEnginePage()->engineButton(EngineCatalog::JaToHant)->click();
+        wizard.selEnginePage()->saveCompareBox()->setChecked(true);
+        wizard.selCodePage()->srcButton(2)->click();
+        wizard.selCodePage()->dstButton(1)->click();
+        wizard.show();
+        while (wizard.currentPage() != wizard.reportPage())
+            wizard.next();
+        prompts.answer(PromptAnswer::Ok, QStringLiteral("您没有安装所选翻译引擎"));
+        wizard.button(QWizard::FinishButton)->click(); // starts the run
+        QTRY_VERIFY(!wizard.run().isRunning());
+        prompts.verifyAllUsed();
+    }
+    CPSBatchTrans again(prompts);
+    const BatchJob job = again.currentJob();
+    QCOMPARE(job.direction, int(EngineCatalog::JaToHant));
+    QVERIFY(job.saveCompare);
+    QCOMPARE(job.srcCode, 2);
+    QCOMPARE(job.dstCode, 1);
+    QCOMPARE(job.outDir, out);
+    QVERIFY(job.sources.isEmpty());
 }
 
 void TestBatchWizard::removeRenumbers()
