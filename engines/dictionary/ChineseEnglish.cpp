@@ -104,6 +104,7 @@ bool isSentenceEnd(char16_t c)
 ChineseEnglish::ChineseEnglish(const MappedLexicon& lexicon, bool traditionalSource)
     : m_words(lexicon.table("words")), m_function(lexicon.table("func")),
       m_pinyin(lexicon.table("pinyin")), m_participles(lexicon.table("participle")),
+      m_measures(lexicon.table("measure")), m_verbs(lexicon.table("verb")),
       m_toSimplified(lexicon.table("t2s")), m_traditional(traditionalSource)
 {
     m_logTotal = std::log(double(std::max<uint32_t>(m_words.aux(), 1000)));
@@ -167,6 +168,18 @@ static std::u16string_view objectForm(std::u16string_view word)
         if (chinese == word)
             return english;
     return {};
+}
+
+// Words that a measure word follows ("这本", "三个").
+static bool countsBefore(std::u16string_view word)
+{
+    static const std::u16string_view words[] = {u"这", u"那", u"哪", u"每", u"几",   u"一",
+                                                u"两", u"各", u"某", u"该", u"多少", u"这些",
+                                                u"二", u"三", u"四", u"五", u"十",   u"百"};
+    for (auto w : words)
+        if (w == word)
+            return true;
+    return false;
 }
 
 // Words after which a new clause, with its own subject, begins.
@@ -252,12 +265,39 @@ size_t ChineseEnglish::passive(const std::vector<std::u16string_view>& words, si
         ++end;
     if (end == at)
         return 0;
+    // 被 [agent] verb [complement]: the verb is the first word that is one.
+    size_t verb = at;
+    while (verb < end && !m_verbs.find(words[verb]))
+        ++verb;
+    if (verb == end)
+        verb = end - 1;
     const bool past = end < words.size() && words[end] == u"了";
-    out.word(past ? u"was" : u"is");
-    out.word(pastParticiple(glossText(words[end - 1])));
-    if (end - 1 > at) {
+    // After "can" or "must" the passive is "be".
+    const std::u16string& text = out.text();
+    static const std::u16string_view modals[] = {u"can",  u"cannot", u"may",   u"must", u"should",
+                                                 u"will", u"would",  u"could", u"not"};
+    bool afterModal = false;
+    for (auto m : modals)
+        afterModal =
+            afterModal || (text.ends_with(m) &&
+                           (text.size() == m.size() || text[text.size() - m.size() - 1] == u' '));
+    out.word(afterModal ? u"be" : past ? u"was" : u"is");
+    out.word(pastParticiple(glossText(words[verb])));
+    static const std::pair<std::u16string_view, std::u16string_view> complements[] = {
+        {u"成", u"into"}, {u"为", u"as"}, {u"到", u"to"}, {u"在", u"in"}, {u"给", u"to"}};
+    for (size_t k = verb + 1; k < end; ++k) {
+        bool done = false;
+        for (const auto& [chinese, english] : complements)
+            if (words[k] == chinese) {
+                out.word(english);
+                done = true;
+            }
+        if (!done)
+            gloss(words[k], out);
+    }
+    if (verb > at) {
         out.word(u"by");
-        for (size_t k = at; k + 1 < end; ++k)
+        for (size_t k = at; k < verb; ++k)
             gloss(words[k], out);
     }
     return end - at + (past ? 1 : 0);
@@ -307,6 +347,11 @@ std::u16string ChineseEnglish::translate(std::u16string_view sentence)
                         clauseStart = false;
                         continue;
                     }
+                }
+                // "这本书" is "this book": a measure word after a demonstrative or number.
+                if (k > 0 && w.size() == 1 && m_measures.find(w) && countsBefore(words[k - 1]) &&
+                    k + 1 < words.size() && !(m_user && m_user->find(w))) {
+                    continue;
                 }
                 const std::u16string_view object =
                     clauseStart ? std::u16string_view() : objectForm(w);

@@ -22,6 +22,8 @@ private:
     LexiconTable m_function;
     LexiconTable m_pinyin;
     LexiconTable m_participles;
+    LexiconTable m_measures; // characters that can be measure words
+    LexiconTable m_verbs;
     ScriptConverter m_toSimplified;
     bool m_traditional;
     double m_logTotal = 0;

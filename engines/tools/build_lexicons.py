@@ -358,8 +358,20 @@ def build_zhen(cedict, freq, gloss_of, func, t2s):
             syllable = re.sub(r"[0-9]", "", reading.split(" ")[0]).replace("u:", "u").lower()
             if syllable.isalpha():
                 pinyin.setdefault(simp, (0, syllable))
+    # Measure words in any sense ("本" after "这"), and words that are verbs ("to ...").
+    measures = {}
+    verbs = {}
+    for trad, simp, reading, glosses in cedict:
+        if len(simp) == 1 and any(g.startswith("classifier for") for g in glosses):
+            measures.setdefault(simp, (0, ""))
+        parts = usable_parts(glosses)
+        if HAN.match(simp) and parts and not reading[:1].isupper():
+            first = next((g for g in glosses if g.strip() and not SKIP_GLOSS.match(g.strip())), "")
+            if first.startswith("to ") and len(simp) >= 2:
+                verbs.setdefault(simp, (0, ""))
     return [("words", words, min(total, 0xFFFFFFFF)), ("func", func, 0), ("t2s", t2s, 0),
-            ("pinyin", pinyin, 0), ("participle", read_participles(), 0)]
+            ("pinyin", pinyin, 0), ("participle", read_participles(), 0), ("measure", measures, 0),
+            ("verb", verbs, 0)]
 
 
 def read_participles():

@@ -355,6 +355,9 @@ void DictionaryEnginesTest::grammar_data()
     QTest::newRow("zh passive") << 4 << u("文件被删除了。") << "File was deleted.";
     QTest::newRow("zh passive with agent")
         << 4 << u("文件被管理员删除。") << "File is deleted by administrator.";
+    QTest::newRow("zh passive after a modal, with complement")
+        << 4 << u("此源文件可被转换成 HTML。") << "This source file can be changed into HTML.";
+    QTest::newRow("zh measure word") << 4 << u("这本书") << "This book";
     QTest::newRow("zh used for") << 4 << u("这个程序用于测试。")
                                  << "This program is used for testing.";
     QTest::newRow("zh computing senses")
