@@ -29,8 +29,8 @@
 CChildFrame::CChildFrame(CParlexDoc* document, IMainFrameLink& main, QWidget* parent)
     : QWidget(parent), m_pDocument(document), m_main(main)
 {
-    m_pDocument->setParent(this);
-    m_pDocument->setFrame(this);
+    if (!m_pDocument->parent())
+        m_pDocument->setParent(this);
     m_pLayout = new QVBoxLayout(this);
     m_pLayout->setContentsMargins(0, 0, 0, 0);
     m_pLayout->setSpacing(0);
@@ -56,11 +56,13 @@ CChildFrame::CChildFrame(CParlexDoc* document, IMainFrameLink& main, QWidget* pa
     m_pLastActive = m_pOriginal;
     setFocusProxy(m_pOriginal);
     setMinimumSize(320, 120);
-    setWindowTitle(document->title());
-    connect(document, &CParlexDoc::titleChanged, this, &QWidget::setWindowTitle);
+    m_pDocument->addFrame(this);
 }
 
-CChildFrame::~CChildFrame() = default;
+CChildFrame::~CChildFrame()
+{
+    m_pDocument->removeFrame(this);
+}
 
 bool CChildFrame::translationComplete() const
 {
@@ -119,8 +121,10 @@ void CChildFrame::requestClose()
 
 bool CChildFrame::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::FocusIn && (watched == m_pOriginal || watched == m_pTranslation))
+    if (event->type() == QEvent::FocusIn && (watched == m_pOriginal || watched == m_pTranslation)) {
         m_pLastActive = static_cast<CParlexView*>(watched);
+        m_pDocument->setActiveFrame(this);
+    }
     if (event->type() == QEvent::KeyPress && m_pComparePane &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
         ToggleComparison(0);
@@ -321,8 +325,12 @@ int CChildFrame::RunFullTranslation(CTransEngine& engine, CParlexView* original,
 
 void CChildFrame::setPanesReadOnly(bool readOnly)
 {
-    m_pOriginal->setReadOnly(readOnly);
-    m_pTranslation->setReadOnly(readOnly);
+    // Every window on the document waits for a run; one showing its comparison stays locked.
+    for (CChildFrame* frame : m_pDocument->frames()) {
+        const bool locked = readOnly || frame->m_pComparePane;
+        frame->m_pOriginal->setReadOnly(locked);
+        frame->m_pTranslation->setReadOnly(locked);
+    }
 }
 
 // What every run leaves behind: the original pane in focus and both panes
@@ -541,6 +549,11 @@ void CChildFrame::closeEvent(QCloseEvent* event)
     }
     if (m_main.isBusy()) {
         event->ignore();
+        return;
+    }
+    // The document stays open in its other windows: the questions come with the last.
+    if (m_pDocument->frames().size() > 1) {
+        event->accept();
         return;
     }
     const int changed = m_pDocument->ChangedPanes();

@@ -11,9 +11,10 @@
 
 CDocTemplate::CDocTemplate(IMainFrameLink& main, QObject* parent) : QObject(parent), m_main(main) {}
 
-CChildFrame* CDocTemplate::createFrame()
+CChildFrame* CDocTemplate::createFrame(CParlexDoc* document)
 {
-    auto* document = new CParlexDoc(m_main);
+    if (!document)
+        document = new CParlexDoc(m_main);
     auto* frame = new CChildFrame(document, m_main);
     QMdiSubWindow* sub = m_main.mdiArea()->addSubWindow(frame);
     sub->setAttribute(Qt::WA_DeleteOnClose);
@@ -63,6 +64,15 @@ CChildFrame* CDocTemplate::openDocument(const QString& path)
     frame->document()->setPathName(canonical);
     showFrame(frame);
     return frame;
+}
+
+CChildFrame* CDocTemplate::newWindow(CChildFrame* frame)
+{
+    if (!frame)
+        return nullptr;
+    CChildFrame* window = createFrame(frame->document());
+    showFrame(window);
+    return window;
 }
 
 QList<CChildFrame*> CDocTemplate::frames() const

@@ -8,6 +8,7 @@
 #include <QString>
 
 class CChildFrame;
+class CParlexDoc;
 
 // Show state of a document window, as the settings keep it.
 enum class ChildShow
@@ -29,6 +30,8 @@ public:
     // Opens path in a new window (or activates the window that already shows
     // it); null when the file could not be opened.
     CChildFrame* openDocument(const QString& path);
+    // A further window on the document of frame.
+    CChildFrame* newWindow(CChildFrame* frame);
 
     QList<CChildFrame*> frames() const;
     CChildFrame* activeFrame() const;
@@ -40,6 +43,6 @@ private:
     IMainFrameLink& m_main;
     int m_nUntitled = 0;
 
-    CChildFrame* createFrame();
+    CChildFrame* createFrame(CParlexDoc* document = nullptr);
     void showFrame(CChildFrame* frame);
 };

@@ -39,7 +39,43 @@ void CParlexDoc::setPathName(const QString& path)
 void CParlexDoc::setTitle(const QString& title)
 {
     m_strTitle = title;
+    updateFrameTitles();
     Q_EMIT titleChanged(title);
+}
+
+void CParlexDoc::addFrame(CChildFrame* frame)
+{
+    if (m_frames.contains(frame))
+        return;
+    m_frames.append(frame);
+    if (!m_pFrame)
+        m_pFrame = frame;
+    updateFrameTitles();
+}
+
+void CParlexDoc::removeFrame(CChildFrame* frame)
+{
+    m_frames.removeAll(frame);
+    if (m_pFrame == frame)
+        m_pFrame = m_frames.isEmpty() ? nullptr : m_frames.first();
+    // The document lives as long as its last window.
+    if (parent() == frame && m_pFrame)
+        setParent(m_pFrame);
+    updateFrameTitles();
+}
+
+void CParlexDoc::setActiveFrame(CChildFrame* frame)
+{
+    if (m_frames.contains(frame))
+        m_pFrame = frame;
+}
+
+void CParlexDoc::updateFrameTitles()
+{
+    // Several windows on one document are told apart by a number after the title.
+    for (int i = 0; i < m_frames.size(); ++i)
+        m_frames[i]->setWindowTitle(
+            m_frames.size() == 1 ? m_strTitle : QStringLiteral("%1:%2").arg(m_strTitle).arg(i + 1));
 }
 
 void CParlexDoc::setDirection(int direction)

@@ -5,6 +5,7 @@
 
 #include "TransState.h"
 
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -20,7 +21,12 @@ class CParlexDoc : public QObject
 public:
     CParlexDoc(IMainFrameLink& main, QObject* parent = nullptr);
 
-    void setFrame(CChildFrame* frame) { m_pFrame = frame; }
+    // The windows on the document, in the order they opened. The last one
+    // that had the focus answers for the document (its panes, its comparison).
+    void addFrame(CChildFrame* frame);
+    void removeFrame(CChildFrame* frame);
+    const QList<CChildFrame*>& frames() const { return m_frames; }
+    void setActiveFrame(CChildFrame* frame);
     CChildFrame* frame() const { return m_pFrame; }
     CParlexView* originalView() const;
     CParlexView* translationView() const;
@@ -74,10 +80,13 @@ Q_SIGNALS:
 private:
     IMainFrameLink& m_main;
     CChildFrame* m_pFrame = nullptr;
+    QList<CChildFrame*> m_frames;
     CDocText* m_pOriginalText;
     CDocText* m_pTranslationText;
     QString m_strPathName;
     QString m_strTitle;
+
+    void updateFrameTitles();
     int m_nDirection = 0;
     bool m_bTranslated = false;
     TransState m_nTransState = TransState::NeverRun;

@@ -142,7 +142,7 @@ void CMainFrame::rebuildWindowList()
         ++number;
         const QString prefix =
             number < 10 ? QStringLiteral("&%1 ").arg(number) : QStringLiteral("%1 ").arg(number);
-        QAction* a = m_pWindowMenu->addAction(prefix + frame->document()->title());
+        QAction* a = m_pWindowMenu->addAction(prefix + frame->windowTitle());
         a->setCheckable(true);
         a->setChecked(frame == active);
         QPointer<QMdiSubWindow> sub = frame->subWindow();

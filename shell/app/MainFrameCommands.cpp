@@ -123,7 +123,8 @@ const CommandTable<CMainFrame>& CMainFrame::commands()
                  CPSBatchTrans wizard(f.m_prompts, &f);
                  f.m_prompts.exec(wizard);
              }},
-            {Cmd::WindowNew, CommandLook("新建窗口(&N)"), nullptr, never},
+            {Cmd::WindowNew, CommandLook("新建窗口(&N)"),
+             [](CMainFrame& f) { f.m_pTemplate->newWindow(f.activeChild()); }, withWindow},
             {Cmd::WindowCascade, CommandLook("层叠(&C)"),
              [](CMainFrame& f) { f.m_pMdiArea->cascadeSubWindows(); }, withWindow},
             {Cmd::WindowTile, CommandLook("平铺(&T)"),

@@ -5,12 +5,22 @@
 #include "DisplaySettings.h"
 #include "FileStampRegister.h"
 #include "MainFrameLink.h"
+#include "ParlexView.h"
 
 #include <QLabel>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QProgressBar>
 #include <QStatusBar>
+
+// A pane's selection in bytes.
+inline QPair<int, int> selection(const CParlexView* view)
+{
+    int a = 0;
+    int b = 0;
+    view->getSelection(a, b);
+    return {a, b};
+}
 
 class TestHost : public QMainWindow, public IMainFrameLink
 {

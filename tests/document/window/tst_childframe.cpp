@@ -41,14 +41,6 @@ QString dump(const SentenceTable& t)
     return parts.join(QLatin1Char(' '));
 }
 
-QPair<int, int> selection(const CParlexView* view)
-{
-    int a = 0;
-    int b = 0;
-    view->getSelection(a, b);
-    return {a, b};
-}
-
 struct Fixture
 {
     TestProgramFolder folder;

@@ -16,14 +16,6 @@
 
 namespace {
 
-QPair<int, int> selection(const CParlexView* view)
-{
-    int a = 0;
-    int b = 0;
-    view->getSelection(a, b);
-    return {a, b};
-}
-
 int evenLeft(const CLockedSplitter* splitter)
 {
     return (splitter->width() - splitter->handleWidth()) / 2 - 10;

@@ -1,0 +1,162 @@
+// Two windows on one document: both show the same texts and tables, an edit
+// or a translation in one appears in the other at once, partner selection
+// works in each, the titles are numbered, and the close questions come once,
+// with the last window.
+
+#include "ChildFrame.h"
+#include "CommandIds.h"
+#include "DocTemplate.h"
+#include "EngineCatalog.h"
+#include "ParlexDoc.h"
+#include "ParlexView.h"
+#include "ScriptedPrompts.h"
+#include "TestHost.h"
+#include "TestProgramFolder.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QTest>
+
+namespace {
+
+const QString kText = QStringLiteral("Hello world. Bye.\r\nNext one.\r\n");
+
+struct Fixture
+{
+    TestProgramFolder folder;
+    ScriptedPrompts prompts;
+    TestHost host{prompts};
+    CDocTemplate docTemplate{host};
+    CChildFrame* first = nullptr;
+    CChildFrame* second = nullptr;
+
+    Fixture()
+    {
+        folder.installEngine(EngineCatalog::EnToHans);
+        first = docTemplate.newDocument();
+        host.show();
+        first->originalView()->setText(kText);
+        second = docTemplate.newWindow(first);
+    }
+
+    // Both windows show exactly what the document holds.
+    void verifySame() const
+    {
+        for (int pane = 0; pane < 2; ++pane) {
+            CParlexView* a = pane == 0 ? first->originalView() : first->translationView();
+            CParlexView* b = pane == 0 ? second->originalView() : second->translationView();
+            QCOMPARE(b->text(), a->text());
+            QCOMPARE(b->document()->toPlainText(), a->document()->toPlainText());
+            QCOMPARE(b->sentences(), a->sentences());
+            QCOMPARE(b->content(), a->content());
+        }
+    }
+};
+
+} // namespace
+
+class TestSecondWindow : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void titlesAndCloseQuestions();
+    void editsAndRunsAppearInBoth();
+};
+
+void TestSecondWindow::titlesAndCloseQuestions()
+{
+    Fixture f;
+    QCOMPARE(f.second->document(), f.first->document());
+    QCOMPARE(f.first->windowTitle(), QStringLiteral("Parlex1:1"));
+    QCOMPARE(f.second->windowTitle(), QStringLiteral("Parlex1:2"));
+    f.second->originalView()->setFocus();
+    f.second->originalView()->setSelection(0, 0);
+    QTest::keyClicks(f.second->originalView(), QStringLiteral("A "));
+    QVERIFY(f.first->originalView()->isModified());
+
+    // The first window goes without a question; the document stays in the second.
+    QPointer<QMdiSubWindow> firstSub = f.first->subWindow();
+    QPointer<CParlexDoc> document = f.first->document();
+    f.first->requestClose();
+    QTRY_VERIFY(firstSub.isNull());
+    QCOMPARE(f.host.closed, 0);
+    QVERIFY(!document.isNull());
+    QCOMPARE(f.second->windowTitle(), QStringLiteral("Parlex1"));
+    QCOMPARE(f.second->originalView()->text(), QStringLiteral("A ") + kText);
+
+    f.prompts.answer(PromptAnswer::No,
+                     QStringLiteral("文档 'Parlex1' 的原文已经被改动，要保存到文件吗？"));
+    QPointer<QMdiSubWindow> secondSub = f.second->subWindow();
+    f.second->requestClose();
+    QTRY_VERIFY(secondSub.isNull());
+    QCOMPARE(f.host.closed, 1);
+    QTRY_VERIFY(document.isNull());
+    f.prompts.verifyAllUsed();
+}
+
+void TestSecondWindow::editsAndRunsAppearInBoth()
+{
+    Fixture f;
+    f.verifySame();
+
+    // A whole-text run in the first window fills both.
+    f.first->runCommand(Cmd::EnToHans);
+    QCOMPARE(f.second->translationView()->text(),
+             QStringLiteral("[Hello world. ][Bye.]\r\n[Next one.]\r\n"));
+    f.verifySame();
+    QVERIFY(f.second->document()->translationComplete());
+
+    // Partner selection in the second window.
+    CParlexView* org2 = f.second->originalView();
+    CParlexView* trans2 = f.second->translationView();
+    org2->setSelection(14, 14);
+    f.second->SyncPartnerSelection(org2);
+    QCOMPARE(selection(trans2), qMakePair(15, 21));
+
+    // A paste in the second window, the table shifted once.
+    org2->setFocus();
+    org2->setSelection(15, 15);
+    QApplication::clipboard()->setText(QStringLiteral("ab你"));
+    org2->OnEditPaste();
+    QCOMPARE(f.first->originalView()->text(),
+             QStringLiteral("Hello world. Byab你e.\r\nNext one.\r\n"));
+    QCOMPARE(f.first->originalView()->sentences(), (SentenceTable{{0, 13}, {13, 8}, {23, 9}}));
+    f.verifySame();
+
+    // Typing in the first window's translation.
+    CParlexView* trans1 = f.first->translationView();
+    trans1->setFocus();
+    trans1->setSelection(1, 1);
+    QTest::keyClicks(trans1, QStringLiteral("xy"));
+    QCOMPARE(trans2->text(), QStringLiteral("[xyHello world. ][Bye.]\r\n[Next one.]\r\n"));
+    QCOMPARE(trans2->sentences(), (SentenceTable{{0, 17}, {17, 6}, {25, 11}}));
+    f.verifySame();
+
+    // Undo in the second window restores both.
+    trans2->setFocus();
+    trans2->OnEditUndo();
+    QCOMPARE(trans1->text(), QStringLiteral("[Hello world. ][Bye.]\r\n[Next one.]\r\n"));
+    f.verifySame();
+
+    // F9 in the second window re-translates the edited sentence in both.
+    org2->setFocus();
+    org2->setSelection(14, 14);
+    f.second->runCommand(Cmd::TranslateCurrent);
+    QCOMPARE(trans1->text(), QStringLiteral("[Hello world. ][Byab你e.]\r\n[Next one.]\r\n"));
+    f.verifySame();
+
+    // A whole-text run from the second window.
+    f.prompts.answer(PromptAnswer::Yes, QStringLiteral("要重新翻译全文吗？"));
+    f.second->runCommand(Cmd::EnToHans);
+    QCOMPARE(trans1->text(), QStringLiteral("[Hello world. ][Byab你e.]\r\n[Next one.]\r\n"));
+    QVERIFY(!f.first->originalView()->isReadOnly());
+    QVERIFY(!org2->isReadOnly());
+    f.verifySame();
+    f.prompts.verifyAllUsed();
+}
+
+QTEST_MAIN(TestSecondWindow)
+#include "tst_secondwindow.moc"
