@@ -7,6 +7,7 @@
 #include "OkCancelButtons.h"
 #include "ServerTranslator.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -134,6 +135,12 @@ ConfigDialog::ConfigDialog(const std::string& confPath, QWidget* parent)
     m_timeout->setObjectName("timeoutSpin");
     m_timeout->setRange(ServerOptions::kMinTimeout, ServerOptions::kMaxTimeout);
     m_timeout->setSuffix(tr(" 秒"));
+    m_inFlight = new QSpinBox(this);
+    m_inFlight->setObjectName("inFlightSpin");
+    m_inFlight->setRange(1, ServerOptions::kMaxInFlight);
+    m_inFlight->setToolTip(tr("翻译时同时向服务器发出的句子数"));
+    m_cache = new QCheckBox(tr("保留译文缓存，再次翻译相同句子时不再询问服务器(&C)"), this);
+    m_cache->setObjectName("cacheCheck");
     m_keyFile = new QLineEdit(this);
     m_keyFile->setObjectName("keyFileEdit");
     m_keyFile->setPlaceholderText(tr("仅所有者可读的文件（可选）"));
@@ -155,6 +162,8 @@ ConfigDialog::ConfigDialog(const std::string& confPath, QWidget* parent)
     form->addRow(tr("服务器地址(&A)："), m_baseUrl);
     form->addRow(tr("模型(&M)："), m_model);
     form->addRow(tr("超时(&I)："), m_timeout);
+    form->addRow(tr("同时请求数(&N)："), m_inFlight);
+    form->addRow(QString(), m_cache);
     form->addRow(tr("API 密钥文件(&K)："), m_keyFile);
     form->addRow(tr("API 密钥环境变量(&V)："), m_keyEnv);
 
@@ -218,6 +227,8 @@ void ConfigDialog::showDirection(int direction)
     m_baseUrl->setText(fromStd(o.baseUrl));
     m_model->setText(fromStd(o.model));
     m_timeout->setValue(o.timeoutSeconds);
+    m_inFlight->setValue(o.inFlight);
+    m_cache->setChecked(o.cache);
     m_keyFile->setText(fromStd(o.apiKeyFile));
     m_keyEnv->setText(fromStd(o.apiKeyEnv));
     m_current = direction;
@@ -239,6 +250,8 @@ void ConfigDialog::storeCurrent()
         o.baseUrl = ServerOptions::defaultBaseUrl(o.protocol);
     o.model = toStd(m_model->text());
     o.timeoutSeconds = m_timeout->value();
+    o.inFlight = m_inFlight->value();
+    o.cache = m_cache->isChecked();
     o.apiKeyFile = toStd(m_keyFile->text());
     o.apiKeyEnv = toStd(m_keyEnv->text());
 }
@@ -248,7 +261,8 @@ void ConfigDialog::updateEnabled()
     const bool server = m_kind->currentIndex() == 1;
     const bool testing = m_test != nullptr;
     for (QWidget* w : {static_cast<QWidget*>(m_protocol), static_cast<QWidget*>(m_baseUrl),
-                       static_cast<QWidget*>(m_timeout), static_cast<QWidget*>(m_keyFile),
+                       static_cast<QWidget*>(m_timeout), static_cast<QWidget*>(m_inFlight),
+                       static_cast<QWidget*>(m_cache), static_cast<QWidget*>(m_keyFile),
                        static_cast<QWidget*>(m_keyEnv)})
         w->setEnabled(server);
     m_model->setEnabled(server && m_protocol->currentIndex() == 1);

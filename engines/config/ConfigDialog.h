@@ -8,6 +8,7 @@
 #include <array>
 #include <string>
 
+class QCheckBox;
 class QComboBox;
 class QDialogButtonBox;
 class QLabel;
@@ -43,6 +44,8 @@ private:
     QLineEdit* m_baseUrl;
     QLineEdit* m_model;
     QSpinBox* m_timeout;
+    QSpinBox* m_inFlight;
+    QCheckBox* m_cache;
     QLineEdit* m_keyFile;
     QLineEdit* m_keyEnv;
     QPushButton* m_testButton;

@@ -28,6 +28,14 @@ ChatCompletionsProtocol::ChatCompletionsProtocol(HttpClient& http, const std::st
 {
 }
 
+std::unique_ptr<TranslationProtocol> ChatCompletionsProtocol::cloneFor(HttpClient& http) const
+{
+    auto copy =
+        std::make_unique<ChatCompletionsProtocol>(http, std::string(), m_model, m_pair, m_apiKey);
+    copy->m_url = m_url;
+    return copy;
+}
+
 std::string ChatCompletionsProtocol::instruction(const std::vector<Glossary::Term>& terms) const
 {
     std::string text =

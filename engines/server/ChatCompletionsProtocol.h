@@ -24,6 +24,8 @@ public:
     // The system instruction for a sentence with these glossary terms.
     std::string instruction(const std::vector<Glossary::Term>& terms) const;
 
+    std::unique_ptr<TranslationProtocol> cloneFor(HttpClient& http) const override;
+
 private:
     HttpClient& m_http;
     std::string m_url;

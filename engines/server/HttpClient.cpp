@@ -23,6 +23,11 @@ size_t writeBody(char* data, size_t size, size_t count, void* user)
     return bytes;
 }
 
+int abortWhenAsked(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    return static_cast<const std::atomic<bool>*>(user)->load() ? 1 : 0;
+}
+
 void initialiseOnce()
 {
     static std::once_flag once;
@@ -128,6 +133,11 @@ HttpClient::Response HttpClient::perform(const std::string& url, const std::stri
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
     curl_easy_setopt(curl, CURLOPT_USERAGENT, "Parlex server engine");
+    if (m_abort) {
+        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, abortWhenAsked);
+        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, m_abort);
+    }
     if (body) {
         curl_easy_setopt(curl, CURLOPT_POST, 1L);
         curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body->data());

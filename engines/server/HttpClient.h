@@ -3,6 +3,7 @@
 // redirects, no proxies (nothing goes anywhere but the configured address),
 // a bound on the time and on the size of the answer.
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,9 @@ public:
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;
 
+    // While *flag is true, a request under way gives up at once.
+    void setAbortFlag(const std::atomic<bool>* flag) { m_abort = flag; }
+
     // True for an address starting with "http://" or "https://" and a host.
     static bool isAllowedUrl(const std::string& url);
 
@@ -35,6 +39,7 @@ public:
 
 private:
     void* m_curl = nullptr;
+    const std::atomic<bool>* m_abort = nullptr;
 
     Response perform(const std::string& url, const std::string* body,
                      const std::vector<std::string>& headers, int timeoutMs);

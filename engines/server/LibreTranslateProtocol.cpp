@@ -35,6 +35,21 @@ LibreTranslateProtocol::LibreTranslateProtocol(HttpClient& http, const std::stri
 {
 }
 
+std::unique_ptr<TranslationProtocol> LibreTranslateProtocol::cloneFor(HttpClient& http) const
+{
+    auto copy = std::make_unique<LibreTranslateProtocol>(http, m_base, m_pair, m_apiKey);
+    copy->m_source = m_source;
+    copy->m_target = m_target;
+    copy->m_codesKnown = m_codesKnown;
+    return copy;
+}
+
+void LibreTranslateProtocol::prepare(Clock::time_point deadline)
+{
+    if (!m_codesKnown)
+        learnCodes(deadline);
+}
+
 void LibreTranslateProtocol::learnCodes(Clock::time_point deadline)
 {
     const auto r =

@@ -21,6 +21,9 @@ public:
                    Clock::time_point deadline, std::string& result,
                    TranslationError& error) override;
 
+    std::unique_ptr<TranslationProtocol> cloneFor(HttpClient& http) const override;
+    void prepare(Clock::time_point deadline) override;
+
     const std::string& sourceCode() const { return m_source; }
     const std::string& targetCode() const { return m_target; }
 

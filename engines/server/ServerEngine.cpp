@@ -81,10 +81,13 @@ int ExtractSentenceW(const char16_t* text, int* n, int* state, int zero)
             const LanguagePair* pair = LanguagePair::forDirection(PARLEX_ENGINE_DIRECTION);
             g_splitter = std::make_unique<SentenceSplitter>(pair ? pair->splitterLocale : "en");
         }
-        const int length = g_splitter->firstSentence(text, *n);
+        const int left = *n;
+        const int length = g_splitter->firstSentence(text, left);
         if (length <= 0)
             return 1;
         *n = length;
+        // The rest of the paragraph holds the sentences asked for next.
+        translator().lookAhead(text, left, *g_splitter);
         return 0;
     } catch (...) {
         return 1;
@@ -121,6 +124,7 @@ int AddWord(const char16_t* textA, const char16_t* textB, int three, int zero, c
             const char16_t* meanings, int inflection, int one)
 {
     try {
+        translator().forgetAhead();
         return translator().glossary().add(utf8OrEmpty(textA), utf8OrEmpty(textB),
                                            utf8OrEmpty(meanings))
                    ? 0
@@ -133,6 +137,7 @@ int AddWord(const char16_t* textA, const char16_t* textB, int three, int zero, c
 int DeleteWord(const char16_t* textA, const char16_t* textB, int three, int zero)
 {
     try {
+        translator().forgetAhead();
         return translator().glossary().remove(utf8OrEmpty(textA), utf8OrEmpty(textB));
     } catch (...) {
         return -1;

@@ -16,6 +16,16 @@ std::string lowered(std::string s)
     return s;
 }
 
+// A whole number clamped into [low, high]; fallback when there is none.
+int number(const std::string& text, int low, int high, int fallback)
+{
+    if (text.empty())
+        return fallback;
+    char* end = nullptr;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    return end == text.c_str() ? fallback : int(std::clamp<long>(value, low, high));
+}
+
 } // namespace
 
 std::string ServerOptions::defaultBaseUrl(Protocol protocol)
@@ -38,13 +48,10 @@ ServerOptions ServerOptions::read(const EnginesConfFile& conf, const std::string
     if (o.baseUrl.empty())
         o.baseUrl = defaultBaseUrl(o.protocol);
     o.model = conf.value(code, "model");
-    const std::string timeout = conf.value(code, "timeout");
-    if (!timeout.empty()) {
-        char* end = nullptr;
-        const long seconds = std::strtol(timeout.c_str(), &end, 10);
-        if (end != timeout.c_str())
-            o.timeoutSeconds = int(std::clamp<long>(seconds, kMinTimeout, kMaxTimeout));
-    }
+    o.timeoutSeconds =
+        number(conf.value(code, "timeout"), kMinTimeout, kMaxTimeout, kDefaultTimeout);
+    o.inFlight = number(conf.value(code, "inFlight"), 1, kMaxInFlight, kDefaultInFlight);
+    o.cache = lowered(conf.value(code, "cache")) != "off";
     o.apiKeyFile = conf.value(code, "apiKeyFile");
     o.apiKeyEnv = conf.value(code, "apiKeyEnv");
     return o;
@@ -60,4 +67,6 @@ void ServerOptions::write(EnginesConfFile& conf, const std::string& code) const
                   std::to_string(std::clamp(timeoutSeconds, kMinTimeout, kMaxTimeout)));
     conf.setValue(code, "apiKeyFile", apiKeyFile);
     conf.setValue(code, "apiKeyEnv", apiKeyEnv);
+    conf.setValue(code, "inFlight", std::to_string(std::clamp(inFlight, 1, kMaxInFlight)));
+    conf.setValue(code, "cache", cache ? "on" : "off");
 }

@@ -8,6 +8,8 @@
 //   timeout=<seconds>        1 ... 600, per sentence
 //   apiKeyFile=<path>        a file readable by its owner only
 //   apiKeyEnv=<variable>     an environment variable holding the key
+//   inFlight=<count>         1 ... 16 requests at once while translating ahead
+//   cache=on|off             keep translations in the per-user cache
 
 #include <string>
 
@@ -24,6 +26,8 @@ struct ServerOptions
     static constexpr int kDefaultTimeout = 30;
     static constexpr int kMinTimeout = 1;
     static constexpr int kMaxTimeout = 600;
+    static constexpr int kDefaultInFlight = 4;
+    static constexpr int kMaxInFlight = 16;
 
     bool serverKind = false;
     Protocol protocol = Protocol::LibreTranslate;
@@ -32,6 +36,8 @@ struct ServerOptions
     int timeoutSeconds = kDefaultTimeout;
     std::string apiKeyFile;
     std::string apiKeyEnv;
+    int inFlight = kDefaultInFlight;
+    bool cache = true;
 
     static std::string defaultBaseUrl(Protocol protocol);
     static const char* protocolName(Protocol protocol);

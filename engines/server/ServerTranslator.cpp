@@ -5,6 +5,9 @@
 #include "EnginesConfFile.h"
 #include "LanguagePair.h"
 #include "LibreTranslateProtocol.h"
+#include "SentenceSplitter.h"
+#include "TranslationAhead.h"
+#include "TranslationCache.h"
 #include "Utf.h"
 
 namespace {
@@ -33,6 +36,39 @@ std::string tidied(const std::string& answer)
     return out;
 }
 
+// The whole exchange for one text: ask, tidy, check against the user words.
+// Runs on the engine's thread or on a worker of TranslationAhead.
+bool exchange(TranslationProtocol& protocol, const std::string& text,
+              const std::vector<Glossary::Term>& terms, int timeoutSeconds, std::string& result,
+              TranslationError& error)
+{
+    const auto deadline = TranslationProtocol::Clock::now() + std::chrono::seconds(timeoutSeconds);
+    std::string answer;
+    if (!protocol.translate(text, terms, deadline, answer, error))
+        return false;
+    answer = tidied(answer);
+    if (answer.empty()) {
+        error.set(TranslationError::Kind::EmptyAnswer,
+                  "the server answered with an empty translation");
+        return false;
+    }
+    for (const Glossary::Term& term : terms) {
+        if (!Glossary::honoured(term, answer)) {
+            error.set(TranslationError::Kind::GlossaryMissed, term.source);
+            return false;
+        }
+    }
+    result = std::move(answer);
+    return true;
+}
+
+// What a translation depends on besides the text: protocol, server, model, direction.
+std::string configurationOf(const ServerOptions& options, const LanguagePair& pair)
+{
+    return std::string(ServerOptions::protocolName(options.protocol)) + "\n" + options.baseUrl +
+           "\n" + options.model + "\n" + pair.code;
+}
+
 } // namespace
 
 ServerTranslator::ServerTranslator(int direction)
@@ -54,11 +90,15 @@ void ServerTranslator::configureFromFile()
                           "the engine options file cannot be read");
         return;
     }
-    configure(ServerOptions::read(conf, m_pair ? m_pair->code : ""));
+    configure(ServerOptions::read(conf, m_pair ? m_pair->code : ""),
+              TranslationCache::defaultFolder());
 }
 
-void ServerTranslator::configure(const ServerOptions& options)
+void ServerTranslator::configure(const ServerOptions& options, const std::string& cacheFolder)
 {
+    m_upcoming.clear();
+    m_ahead.reset();
+    m_cache.reset();
     m_options = options;
     m_protocol.reset();
     m_configError.clear();
@@ -82,6 +122,80 @@ void ServerTranslator::configure(const ServerOptions& options)
     else
         m_protocol =
             std::make_unique<LibreTranslateProtocol>(m_http, options.baseUrl, *m_pair, key);
+    if (options.cache && !cacheFolder.empty()) {
+        m_cache =
+            std::make_unique<TranslationCache>(cacheFolder, configurationOf(options, *m_pair));
+        m_cache->load();
+    }
+}
+
+std::string ServerTranslator::keyOf(const std::string& text,
+                                    const std::vector<Glossary::Term>& terms) const
+{
+    // The user words that apply go to the server with the text and decide
+    // whether an answer stands, so they belong to the key.
+    std::string key = text;
+    for (const Glossary::Term& term : terms) {
+        key += '\x1f';
+        key += term.source;
+        for (const std::string& meaning : term.translations) {
+            key += '\x1e';
+            key += meaning;
+        }
+    }
+    return key;
+}
+
+void ServerTranslator::lookAhead(const char16_t* text, int length, SentenceSplitter& splitter)
+{
+    if (!m_protocol || m_options.inFlight <= 1 || !text || length <= 0)
+        return;
+    if (!m_ahead) {
+        // What the first sentence would have learned first (the language codes) is
+        // learned once here, so that the workers start from it.
+        m_protocol->prepare(TranslationProtocol::Clock::now() +
+                            std::chrono::seconds(m_options.timeoutSeconds));
+        m_ahead = std::make_unique<TranslationAhead>(*m_protocol, &exchange,
+                                                     m_options.timeoutSeconds, m_options.inFlight);
+    }
+    m_upcoming.clear();
+    int cursor = 0;
+    for (int count = 0; cursor < length && count <= m_options.inFlight; ++count) {
+        const int n = splitter.firstSentence(text + cursor, length - cursor);
+        if (n <= 0)
+            break;
+        int first = cursor, last = cursor + n;
+        while (first < last && isBlank(text[first]))
+            ++first;
+        while (last > first && isBlank(text[last - 1]))
+            --last;
+        cursor += n;
+        if (first == last)
+            continue;
+        std::string utf8 = Utf::toUtf8(text + first, last - first);
+        auto terms = m_glossary.termsIn(utf8);
+        std::string key = keyOf(utf8, terms);
+        if ((m_cache && m_cache->find(key)) || m_ahead->knows(key))
+            continue;
+        m_upcoming.push_back({std::move(key), std::move(utf8), std::move(terms)});
+    }
+    topUp();
+}
+
+void ServerTranslator::topUp()
+{
+    while (m_ahead && !m_upcoming.empty() && m_ahead->busy() < m_options.inFlight) {
+        Upcoming next = std::move(m_upcoming.front());
+        m_upcoming.pop_front();
+        m_ahead->request(next.key, next.text, std::move(next.terms));
+    }
+}
+
+void ServerTranslator::forgetAhead()
+{
+    m_upcoming.clear();
+    if (m_ahead)
+        m_ahead->clear();
 }
 
 bool ServerTranslator::translateText(const std::string& text, std::string& result)
@@ -92,24 +206,34 @@ bool ServerTranslator::translateText(const std::string& text, std::string& resul
         m_error = m_configError;
         return false;
     }
-    const auto terms = m_glossary.termsIn(text);
-    const auto deadline =
-        TranslationProtocol::Clock::now() + std::chrono::seconds(m_options.timeoutSeconds);
-    std::string answer;
-    if (!m_protocol->translate(text, terms, deadline, answer, m_error))
-        return false;
-    answer = tidied(answer);
-    if (answer.empty()) {
-        m_error.set(TranslationError::Kind::EmptyAnswer,
-                    "the server answered with an empty translation");
-        return false;
-    }
-    for (const Glossary::Term& term : terms) {
-        if (!Glossary::honoured(term, answer)) {
-            m_error.set(TranslationError::Kind::GlossaryMissed, term.source);
-            return false;
+    auto terms = m_glossary.termsIn(text);
+    const std::string key = keyOf(text, terms);
+    if (m_cache) {
+        if (const std::string* known = m_cache->find(key)) {
+            result = *known;
+            return true;
         }
     }
+    std::string answer;
+    bool ok = false;
+    TranslationAhead::Outcome outcome;
+    if (m_ahead) {
+        // Through the workers, first in line, so no more requests are under way than allowed.
+        m_ahead->request(key, text, terms, true);
+        topUp();
+    }
+    if (m_ahead && m_ahead->take(key, outcome)) {
+        ok = outcome.ok;
+        answer = std::move(outcome.result);
+        m_error = std::move(outcome.error);
+    } else {
+        ok = exchange(*m_protocol, text, terms, m_options.timeoutSeconds, answer, m_error);
+    }
+    topUp();
+    if (!ok)
+        return false;
+    if (m_cache)
+        m_cache->store(key, answer);
     result = std::move(answer);
     return true;
 }

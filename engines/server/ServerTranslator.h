@@ -1,6 +1,7 @@
 #pragma once
 // The server engine for one direction while it is loaded: its options, API
-// key, protocol and glossary, and the translation of one sentence.
+// key, protocol and glossary, the translation of one sentence, the
+// translations asked for ahead and the per-user cache of translations.
 
 #include "Glossary.h"
 #include "HttpClient.h"
@@ -8,9 +9,14 @@
 #include "TranslationError.h"
 #include "TranslationProtocol.h"
 
+#include <deque>
 #include <memory>
 #include <string>
+#include <vector>
 
+class SentenceSplitter;
+class TranslationAhead;
+class TranslationCache;
 struct LanguagePair;
 
 class ServerTranslator
@@ -24,7 +30,8 @@ public:
     // Reads this direction's group of engines.conf.
     void configureFromFile();
     // A configuration error (bad address, refused key file) fails every sentence.
-    void configure(const ServerOptions& options);
+    // cacheFolder empty: no cache.
+    void configure(const ServerOptions& options, const std::string& cacheFolder = {});
 
     Glossary& glossary() { return m_glossary; }
 
@@ -34,7 +41,15 @@ public:
     // The same for UTF-8 text, without the room check (for testing a connection).
     bool translateText(const std::string& text, std::string& result);
 
+    // The text the application looks for sentences in (the rest of a
+    // paragraph): the next sentences it will ask for go to the server ahead,
+    // up to the options' number of requests at once.
+    void lookAhead(const char16_t* text, int length, SentenceSplitter& splitter);
+    // Forgets what was asked ahead (the user words changed).
+    void forgetAhead();
+
     const TranslationError& lastError() const { return m_error; }
+    const ServerOptions& options() const { return m_options; }
 
 private:
     const LanguagePair* m_pair;
@@ -44,4 +59,16 @@ private:
     Glossary m_glossary;
     TranslationError m_configError;
     TranslationError m_error;
+    std::unique_ptr<TranslationCache> m_cache;
+    std::unique_ptr<TranslationAhead> m_ahead;
+    struct Upcoming
+    {
+        std::string key;
+        std::string text;
+        std::vector<Glossary::Term> terms;
+    };
+    std::deque<Upcoming> m_upcoming;
+
+    std::string keyOf(const std::string& text, const std::vector<Glossary::Term>& terms) const;
+    void topUp();
 };

@@ -5,8 +5,11 @@
 #include "TranslationError.h"
 
 #include <chrono>
+#include <memory>
 #include <string>
 #include <vector>
+
+class HttpClient;
 
 class TranslationProtocol
 {
@@ -20,6 +23,11 @@ public:
     virtual bool translate(const std::string& text, const std::vector<Glossary::Term>& terms,
                            Clock::time_point deadline, std::string& result,
                            TranslationError& error) = 0;
+
+    // The same protocol, with what it has learned, sending through http.
+    virtual std::unique_ptr<TranslationProtocol> cloneFor(HttpClient& http) const = 0;
+    // What has to be known before the first translation (asked once).
+    virtual void prepare(Clock::time_point deadline) {}
 
     // The failure of a request that did not succeed, with the server's own
     // message when its answer has one; secret is masked out of it.

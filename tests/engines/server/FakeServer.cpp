@@ -2,8 +2,10 @@
 
 #include <QHostAddress>
 #include <QMetaObject>
+#include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 namespace {
 
@@ -52,6 +54,12 @@ QByteArray statusText(int status)
 }
 
 } // namespace
+
+struct FakeServer::Waiting
+{
+    QPointer<QTcpSocket> socket;
+    Reply reply;
+};
 
 QByteArray FakeServer::Request::header(const QByteArray& name) const
 {
@@ -102,6 +110,47 @@ void FakeServer::clearRequests()
 {
     QMutexLocker lock(&m_mutex);
     m_requests.clear();
+    m_nMostOpen = 0;
+}
+
+void FakeServer::setConcurrency(int limit)
+{
+    QMutexLocker lock(&m_mutex);
+    m_nLimit = limit;
+}
+
+int FakeServer::mostOpen() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_nMostOpen;
+}
+
+// Runs in the server thread.
+void FakeServer::startWork(Waiting* job)
+{
+    ++m_nWorking;
+    QTimer::singleShot(job->reply.delayMs, m_context, [this, job] {
+        if (QTcpSocket* socket = job->socket) {
+            const Reply& reply = job->reply;
+            QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' +
+                              statusText(reply.status) + "\r\n";
+            head += "Content-Type: application/json\r\n";
+            head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+            head += reply.extraHeaders;
+            head += "Connection: close\r\n\r\n";
+            socket->write(head);
+            socket->write(reply.cutShort ? reply.body.left(reply.body.size() / 2) : reply.body);
+            socket->disconnectFromHost();
+        }
+        delete job;
+        --m_nWorking;
+        {
+            QMutexLocker lock(&m_mutex);
+            --m_nOpen;
+        }
+        if (!m_waiting.isEmpty())
+            startWork(m_waiting.takeFirst());
+    });
 }
 
 FakeServer::Reply FakeServer::answer(const Request& request)
@@ -136,15 +185,17 @@ void FakeServer::serve()
                 const Reply reply = answer(request);
                 if (reply.hang)
                     return;
-                QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' +
-                                  statusText(reply.status) + "\r\n";
-                head += "Content-Type: application/json\r\n";
-                head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
-                head += reply.extraHeaders;
-                head += "Connection: close\r\n\r\n";
-                socket->write(head);
-                socket->write(reply.cutShort ? reply.body.left(reply.body.size() / 2) : reply.body);
-                socket->disconnectFromHost();
+                int limit = 0;
+                {
+                    QMutexLocker lock(&m_mutex);
+                    m_nMostOpen = std::max(m_nMostOpen, ++m_nOpen);
+                    limit = m_nLimit;
+                }
+                auto* job = new Waiting{socket, reply};
+                if (limit > 0 && m_nWorking >= limit)
+                    m_waiting.append(job);
+                else
+                    startWork(job);
             });
         }
     });

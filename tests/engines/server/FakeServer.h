@@ -1,7 +1,9 @@
 #pragma once
 // A small HTTP peer on 127.0.0.1 for the server-engine tests. It runs in its
 // own thread (the engine blocks the test's thread while it waits), records
-// every request and answers through a handler the test sets.
+// every request and answers through a handler the test sets. An answer may
+// come after a delay; a limit on the requests worked on at once makes the
+// others wait their turn, as a real server's workers would.
 
 #include <QByteArray>
 #include <QList>
@@ -45,6 +47,7 @@ public:
         int status = 200;
         QByteArray body;
         QByteArray extraHeaders; // full lines with "\r\n"
+        int delayMs = 0;         // answered this long after its turn came
         bool hang = false;       // never answer; the client must give up
         bool cutShort = false;   // announce the full length, send half, close
     };
@@ -59,6 +62,10 @@ public:
     void setHandler(Handler handler);
     QList<Request> requests() const;
     void clearRequests();
+    // Requests worked on at once (0: no limit); set before requests arrive.
+    void setConcurrency(int limit);
+    // The most requests that were open at once (arrived, not yet answered).
+    int mostOpen() const;
 
 private:
     QThread m_thread;
@@ -68,7 +75,14 @@ private:
     mutable QMutex m_mutex;
     Handler m_handler;
     QList<Request> m_requests;
+    int m_nLimit = 0;
+    int m_nWorking = 0;
+    int m_nOpen = 0;
+    int m_nMostOpen = 0;
+    struct Waiting;
+    QList<Waiting*> m_waiting;
 
     void serve();
     Reply answer(const Request& request);
+    void startWork(Waiting* job);
 };

@@ -12,6 +12,11 @@ ServerProgramFolder::ServerProgramFolder()
     m_environment.set("XDG_DATA_HOME", QFile::encodeName(m_dir.path() + "/data"));
 }
 
+QString ServerProgramFolder::cacheFolder() const
+{
+    return m_dir.path() + "/data/Velmoran/ServerCache/";
+}
+
 QString ServerProgramFolder::userFolder(int direction) const
 {
     return m_dir.path() + "/data/Velmoran/Engines/" + EngineCatalog::engineFolder(direction) +

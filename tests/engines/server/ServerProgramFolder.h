@@ -1,8 +1,8 @@
 #pragma once
 // A temporary program folder with the server engine installed as the slot
 // library of chosen directions, a temporary XDG_CONFIG_HOME holding
-// engines.conf and a temporary XDG_DATA_HOME for the user words. The
-// environment variables are restored afterwards.
+// engines.conf and a temporary XDG_DATA_HOME for the user words and the
+// translation cache. The environment variables are restored afterwards.
 
 #include "ScopedEnvironment.h"
 
@@ -19,6 +19,7 @@ public:
     QString path() const { return m_dir.path() + '/'; }
     QString userFolder(int direction) const;
     QString confPath() const;
+    QString cacheFolder() const;
 
     bool install(int direction);
     bool writeConf(const QByteArray& text);

@@ -6,6 +6,7 @@
 #include "TestFiles.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -114,6 +115,10 @@ private Q_SLOTS:
             child<QLineEdit>(d, "baseUrlEdit")->setText("http://127.0.0.1:8080/v1");
             child<QLineEdit>(d, "modelEdit")->setText("local-model");
             child<QSpinBox>(d, "timeoutSpin")->setValue(7);
+            QCOMPARE(child<QSpinBox>(d, "inFlightSpin")->value(), 4);
+            QVERIFY(child<QCheckBox>(d, "cacheCheck")->isChecked());
+            child<QSpinBox>(d, "inFlightSpin")->setValue(8);
+            child<QCheckBox>(d, "cacheCheck")->setChecked(false);
             child<QLineEdit>(d, "keyEnvEdit")->setText("MY_SERVER_KEY");
             // Another direction's form must not take this one's values.
             child<QListWidget>(d, "directionList")->setCurrentRow(0);
@@ -134,6 +139,8 @@ private Q_SLOTS:
         QCOMPARE(conf.value("HansEn", "model"), std::string("local-model"));
         QCOMPARE(conf.value("HansEn", "timeout"), std::string("7"));
         QCOMPARE(conf.value("HansEn", "apiKeyEnv"), std::string("MY_SERVER_KEY"));
+        QCOMPARE(conf.value("HansEn", "inFlight"), std::string("8"));
+        QCOMPARE(conf.value("HansEn", "cache"), std::string("off"));
         QCOMPARE(conf.value("HantEn", "kind"), std::string("dictionary"));
 
         // Opened again, the dialog shows what was saved.

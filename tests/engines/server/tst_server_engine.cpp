@@ -94,6 +94,37 @@ int translate(CTransEngine& engine, const QString& sentence, QString* result = n
     return rc;
 }
 
+// The sentences of a paragraph as the application walks them: the engine
+// finds each in the rest of the paragraph, then translates it. A failed
+// sentence shows as "!".
+QStringList walk(CTransEngine& engine, const QString& paragraph)
+{
+    const std::u16string text(reinterpret_cast<const char16_t*>(paragraph.utf16()),
+                              std::size_t(paragraph.size()));
+    QStringList out;
+    int cursor = 0;
+    int state = 0;
+    for (;;) {
+        int n = int(text.size()) - cursor;
+        if (n <= 0 || engine.ExtractSentenceW(text.c_str() + cursor, &n, &state, 0) != 0 || n <= 0)
+            break;
+        QString result;
+        const QString sentence = QString::fromUtf16(text.c_str() + cursor, qsizetype(n));
+        out << (translate(engine, sentence, &result) == 0 ? result : QStringLiteral("!"));
+        cursor += n;
+    }
+    return out;
+}
+
+// "Sentence 0. Sentence 1. ..." and what the libre handler makes of it.
+QString numbered(int count)
+{
+    QStringList parts;
+    for (int i = 0; i < count; ++i)
+        parts << QStringLiteral("Sentence %1.").arg(i);
+    return parts.join(QLatin1Char(' '));
+}
+
 quint16 closedPort()
 {
     QTcpServer probe;
@@ -559,6 +590,114 @@ private Q_SLOTS:
         QCOMPARE(n, 16);
         n = 0;
         QVERIFY(engine.ExtractSentenceW(text.c_str(), &n, &state, 0) != 0);
+    }
+
+    void translatedAhead_data()
+    {
+        QTest::addColumn<int>("inFlight");
+        QTest::newRow("one at a time") << 1;
+        QTest::newRow("four at once") << 4;
+        QTest::newRow("sixteen at once") << 16;
+    }
+    // Sentences sent side by side come back in order, each asked for once,
+    // and a failed one fails where it stands, as one by one.
+    void translatedAhead()
+    {
+        QFETCH(int, inFlight);
+        // Earlier sentences answer later, so the answers arrive out of order.
+        m_server->setHandler([](const Request& r) {
+            if (r.path != "/translate")
+                return Reply{200, languageList({"en", "zh"})};
+            const QString q = bodyOf(r).value("q").toString();
+            if (q == "Sentence 3.")
+                return Reply{500, json(QJsonObject{{"error", "broken"}})};
+            Reply reply{200, json(QJsonObject{{"translatedText", "译:" + q}})};
+            reply.delayMs = 10 * (12 - q.mid(9, 2).toInt());
+            return reply;
+        });
+        CTransEngine engine;
+        QVERIFY(prepare(engine, 0,
+                        confGroup(0, "libretranslate", m_server->baseUrl(),
+                                  "cache=off\ninFlight=" + QByteArray::number(inFlight) + "\n")));
+        QStringList expected;
+        for (int i = 0; i < 10; ++i)
+            expected << (i == 3 ? QStringLiteral("!") : QStringLiteral("译:Sentence %1.").arg(i));
+        QCOMPARE(walk(engine, numbered(10) + "\r\n"), expected);
+
+        QStringList asked;
+        for (const Request& r : requestsTo("/translate"))
+            asked << bodyOf(r).value("q").toString();
+        asked.sort();
+        QStringList each;
+        for (int i = 0; i < 10; ++i)
+            each << QStringLiteral("Sentence %1.").arg(i);
+        each.sort();
+        QCOMPARE(asked, each);
+        QVERIFY(m_server->mostOpen() <= inFlight);
+        if (inFlight > 1)
+            QVERIFY(m_server->mostOpen() > 1);
+    }
+
+    void cacheAnswersAgain_data()
+    {
+        QTest::addColumn<QByteArray>("second");
+        QTest::addColumn<int>("asked");
+        QTest::newRow("the same options: only the failed one") << QByteArray() << 1;
+        QTest::newRow("cache switched off") << QByteArray("cache=off\n") << 3;
+        QTest::newRow("another model is another cache")
+            << QByteArray("protocol=openai\nmodel=m\n") << 3;
+    }
+    // A second load answers from the cache what the first translated; a
+    // failed sentence is not kept.
+    void cacheAnswersAgain()
+    {
+        QFETCH(QByteArray, second);
+        QFETCH(int, asked);
+        bool failing = true;
+        m_server->setHandler([&failing](const Request& r) {
+            if (r.path == "/v1/chat/completions")
+                return Reply(200, chatAnswer("译:" + QJsonDocument::fromJson(r.body)
+                                                         .object()
+                                                         .value("messages")
+                                                         .toArray()
+                                                         .last()
+                                                         .toObject()
+                                                         .value("content")
+                                                         .toString()));
+            if (r.path != "/translate")
+                return Reply{404, "{}"};
+            const QString q = bodyOf(r).value("q").toString();
+            if (q == "Sentence 1." && failing)
+                return Reply{500, "{}"};
+            return Reply{200, json(QJsonObject{{"translatedText", "译:" + q}})};
+        });
+        const QStringList expected{"译:Sentence 0.", "译:Sentence 1.", "译:Sentence 2."};
+        {
+            CTransEngine engine;
+            QVERIFY(prepare(engine, 0, confGroup(0, "libretranslate", m_server->baseUrl())));
+            QCOMPARE(walk(engine, numbered(3)),
+                     (QStringList{"译:Sentence 0.", "!", "译:Sentence 2."}));
+        }
+        const QFileInfoList files = QDir(m_folder->cacheFolder()).entryInfoList(QDir::Files);
+        QCOMPARE(files.size(), 1);
+        // It holds the user's text: for the user alone.
+        QCOMPARE(files[0].permissions(),
+                 QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+
+        failing = false;
+        m_server->clearRequests();
+        CTransEngine engine;
+        QVERIFY(m_folder->writeConf(confGroup(0, "libretranslate", m_server->baseUrl(), second)));
+        QVERIFY(engine.Load(0) == 1);
+        const QStringList again = walk(engine, numbered(3));
+        if (second.contains("openai"))
+            QCOMPARE(again.size(), 3);
+        else
+            QCOMPARE(again, expected);
+        int posts = 0;
+        for (const Request& r : m_server->requests())
+            posts += r.method == "POST" ? 1 : 0;
+        QCOMPARE(posts, asked);
     }
 
     void professionalDictionariesAreAccepted()

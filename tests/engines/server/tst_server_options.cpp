@@ -1,9 +1,11 @@
-// The options file, its server options and the UTF-8 boundary of the server engine.
+// The options file, its server options, the translation cache and the UTF-8
+// boundary of the server engine.
 
 #include "EnginesConfFile.h"
 #include "HangGuard.h"
 #include "ServerOptions.h"
 #include "ServerSwitch.h"
+#include "TranslationCache.h"
 #include "Utf.h"
 
 #include <QDir>
@@ -17,6 +19,54 @@ class TestServerOptions : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // Over its cap the file keeps the newest translations, and reads back the same.
+    void cacheKeepsTheNewestWithinItsCap()
+    {
+        QTemporaryDir dir;
+        const std::string folder = QFile::encodeName(dir.filePath("cache")).toStdString();
+        const std::string padding(200, 'x');
+        {
+            TranslationCache cache(folder, "libretranslate\nhttp://a\n\nEnHans", 8 * 1024);
+            cache.load();
+            for (int i = 0; i < 100; ++i)
+                cache.store("key\t" + std::to_string(i), "line\n" + std::to_string(i) + padding);
+            QVERIFY(cache.find("key\t99"));
+            QVERIFY(!cache.find("key\t0"));
+            QVERIFY(QFile(QString::fromStdString(cache.path())).size() <= 8 * 1024);
+        }
+        TranslationCache again(folder, "libretranslate\nhttp://a\n\nEnHans", 8 * 1024);
+        again.load();
+        QVERIFY(!again.find("key\t0"));
+        const std::string* newest = again.find("key\t99");
+        QVERIFY(newest);
+        QCOMPARE(*newest, "line\n99" + padding);
+
+        // A line cut short by a crash is left out; the rest stays.
+        QFile file(QString::fromStdString(again.path()));
+        QVERIFY(file.open(QIODevice::Append));
+        file.write("cut\tshort");
+        file.close();
+        TranslationCache cut(folder, "libretranslate\nhttp://a\n\nEnHans", 8 * 1024);
+        cut.load();
+        QVERIFY(cut.find("key\t99"));
+        QVERIFY(!cut.find("cut"));
+    }
+
+    void cacheBelongsToItsConfiguration()
+    {
+        QTemporaryDir dir;
+        const std::string folder = QFile::encodeName(dir.path()).toStdString();
+        TranslationCache first(folder, "one");
+        first.store("Hello.", "你好。");
+        TranslationCache second(folder, "two");
+        second.load();
+        QVERIFY(!second.find("Hello."));
+        TranslationCache none(std::string(), "one");
+        none.load();
+        none.store("Hello.", "你好。"); // nowhere to keep it: nothing happens
+        QVERIFY(none.path().empty());
+    }
+
     void setValueKeepsTheRestOfTheFile_data()
     {
         QTest::addColumn<QByteArray>("before");
@@ -164,6 +214,34 @@ private Q_SLOTS:
         QCOMPARE(back.protocol, o.protocol);
         QCOMPARE(back.baseUrl, o.baseUrl);
         QCOMPARE(back.timeoutSeconds, o.timeoutSeconds);
+    }
+
+    void inFlightAndCache_data()
+    {
+        QTest::addColumn<QByteArray>("group");
+        QTest::addColumn<int>("inFlight");
+        QTest::addColumn<bool>("cache");
+        QTest::newRow("defaults") << QByteArray() << 4 << true;
+        QTest::newRow("one at a time") << QByteArray("inFlight=1\n") << 1 << true;
+        QTest::newRow("below range") << QByteArray("inFlight=0\n") << 1 << true;
+        QTest::newRow("above range") << QByteArray("inFlight=99\n") << 16 << true;
+        QTest::newRow("cache off, any case") << QByteArray("cache=OFF\n") << 4 << false;
+    }
+    void inFlightAndCache()
+    {
+        QFETCH(QByteArray, group);
+        QFETCH(int, inFlight);
+        QFETCH(bool, cache);
+        EnginesConfFile conf;
+        conf.parse("[EnHans]\n" + group.toStdString());
+        const ServerOptions o = ServerOptions::read(conf, "EnHans");
+        QCOMPARE(o.inFlight, inFlight);
+        QCOMPARE(o.cache, cache);
+        EnginesConfFile again;
+        o.write(again, "EnHans");
+        const ServerOptions back = ServerOptions::read(again, "EnHans");
+        QCOMPARE(back.inFlight, inFlight);
+        QCOMPARE(back.cache, cache);
     }
 
     void malformedUtf8IsRefused_data()
