@@ -3,11 +3,10 @@
 #include "AtomicFile.h"
 #include "RegularFile.h"
 #include "TsvField.h"
+#include "UserDataPaths.h"
 
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,31 +26,12 @@ std::uint64_t fnv1a(const std::string& text)
     return hash;
 }
 
-// Creates each missing folder of path, for the user alone.
-bool makeFolders(const std::string& path)
-{
-    for (std::size_t at = 1; at <= path.size(); ++at) {
-        if (at < path.size() && path[at] != '/')
-            continue;
-        const std::string part = path.substr(0, at);
-        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 std::string TranslationCache::defaultFolder()
 {
-    std::string base;
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
-        base = xdg;
-    else if (const char* home = std::getenv("HOME"); home && *home)
-        base = std::string(home) + "/.local/share";
-    else
-        return {};
-    return base + "/Velmoran/ServerCache";
+    const std::string caches = UserData::cacheFolder();
+    return caches.empty() ? std::string() : caches + "ServerCache";
 }
 
 TranslationCache::TranslationCache(std::string folder, std::string configuration,
@@ -118,7 +98,7 @@ void TranslationCache::store(const std::string& key, const std::string& translat
         return;
     m_entries[key] = translation;
     m_order.push_back(key);
-    if (!makeFolders(m_folder))
+    if (!UserData::makeFolders(m_folder))
         return;
     const int fd = ::open(m_path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0)

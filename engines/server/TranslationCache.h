@@ -1,6 +1,6 @@
 #pragma once
 // Translations kept across loads for one engine configuration (protocol,
-// server, model, direction): a text file in the per-user data folder, read
+// server, model, direction): a text file in the per-user cache folder, read
 // when the engine is loaded and appended to after every new translation.
 // When it grows past its cap it is rewritten with the newest half. Losing it
 // loses nothing but time; a damaged line is skipped.
@@ -15,8 +15,8 @@ class TranslationCache
 public:
     static constexpr std::size_t kDefaultCapBytes = std::size_t(32) << 20;
 
-    // The folder the caches live in ($XDG_DATA_HOME/Velmoran/ServerCache, or
-    // under ~/.local/share); empty when neither is known.
+    // The folder the caches live in: "ServerCache" in the per-user cache
+    // folder; empty when that is not known.
     static std::string defaultFolder();
 
     // configuration names what the translations depend on besides the text.

@@ -10,11 +10,12 @@ ServerProgramFolder::ServerProgramFolder()
     m_environment.set("PARLEX_PROGRAM_DIR", QFile::encodeName(path()));
     m_environment.set("XDG_CONFIG_HOME", QFile::encodeName(m_dir.path() + "/config"));
     m_environment.set("XDG_DATA_HOME", QFile::encodeName(m_dir.path() + "/data"));
+    m_environment.set("XDG_CACHE_HOME", QFile::encodeName(m_dir.path() + "/cache"));
 }
 
 QString ServerProgramFolder::cacheFolder() const
 {
-    return m_dir.path() + "/data/Velmoran/ServerCache/";
+    return m_dir.path() + "/cache/Velmoran/ServerCache/";
 }
 
 QString ServerProgramFolder::userFolder(int direction) const

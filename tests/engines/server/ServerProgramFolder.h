@@ -1,8 +1,9 @@
 #pragma once
 // A temporary program folder with the server engine installed as the slot
 // library of chosen directions, a temporary XDG_CONFIG_HOME holding
-// engines.conf and a temporary XDG_DATA_HOME for the user words and the
-// translation cache. The environment variables are restored afterwards.
+// engines.conf, a temporary XDG_DATA_HOME for the user words and a temporary
+// XDG_CACHE_HOME for the translation cache. The environment variables are
+// restored afterwards.
 
 #include "ScopedEnvironment.h"
 
