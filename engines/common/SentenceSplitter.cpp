@@ -16,6 +16,29 @@ const char* const kAbbreviations[] = {
     "Dec.", "approx.", "Dept.", "Univ.", "Ave.",  "cf.",
 };
 
+// Only digits or single capitals, each followed by a point, and blanks.
+bool isSectionNumber(const char16_t* text, int length)
+{
+    int parts = 0;
+    int i = 0;
+    while (i < length && (text[i] == u' ' || text[i] == u'\t'))
+        ++i;
+    while (i < length) {
+        const int start = i;
+        while (i < length && text[i] >= u'0' && text[i] <= u'9')
+            ++i;
+        if (i == start && i < length && text[i] >= u'A' && text[i] <= u'Z')
+            ++i;
+        if (i == start || i >= length || text[i] != u'.')
+            break;
+        ++i;
+        ++parts;
+        while (i < length && (text[i] == u' ' || text[i] == u'\t'))
+            ++i;
+    }
+    return parts > 0 && i == length;
+}
+
 } // namespace
 
 SentenceSplitter::SentenceSplitter(const char* icuLocale)
@@ -71,6 +94,9 @@ int SentenceSplitter::firstSentence(const char16_t* text, int left)
         return left;
     m_iterator->setText(&ut, status);
     int end = U_SUCCESS(status) ? m_iterator->following(0) : left;
+    // A section number ("1.2.7. Links", "A.4. 文档格式") belongs to its heading.
+    while (end > 0 && end < left && isSectionNumber(text, end))
+        end = m_iterator->following(end);
     utext_close(&ut);
 
     if (end == icu::BreakIterator::DONE || end <= 0 || end > left)

@@ -4,6 +4,7 @@
 #include "EnglishChinese.h"
 #include "JapaneseChinese.h"
 #include "OutputFit.h"
+#include "TechnicalSpans.h"
 #include "TextUnits.h"
 
 #include <cstring>
@@ -159,7 +160,10 @@ int DictionaryEngine::translate(const char16_t* sentence, char16_t* out, int cap
     // A sentence without its end in reach is refused, never translated cut.
     if (source.size() == kLongestText)
         return 1;
-    std::u16string result = TextUnits::wellFormed(m_translator->translate(source));
+    // A heading's number stays as it is written: "1.2.7. Links".
+    const size_t number = TechnicalSpans::sectionNumber(source);
+    std::u16string result = TextUnits::wellFormed(std::u16string(source.substr(0, number)) +
+                                                  m_translator->translate(source.substr(number)));
     if (traditionalTarget())
         result = m_toTraditional.convert(result);
     // A sentence that more of its paragraph follows keeps the space that parts it from the

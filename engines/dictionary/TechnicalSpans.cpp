@@ -37,6 +37,11 @@ bool isTechnical(std::u16string_view t)
         if ((t[i] == u'.' || t[i] == u':' || t[i] == u'+') && isAsciiAlnum(t[i - 1]) &&
             isAsciiAlnum(t[i + 1]))
             return true;
+    // Names written in mixed case ("NotAutomatic", "FreeDOS", "Pin-Priority").
+    for (size_t i = 1; i < t.size(); ++i)
+        if (t[i] >= u'A' && t[i] <= u'Z' &&
+            ((t[i - 1] >= u'a' && t[i - 1] <= u'z') || (t[i - 1] == u'-' && i >= 2)))
+            return true;
     const bool digits = std::any_of(t.begin(), t.end(), isAsciiDigit);
     const bool letters = std::any_of(t.begin(), t.end(), isAsciiLetter);
     if (digits && letters)
@@ -104,6 +109,30 @@ std::vector<Span> asciiRuns(std::u16string_view text)
             spans.push_back({a, b});
     });
     return spans;
+}
+
+size_t sectionNumber(std::u16string_view t)
+{
+    size_t i = 0;
+    size_t end = 0; // after the last point taken
+    while (i < t.size()) {
+        const size_t start = i;
+        while (i < t.size() && isAsciiDigit(t[i]))
+            ++i;
+        if (i == start && i < t.size() && t[i] >= u'A' && t[i] <= u'Z')
+            ++i;
+        if (i == start || i >= t.size() || t[i] != u'.')
+            break;
+        end = ++i;
+        if (i < t.size() && isSpace(t[i]))
+            break;
+    }
+    i = end;
+    if (end == 0 || i >= t.size() || !isSpace(t[i]))
+        return 0;
+    while (i < t.size() && isSpace(t[i]))
+        ++i;
+    return i;
 }
 
 bool looksLikeCode(std::u16string_view text)

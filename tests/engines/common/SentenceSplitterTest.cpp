@@ -33,6 +33,9 @@ void SentenceSplitterTest::splits_data()
                               << "First line\r\n|Second line";
     QTest::newRow("no end mark") << "en"
                                  << "no end mark at all";
+    QTest::newRow("section number") << "en"
+                                    << "1.2.7. Links and pipes. |They differ.";
+    QTest::newRow("appendix number") << "zh" << QString::fromUtf8("A.4. 文档格式");
     QTest::newRow("zh marks") << "zh" << QString::fromUtf8("我是学生。|你呢？|好！");
     QTest::newRow("zh quote") << "zh" << QString::fromUtf8("他说：“走吧。”|我们走了。");
     QTest::newRow("ja corner") << "ja" << QString::fromUtf8("「行こう。」|彼は言った。");

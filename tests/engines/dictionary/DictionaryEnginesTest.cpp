@@ -340,6 +340,8 @@ void DictionaryEnginesTest::grammar_data()
         << 0 << "Save the file before the reboot." << u("保存文件在重新启动之前。");
     QTest::newRow("en quantity of") << 0 << "Each of the files." << u("各文件。");
     QTest::newRow("en-hant of") << 1 << "The name of the package." << u("軟體包的名稱。");
+    QTest::newRow("en section number") << 0 << "1.2.7. Links" << u("1.2.7. 链接");
+    QTest::newRow("zh section number") << 4 << u("A.4. 文档格式") << "A.4. File format";
     // Japanese
     QTest::newRow("ja arimasen") << 2 << u("ファイルがありません。") << u("文件没有。");
     QTest::newRow("ja kadouka") << 2
@@ -420,6 +422,9 @@ void DictionaryEnginesTest::technicalTokensIntact_data()
                                 QStringLiteral("https://www.debian.org/doc/")};
     QTest::newRow("en-hans") << 0 << en << enKept;
     QTest::newRow("en-hant") << 1 << en << enKept;
+    QTest::newRow("en-hans names in mixed case")
+        << 0 << "The default Pin-Priority of NotAutomatic archives."
+        << QStringList{QStringLiteral("Pin-Priority"), QStringLiteral("NotAutomatic")};
     QTest::newRow("en-hans acronyms") << 0 << "The USB and PCI buses use DMA." << QStringList();
     QTest::newRow("en-hans shell prompt")
         << 0 << "$ sudo apt-get install foo"
