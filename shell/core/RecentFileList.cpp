@@ -63,3 +63,28 @@ QString RecentFileList::menuText(int index, const QString& displayName)
     shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
     return QStringLiteral("&%1 ").arg((index + 1) % 10) + shown;
 }
+
+QStringList RecentFileList::merged(const QStringList& ours, const QStringList& baseline,
+                                   const QStringList& stored, int count)
+{
+    QStringList result;
+    for (qsizetype i = 0; i < ours.size(); ++i) {
+        const qsizetype was = baseline.indexOf(ours[i]);
+        if (was < 0 || i < was)
+            result.append(ours[i]);
+    }
+    // A file that left a full list was pushed out, not removed.
+    const bool full = ours.size() >= count;
+    for (const QString& path : stored) {
+        const bool removedHere = !full && baseline.contains(path) && !ours.contains(path);
+        if (!removedHere && !result.contains(path))
+            result.append(path);
+    }
+    for (const QString& path : ours) {
+        if (!result.contains(path))
+            result.append(path);
+    }
+    while (result.size() > count)
+        result.removeLast();
+    return result;
+}

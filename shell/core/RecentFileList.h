@@ -32,6 +32,14 @@ public:
     // shown literally.
     static QString menuText(int index, const QString& displayName);
 
+    // Another instance's list joined with this one's: ours are the paths this
+    // instance holds now, baseline what it started from, stored what is in the
+    // store now. The files this instance opened (new or moved up since the
+    // start) come first, then the stored ones (less those this instance
+    // removed), then the rest of ours; at most count.
+    static QStringList merged(const QStringList& ours, const QStringList& baseline,
+                              const QStringList& stored, int count);
+
 private:
     static QString normalised(const QString& path);
 

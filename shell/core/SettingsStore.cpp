@@ -1,5 +1,7 @@
 #include "SettingsStore.h"
 
+#include "RecentFileList.h"
+
 #include <limits>
 
 namespace {
@@ -101,19 +103,27 @@ AppSettings SettingsStore::read(const QRect& currentNormalRect) const
     s.refOrg = readColour(QStringLiteral("RefOrg"), defaults.refOrg);
     s.refTrans = readColour(QStringLiteral("RefTrans"), defaults.refTrans);
     m_settings->endGroup();
+    m_read = s;
     return s;
 }
 
 bool SettingsStore::write(const AppSettings& s)
 {
+    const AppSettings* was = m_read ? &*m_read : nullptr;
     const auto flag = [](bool value) { return value ? 1 : 0; };
+    // Whether a setting changed since read(); every one counts without a read().
+    const auto changed = [was, &s](auto member) { return !was || !(was->*member == s.*member); };
 
     m_settings->beginGroup(kSettings);
-    m_settings->setValue(QStringLiteral("ShowToolBar"), flag(s.showToolBar));
-    m_settings->setValue(QStringLiteral("ShowStatusBar"), flag(s.showStatusBar));
-    m_settings->setValue(QStringLiteral("ToolBarText"), flag(s.toolBarText));
-    m_settings->setValue(QStringLiteral("IsNormal"), flag(s.isNormal));
-    if (s.normalRect.isValid()) {
+    if (changed(&AppSettings::showToolBar))
+        m_settings->setValue(QStringLiteral("ShowToolBar"), flag(s.showToolBar));
+    if (changed(&AppSettings::showStatusBar))
+        m_settings->setValue(QStringLiteral("ShowStatusBar"), flag(s.showStatusBar));
+    if (changed(&AppSettings::toolBarText))
+        m_settings->setValue(QStringLiteral("ToolBarText"), flag(s.toolBarText));
+    if (changed(&AppSettings::isNormal))
+        m_settings->setValue(QStringLiteral("IsNormal"), flag(s.isNormal));
+    if (s.normalRect.isValid() && changed(&AppSettings::normalRect)) {
         m_settings->setValue(QStringLiteral("rcNormalPositionLeft"), s.normalRect.left());
         m_settings->setValue(QStringLiteral("rcNormalPositionTop"), s.normalRect.top());
         m_settings->setValue(QStringLiteral("rcNormalPositionRight"),
@@ -124,20 +134,26 @@ bool SettingsStore::write(const AppSettings& s)
     m_settings->endGroup();
 
     m_settings->beginGroup(kColor);
-    m_settings->setValue(QStringLiteral("OrgBk"), toColorRef(s.orgBk));
-    m_settings->setValue(QStringLiteral("OrgText"), toColorRef(s.orgText));
-    m_settings->setValue(QStringLiteral("TransBk"), toColorRef(s.transBk));
-    m_settings->setValue(QStringLiteral("TransText"), toColorRef(s.transText));
-    m_settings->setValue(QStringLiteral("RefBk"), toColorRef(s.refBk));
-    m_settings->setValue(QStringLiteral("RefOrg"), toColorRef(s.refOrg));
-    m_settings->setValue(QStringLiteral("RefTrans"), toColorRef(s.refTrans));
+    const std::pair<const char*, QColor DisplaySettings::*> colours[] = {
+        {"OrgBk", &DisplaySettings::orgBk},      {"OrgText", &DisplaySettings::orgText},
+        {"TransBk", &DisplaySettings::transBk},  {"TransText", &DisplaySettings::transText},
+        {"RefBk", &DisplaySettings::refBk},      {"RefOrg", &DisplaySettings::refOrg},
+        {"RefTrans", &DisplaySettings::refTrans}};
+    for (const auto& [key, member] : colours) {
+        if (changed(member))
+            m_settings->setValue(QLatin1String(key), toColorRef(s.*member));
+    }
     m_settings->endGroup();
 
     m_settings->beginGroup(kOption);
-    m_settings->setValue(QStringLiteral("PromptSelCode"), flag(s.promptSelCode));
-    m_settings->setValue(QStringLiteral("DefCode"), s.defCode);
-    m_settings->setValue(QStringLiteral("FontSize"), s.fontSize);
+    if (changed(&AppSettings::promptSelCode))
+        m_settings->setValue(QStringLiteral("PromptSelCode"), flag(s.promptSelCode));
+    if (changed(&AppSettings::defCode))
+        m_settings->setValue(QStringLiteral("DefCode"), s.defCode);
+    if (changed(&AppSettings::fontSize))
+        m_settings->setValue(QStringLiteral("FontSize"), s.fontSize);
     m_settings->endGroup();
+    m_read = s;
     return sync();
 }
 
@@ -152,6 +168,8 @@ QStringList SettingsStore::readRecentFiles() const
         paths.append(path);
     }
     m_settings->endGroup();
+    if (!m_readRecent)
+        m_readRecent = paths;
     return paths;
 }
 
@@ -159,6 +177,14 @@ bool SettingsStore::writeRecentFiles(const QStringList& list)
 {
     QStringList paths = list;
     paths.removeAll(QString());
+    if (m_readRecent) {
+        const QStringList baseline = *m_readRecent;
+        // What other instances wrote since this one started.
+        m_settings->sync();
+        m_readRecent.reset();
+        paths = RecentFileList::merged(paths, baseline, readRecentFiles(), kRecentFileCount);
+    }
+    m_readRecent = paths;
     m_settings->beginGroup(kRecent);
     for (int i = 1; i <= kRecentFileCount; ++i) {
         const QString key = QStringLiteral("File%1").arg(i);

@@ -8,6 +8,7 @@
 #include <QSettings>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 class SettingsStore
 {
@@ -21,12 +22,18 @@ public:
     ~SettingsStore();
 
     // currentNormalRect: the frame's own rectangle, the default of the four edges.
+    // What it returns is remembered as what this instance started from.
     AppSettings read(const QRect& currentNormalRect = QRect()) const;
     // Writes every setting in one pass; false when the store could not be written.
+    // Another instance may have written the store since read(): only the
+    // values that differ from what read() gave are written, so its changes
+    // stay unless this one changed the same setting. Without a read(), all.
     bool write(const AppSettings& settings);
 
     // Most recent first, at most eight, without empty entries.
     QStringList readRecentFiles() const;
+    // Merged with what is stored now: the files this instance opened since
+    // readRecentFiles() first, then the stored list, then the rest of paths.
     bool writeRecentFiles(const QStringList& paths);
 
     // Pages side by side in print preview; 0 is not written.
@@ -43,4 +50,6 @@ private:
     bool sync();
 
     std::unique_ptr<QSettings> m_settings;
+    mutable std::optional<AppSettings> m_read;
+    mutable std::optional<QStringList> m_readRecent;
 };

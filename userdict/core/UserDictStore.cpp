@@ -2,17 +2,64 @@
 
 #include "EngineCatalog.h"
 #include "IniProfile.h"
+#include "LogCategories.h"
 #include "TransEngine.h"
 #include "UserDictPaths.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <string>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
 constexpr char kDelete = 0x7F;
+
+// Every change of the listing is made by one instance at a time: an exclusive
+// lock on a file beside it, held while the section is re-read, changed and
+// written. (The listing itself is replaced on every save, so it cannot carry
+// the lock.)
+class ListingLock
+{
+public:
+    ListingLock()
+    {
+        const QString listing = UserDictPaths::listingFile();
+        if (listing.isEmpty() || !UserDictPaths::makeListingFolder())
+            return;
+        const QByteArray path = QFile::encodeName(listing + QStringLiteral(".lock"));
+        m_fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+        if (m_fd < 0) {
+            qCWarning(lcUserDict) << "cannot open the listing's lock" << path << strerror(errno);
+            return;
+        }
+        int result;
+        do {
+            result = ::flock(m_fd, LOCK_EX);
+        } while (result != 0 && errno == EINTR);
+        if (result != 0) {
+            qCWarning(lcUserDict) << "cannot lock the listing" << strerror(errno);
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+    ~ListingLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd); // releases the lock
+    }
+    ListingLock(const ListingLock&) = delete;
+    ListingLock& operator=(const ListingLock&) = delete;
+    bool held() const { return m_fd >= 0; }
+
+private:
+    int m_fd = -1;
+};
 
 // The engine's text for an optional field.
 const char* textOrNull(const QByteArray& text)
@@ -89,15 +136,43 @@ int CUserDictStore::FindUserWord(int direction, const QByteArray& word) const
     return -1;
 }
 
+bool CUserDictStore::reloadSection(int direction)
+{
+    QList<UserWord>& list = m_words[std::size_t(direction)];
+    const QString path = UserDictPaths::listingFile();
+    const auto lines = IniProfile::readSection(path, EngineCatalog::engineCode(direction));
+    if (!lines) {
+        // No listing yet is an empty one; an unreadable one is not.
+        if (QFileInfo::exists(path))
+            return false;
+        list.clear();
+        return true;
+    }
+    list.clear();
+    for (const QByteArray& line : *lines) {
+        UserWord entry = parseLine(line);
+        if (!entry.word.isEmpty())
+            list.append(std::move(entry));
+    }
+    return true;
+}
+
 int CUserDictStore::AddUserWord(int direction, const QByteArray& word, const QByteArray& second,
                                 const QList<int>& posCodes, const QByteArray& meanings,
                                 bool inflected, const std::function<bool()>& confirmUpdate)
 {
     if (!EngineCatalog::isValid(direction))
         return kFailed;
-    const int found = FindUserWord(direction, word);
-    if (found >= 0 && !(confirmUpdate && confirmUpdate()))
+    // Asked before the lock is taken, so another instance never waits for the user.
+    if (FindUserWord(direction, word) >= 0 && !(confirmUpdate && confirmUpdate()))
         return kDeclined;
+
+    // Another instance may have changed the section since it was loaded: the
+    // one change is made to what is on disk now, under the lock.
+    const ListingLock lock;
+    if (!lock.held() || !reloadSection(direction))
+        return kFailed;
+    const int found = FindUserWord(direction, word);
 
     CTransEngine engine;
     if (!engine.Load(direction) || engine.LoadUserDictionary(1) == -1)
@@ -109,38 +184,43 @@ int CUserDictStore::AddUserWord(int direction, const QByteArray& word, const QBy
         secondText = second.constData();
     else if (EngineCatalog::isJapanese(direction))
         secondText = textOrNull(second);
+
+    // The listing first: a word the engine holds but the listing does not could
+    // be neither seen nor deleted, while the opposite is mended by a delete.
+    QList<UserWord>& list = m_words[std::size_t(direction)];
+    const QList<UserWord> before = list;
+    const UserWord entry{word, secondText ? QByteArray(secondText) : QByteArray(), meanings};
+    if (found < 0)
+        list.append(entry);
+    else
+        list[found] = entry;
+    if (!SaveUserWords(direction)) {
+        qCWarning(lcUserDict) << "the listing could not be written; the word is not added";
+        list = before;
+        return kFailed;
+    }
+
     QList<int> codes = posCodes;
     if (codes.isEmpty() || codes.last() != 0)
         codes.append(0);
     if (engine.AddWord(word.constData(), secondText, 3, 0, codes.constData(), meanings.constData(),
-                       inflected ? 1 : 0, 1) != 0)
+                       inflected ? 1 : 0, 1) != 0) {
+        list = before;
+        if (!SaveUserWords(direction))
+            qCWarning(lcUserDict)
+                << "the engine refused a word and the listing could not be put back";
         return kFailed;
+    }
     engine.Unload();
-
-    QList<UserWord>& list = m_words[std::size_t(direction)];
-    const UserWord entry{word, secondText ? QByteArray(secondText) : QByteArray(), meanings};
-    UserWord previous;
-    if (found < 0) {
-        list.append(entry);
-    } else {
-        previous = list[found];
-        list[found] = entry;
-    }
-    // A listing that cannot be written would no longer show what the
-    // dictionary holds; report the word as not added so the user can retry.
-    if (!SaveUserWords(direction)) {
-        if (found < 0)
-            list.removeLast();
-        else
-            list[found] = previous;
-        return kFailed;
-    }
     return found;
 }
 
 int CUserDictStore::DeleteUserWord(int direction, const QByteArray& word)
 {
     if (!EngineCatalog::isValid(direction))
+        return 0;
+    const ListingLock lock;
+    if (!lock.held() || !reloadSection(direction))
         return 0;
     CTransEngine engine;
     if (!engine.Load(direction))
@@ -152,20 +232,28 @@ int CUserDictStore::DeleteUserWord(int direction, const QByteArray& word)
     const int found = FindUserWord(direction, word);
     QList<UserWord>& list = m_words[std::size_t(direction)];
     const char* secondText = nullptr;
-    if (EngineCatalog::isJapanese(direction) && found >= 0)
-        secondText = textOrNull(list[found].second);
+    UserWord removed;
+    if (found >= 0) {
+        removed = list.takeAt(found);
+        if (EngineCatalog::isJapanese(direction))
+            secondText = textOrNull(removed.second);
+        if (!SaveUserWords(direction)) {
+            qCWarning(lcUserDict) << "the listing could not be written; the word is not deleted";
+            list.insert(found, removed);
+            return 0;
+        }
+    }
     const int result = engine.DeleteWord(textOrNull(word), secondText, 3, 0);
-    if (result != 0 && result != 3)
-        return 0;
-    engine.Unload();
-
-    if (found < 0)
-        return 1;
-    const UserWord removed = list.takeAt(found);
-    if (!SaveUserWords(direction)) {
-        list.insert(found, removed);
+    if (result != 0 && result != 3) {
+        if (found >= 0) {
+            list.insert(found, removed);
+            if (!SaveUserWords(direction))
+                qCWarning(lcUserDict)
+                    << "the engine refused a deletion and the listing could not be put back";
+        }
         return 0;
     }
+    engine.Unload();
     return 1;
 }
 

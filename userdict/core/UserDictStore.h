@@ -1,8 +1,10 @@
 #pragma once
 // The user words of the six directions, as listed in "UserDict.INI", kept in
-// step with the engines' own user dictionaries: every add and delete goes
-// through a freshly loaded engine of its direction first and rewrites the
-// direction's section of the listing after. Texts are GBK bytes.
+// step with the engines' own user dictionaries. Every add and delete takes a
+// lock beside the listing, re-reads the direction's section (another instance
+// may have changed it), applies the one change, writes the section, then
+// changes the engine through a freshly loaded engine of its direction; when
+// the engine refuses, the section is written back as it was. Texts are GBK.
 
 #include <QByteArray>
 #include <QList>
@@ -53,4 +55,8 @@ public:
 
 private:
     std::array<QList<UserWord>, 6> m_words;
+
+    // The direction's words as the listing holds them now; false when it exists
+    // but cannot be read.
+    bool reloadSection(int direction);
 };

@@ -288,6 +288,16 @@ void CUserDictDlg::onAdd()
     const QByteArray word = toGbk(added.word);
 
     const QList<UserWord>& words = m_store.words(direction);
+    // Words another instance added or deleted meanwhile came in with this change.
+    const int shown = m_pList->topLevelItemCount();
+    if (words.size() != shown + (result == CUserDictStore::kAdded ? 1 : 0)) {
+        RefreshWordList();
+        for (int i = 0; i < m_pList->topLevelItemCount(); ++i) {
+            if (m_pList->topLevelItem(i)->data(0, kWordBytesRole).toByteArray() == word)
+                selectOnly(m_pList->topLevelItem(i));
+        }
+        return;
+    }
     if (result == CUserDictStore::kAdded) {
         QTreeWidgetItem* item = makeRow(direction, words.last());
         m_pList->addTopLevelItem(item);
@@ -335,6 +345,9 @@ void CUserDictDlg::onDelete()
         renumberFrom(row);
         ++deleted;
     }
+    // Changes another instance made meanwhile came in with these deletions.
+    if (m_store.words(direction).size() != m_pList->topLevelItemCount())
+        RefreshWordList();
 }
 
 void CUserDictDlg::onImport()

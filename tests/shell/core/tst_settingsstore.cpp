@@ -35,6 +35,7 @@ private Q_SLOTS:
     void storedValuesAreRead_data();
     void storedValuesAreRead();
     void recentFiles();
+    void twoInstancesKeepEachOthersChanges();
     void previewPages();
 
 private:
@@ -214,6 +215,34 @@ void TestSettingsStore::recentFiles()
     QSettings stored(iniFile(), QSettings::IniFormat);
     QCOMPARE(stored.value("Recent File List/File1").toString(), QStringLiteral("/a"));
     QVERIFY(!stored.contains("Recent File List/File3"));
+}
+
+void TestSettingsStore::twoInstancesKeepEachOthersChanges()
+{
+    // Both start from the same store; each changes one setting and opens one
+    // file; the one closed last keeps the other's changes.
+    SettingsStore(iniFile()).writeRecentFiles({QStringLiteral("/x")});
+    SettingsStore a(iniFile());
+    SettingsStore b(iniFile());
+    AppSettings sa = a.read(kCurrent);
+    AppSettings sb = b.read(kCurrent);
+    const QStringList ra = a.readRecentFiles();
+    const QStringList rb = b.readRecentFiles();
+
+    sa.showToolBar = false;
+    QVERIFY(a.write(sa));
+    QVERIFY(a.writeRecentFiles(QStringList{QStringLiteral("/a")} + ra));
+    sb.showStatusBar = false;
+    sb.fontSize = 4;
+    QVERIFY(b.write(sb));
+    QVERIFY(b.writeRecentFiles(QStringList{QStringLiteral("/b")} + rb));
+
+    SettingsStore later(iniFile());
+    const AppSettings s = later.read(kCurrent);
+    QVERIFY(!s.showToolBar);
+    QVERIFY(!s.showStatusBar);
+    QCOMPARE(s.fontSize, 4);
+    QCOMPARE(later.readRecentFiles(), (QStringList{"/b", "/a", "/x"}));
 }
 
 void TestSettingsStore::previewPages()

@@ -17,6 +17,8 @@ private Q_SLOTS:
     void menuText_data();
     void menuText();
     void listKeepsEightMostRecentFirst();
+    void mergedWithAnotherInstance_data();
+    void mergedWithAnotherInstance();
     void emptyListShowsThePlaceholder();
     void menuIsRebuiltWhenTheFileMenuOpens();
 };
@@ -106,6 +108,38 @@ void TestRecentFiles::listKeepsEightMostRecentFirst()
     list.remove(QStringLiteral("/f/5.txt"));
     QCOMPARE(list.paths().size(), 7);
     QVERIFY(!list.paths().contains(QStringLiteral("/f/5.txt")));
+}
+
+void TestRecentFiles::mergedWithAnotherInstance_data()
+{
+    QTest::addColumn<QStringList>("ours");
+    QTest::addColumn<QStringList>("baseline");
+    QTest::addColumn<QStringList>("stored");
+    QTest::addColumn<QStringList>("merged");
+    QTest::newRow("both opened a file") << QStringList{"/a", "/x"} << QStringList{"/x"}
+                                        << QStringList{"/b", "/x"} << QStringList{"/a", "/b", "/x"};
+    QTest::newRow("ours moved up")
+        << QStringList{"/y", "/x"} << QStringList{"/x", "/y"} << QStringList{"/b", "/x", "/y"}
+        << QStringList{"/y", "/b", "/x"};
+    QTest::newRow("removed here stays out")
+        << QStringList{"/x"} << QStringList{"/x", "/gone"} << QStringList{"/b", "/x", "/gone"}
+        << QStringList{"/b", "/x"};
+    QTest::newRow("nothing done here keeps the stored list")
+        << QStringList{"/x"} << QStringList{"/x"} << QStringList{"/b", "/c", "/x"}
+        << QStringList{"/b", "/c", "/x"};
+    QTest::newRow("at most the count")
+        << QStringList{"/1", "/2"} << QStringList{} << QStringList{"/3", "/4", "/5"}
+        << QStringList{"/1", "/2", "/3"};
+}
+
+void TestRecentFiles::mergedWithAnotherInstance()
+{
+    QFETCH(QStringList, ours);
+    QFETCH(QStringList, baseline);
+    QFETCH(QStringList, stored);
+    QFETCH(QStringList, merged);
+    const int count = QTest::currentDataTag() == QByteArray("at most the count") ? 3 : 8;
+    QCOMPARE(RecentFileList::merged(ours, baseline, stored, count), merged);
 }
 
 void TestRecentFiles::emptyListShowsThePlaceholder()

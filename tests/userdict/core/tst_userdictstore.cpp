@@ -51,6 +51,8 @@ private Q_SLOTS:
     void addFailures_data();
     void addFailures();
     void unwritableListing();
+    void failedListingSaveLeavesEngineAlone();
+    void twoInstancesKeepEachOthersWords();
     void secondTextPerDirection_data();
     void secondTextPerDirection();
     void japaneseDeletion();
@@ -274,6 +276,56 @@ void UserDictStoreTest::unwritableListing()
              CUserDictStore::kFailed);
     QVERIFY(store.words(Direction::EnToHans).isEmpty());
     QVERIFY(QFileInfo(listingPath(program)).isDir());
+    QVERIFY(callsNamed(program.callLog(Direction::EnToHans), "AddWord").isEmpty());
+}
+
+void UserDictStoreTest::failedListingSaveLeavesEngineAlone()
+{
+    // The listing can be read (a link to nothing reads as empty) but not
+    // saved: the engine must not get the word either, or it would translate
+    // a word nobody can see or delete.
+    TestProgramFolder program;
+    QVERIFY(program.installEngine(Direction::EnToHans));
+    QVERIFY(QDir().mkpath(program.dataFolder()));
+    QVERIFY(QFile::link(program.dataFolder() + QStringLiteral("gone/UserDict.INI"),
+                        listingPath(program)));
+    CUserDictStore store;
+    store.LoadUserWords();
+    QCOMPARE(store.AddUserWord(Direction::EnToHans, "gamma", "", {1, 0}, "x", false, nullptr),
+             CUserDictStore::kFailed);
+    QVERIFY(store.words(Direction::EnToHans).isEmpty());
+    QVERIFY(callsNamed(program.callLog(Direction::EnToHans), "AddWord").isEmpty());
+    QVERIFY(QFileInfo(listingPath(program)).isSymLink());
+}
+
+void UserDictStoreTest::twoInstancesKeepEachOthersWords()
+{
+    TestProgramFolder program;
+    QVERIFY(program.installEngine(Direction::EnToHans));
+    CUserDictStore a;
+    CUserDictStore b;
+    a.LoadUserWords();
+    b.LoadUserWords();
+    QCOMPARE(a.AddUserWord(Direction::EnToHans, "alpha", "", {1, 0}, "1", false, nullptr),
+             CUserDictStore::kAdded);
+    QCOMPARE(b.AddUserWord(Direction::EnToHans, "beta", "", {1, 0}, "2", false, nullptr),
+             CUserDictStore::kAdded);
+    QCOMPARE(readBytes(listingPath(program)),
+             "[EnHans]\r\n" + line("alpha", "", "1") + "\r\n" + line("beta", "", "2") + "\r\n");
+    // The second instance sees the first one's word with its own change.
+    QCOMPARE(b.words(Direction::EnToHans).size(), 2);
+
+    // A word deleted by one instance does not come back through the other.
+    QCOMPARE(a.DeleteUserWord(Direction::EnToHans, "alpha"), 1);
+    QCOMPARE(b.AddUserWord(Direction::EnToHans, "gamma", "", {1, 0}, "3", false, nullptr),
+             CUserDictStore::kAdded);
+    QCOMPARE(readBytes(listingPath(program)),
+             "[EnHans]\r\n" + line("beta", "", "2") + "\r\n" + line("gamma", "", "3") + "\r\n");
+    // A word the other instance added meanwhile is updated in its place.
+    QCOMPARE(a.AddUserWord(Direction::EnToHans, "gamma", "", {1, 0}, "4", false, nullptr), 1);
+    QCOMPARE(readBytes(listingPath(program)),
+             "[EnHans]\r\n" + line("beta", "", "2") + "\r\n" + line("gamma", "", "4") + "\r\n");
+    QCOMPARE(a.words(Direction::EnToHans).size(), 2);
 }
 
 void UserDictStoreTest::secondTextPerDirection_data()
