@@ -198,10 +198,20 @@ QAction* CMainFrame::commandAction(int command)
 void CMainFrame::addMenuItems(QMenu* menu, std::initializer_list<int> commands)
 {
     for (int command : commands) {
-        if (command == kSeparator)
+        if (command == kSeparator) {
             menu->addSeparator();
-        else
-            menu->addAction(commandAction(command));
+            continue;
+        }
+        // Each menu gets an item of its own: screen readers know an item by its action, so
+        // one action in two menus would be described with the other menu's place and state.
+        const CommandLook& look = *commandLook(command);
+        QAction* item = createCommandAction(command, look, menu);
+        // The keys work through the window's own action; here they are only shown.
+        item->setShortcuts(look.keys);
+        item->setShortcutContext(Qt::WidgetShortcut);
+        connect(item, &QAction::triggered, this, [this, command] { onCommand(command); });
+        menu->addAction(item);
+        commandAction(command);
     }
 }
 

@@ -17,6 +17,7 @@
 #include "UserDictDlg.h"
 #include "UserDictStore.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
@@ -70,6 +71,7 @@ private Q_SLOTS:
     void dialogs_data();
     void dialogs();
     void wordFromAPaneIsAddedToTheUserDictionary();
+    void sharedMenuItemsDescribeTheirOwnMenu();
 };
 
 void TestMainFrameShell::settingsRoundTrip()
@@ -409,6 +411,38 @@ void TestMainFrameShell::wordFromAPaneIsAddedToTheUserDictionary()
     CUserDictStore store;
     store.LoadUserWords();
     QVERIFY(store.FindUserWord(EngineCatalog::EnToHans, "gizmo") >= 0);
+}
+
+void TestMainFrameShell::sharedMenuItemsDescribeTheirOwnMenu()
+{
+    ScriptedPrompts prompts;
+    CMainFrame frame(prompts);
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    // "打开" stands in the file menus of both menu bars.
+    QList<QMenu*> fileMenus;
+    for (QAction* top : frame.menuBar()->actions())
+        if (top->menu() && top->text() == QStringLiteral("文件(&F)"))
+            fileMenus << top->menu();
+    QCOMPARE(fileMenus.size(), 2);
+    for (QMenu* menu : fileMenus) {
+        menu->popup(frame.mapToGlobal(QPoint(20, 20)));
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(menu);
+        QVERIFY(list);
+        QAccessibleInterface* open = nullptr;
+        for (int i = 0; i < list->childCount(); ++i)
+            if (list->child(i)->text(QAccessible::Name).startsWith(QStringLiteral("打开")))
+                open = list->child(i);
+        QVERIFY(open);
+        QCOMPARE(open->parent()->object(), menu);
+        QVERIFY(!open->state().invisible);
+        QVERIFY2(menu->geometry().contains(open->rect().center()),
+                 qPrintable(QStringLiteral("%1,%2 outside the menu")
+                                .arg(open->rect().center().x())
+                                .arg(open->rect().center().y())));
+        menu->hide();
+    }
 }
 
 QTEST_MAIN(TestMainFrameShell)
