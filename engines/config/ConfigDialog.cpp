@@ -152,7 +152,7 @@ ConfigDialog::ConfigDialog(const std::string& confPath, QWidget* parent)
     m_testButton->setObjectName("testButton");
     m_status = new QLabel(this);
     m_status->setObjectName("statusLabel");
-    m_status->setAccessibleName(tr("状态"));
+    showStatus(QString());
     m_status->setWordWrap(true);
     m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
@@ -210,7 +210,7 @@ void ConfigDialog::load()
         m_options[std::size_t(d)] = ServerOptions::read(conf, LanguagePair::forDirection(d)->code);
     if (!m_loaded) {
         // Saving now would replace a file we could not read.
-        m_status->setText(tr("无法读取设置文件 %1，设置不能保存。").arg(fromStd(m_confPath)));
+        showStatus(tr("无法读取设置文件 %1，设置不能保存。").arg(fromStd(m_confPath)));
         m_buttons->button(QDialogButtonBox::Ok)->setEnabled(false);
     }
 }
@@ -233,7 +233,7 @@ void ConfigDialog::showDirection(int direction)
     m_keyEnv->setText(fromStd(o.apiKeyEnv));
     m_current = direction;
     if (m_loaded)
-        m_status->clear();
+        showStatus(QString());
     updateEnabled();
 }
 
@@ -293,7 +293,7 @@ void ConfigDialog::testConnection()
     storeCurrent();
     const int direction = m_current;
     const ServerOptions options = m_options[std::size_t(direction)];
-    m_status->setText(tr("正在测试连接……"));
+    showStatus(tr("正在测试连接……"));
 
     m_test = QThread::create([this, direction, options] {
         ServerTranslator translator(direction);
@@ -312,7 +312,7 @@ void ConfigDialog::testConnection()
 void ConfigDialog::testFinished(bool ok, const QString& text)
 {
     waitForTest();
-    m_status->setText(ok ? tr("连接成功。译文：%1").arg(text) : tr("连接失败：%1").arg(text));
+    showStatus(ok ? tr("连接成功。译文：%1").arg(text) : tr("连接失败：%1").arg(text));
     updateEnabled();
 }
 
@@ -367,13 +367,13 @@ void ConfigDialog::accept()
             problem = tr("请填写模型名称。");
         if (!problem.isEmpty()) {
             m_directions->setCurrentRow(d);
-            m_status->setText(tr("%1：%2").arg(m_directions->item(d)->text(), problem));
+            showStatus(tr("%1：%2").arg(m_directions->item(d)->text(), problem));
             return;
         }
     }
     QString error;
     if (!save(error)) {
-        m_status->setText(error);
+        showStatus(error);
         return;
     }
     waitForTest();
@@ -384,4 +384,10 @@ void ConfigDialog::reject()
 {
     waitForTest();
     QDialog::reject();
+}
+
+void ConfigDialog::showStatus(const QString& text)
+{
+    m_status->setText(text);
+    m_status->setAccessibleName(text.isEmpty() ? tr("状态") : tr("状态：%1").arg(text));
 }

@@ -32,6 +32,8 @@ public:
     void reject() override;
 
 private:
+    // The status line; screen readers read it by its name, so the name carries the text.
+    void showStatus(const QString& text);
     std::string m_confPath;
     std::array<ServerOptions, kDirections> m_options;
     int m_current = -1;

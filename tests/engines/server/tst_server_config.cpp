@@ -5,6 +5,7 @@
 #include "FakeServer.h"
 #include "TestFiles.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -275,6 +276,10 @@ private Q_SLOTS:
             const QString status = child<QLabel>(d, "statusLabel")->text();
             QVERIFY2(status.startsWith(expected), qPrintable(status));
             QVERIFY(!status.contains("secret-key-42"));
+            // What a screen reader says of the line is the result itself.
+            QAccessibleInterface* line =
+                QAccessible::queryAccessibleInterface(child<QLabel>(d, "statusLabel"));
+            QVERIFY(line && line->text(QAccessible::Name).contains(status));
         });
         QCOMPARE(rc, 0);
         // Testing saves nothing.
