@@ -37,14 +37,15 @@ CParlexApp::~CParlexApp()
     m_pMainFrame.reset();
 }
 
-QString CParlexApp::commandLineFile(const QStringList& arguments)
+QStringList CParlexApp::commandLineFiles(const QStringList& arguments)
 {
+    QStringList files;
     for (int i = 1; i < arguments.size(); ++i) {
         const QString& a = arguments[i];
         if (!a.startsWith(QLatin1Char('-')))
-            return a;
+            files << a;
     }
-    return QString();
+    return files;
 }
 
 bool CParlexApp::InitInstance()
@@ -64,18 +65,22 @@ bool CParlexApp::InitInstance()
     else
         frame.showMaximized();
 
-    const QString file = commandLineFile(arguments());
+    const QStringList files = commandLineFiles(arguments());
     // A file to translate goes straight to work, without the splash.
-    SplashWnd::setSplashEnabled(file.isEmpty());
+    SplashWnd::setSplashEnabled(files.isEmpty());
     SplashWnd::showSplash(&frame);
-    if (file.isEmpty())
+    if (files.isEmpty())
         return frame.docTemplate().newDocument() != nullptr;
 
     frame.m_bCmdLineOpen = true;
-    CChildFrame* child = frame.openFile(file);
+    CChildFrame* child = frame.openFile(files.first());
     frame.m_bCmdLineOpen = false;
     if (!child)
         return false;
     frame.TranslateCommandLineFile(child);
+    // Further files (several chosen in a file manager) open as the open
+    // command would open them, without a translation of their own.
+    for (qsizetype i = 1; i < files.size(); ++i)
+        frame.openFile(files[i]);
     return true;
 }

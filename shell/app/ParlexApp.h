@@ -24,8 +24,9 @@ public:
     bool InitInstance();
     CMainFrame* mainFrame() const { return m_pMainFrame.get(); }
 
-    // The file named on the command line, empty when none.
-    static QString commandLineFile(const QStringList& arguments);
+    // The files named on the command line, in order (a desktop entry passes
+    // every file the user chose).
+    static QStringList commandLineFiles(const QStringList& arguments);
 
 private:
     QTranslator m_qtTranslator;

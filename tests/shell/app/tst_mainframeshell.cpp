@@ -9,6 +9,7 @@
 #include "EngineCatalog.h"
 #include "MainFrame.h"
 #include "PSBatchTrans.h"
+#include "ParlexApp.h"
 #include "ParlexDoc.h"
 #include "ParlexView.h"
 #include "ScriptedPrompts.h"
@@ -64,6 +65,8 @@ private Q_SLOTS:
     void openAndCloseKeepStamps();
     void openChooserStartsWhereTheLastFileCameFrom();
     void droppedFilesOpen();
+    void commandLineNamesEveryFile_data();
+    void commandLineNamesEveryFile();
     void statusPanes();
     void menuBarsFollowDocuments();
     void toolBarLabels();
@@ -195,6 +198,24 @@ void TestMainFrameShell::openChooserStartsWhereTheLastFileCameFrom()
     prompts.openFile(QString());
     later.onCommand(Cmd::FileOpen);
     QCOMPARE(prompts.chooserFolders().value(2), folder);
+}
+
+void TestMainFrameShell::commandLineNamesEveryFile_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("files");
+    QTest::newRow("none") << QStringList{"parlex"} << QStringList();
+    QTest::newRow("one") << QStringList{"parlex", "a.txt"} << QStringList{"a.txt"};
+    // A desktop entry's %F passes every chosen file; switches are not files.
+    QTest::newRow("several") << QStringList{"parlex", "/d/a.txt", "-reverse", "b c.txt"}
+                             << QStringList{"/d/a.txt", "b c.txt"};
+}
+
+void TestMainFrameShell::commandLineNamesEveryFile()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, files);
+    QCOMPARE(CParlexApp::commandLineFiles(arguments), files);
 }
 
 void TestMainFrameShell::droppedFilesOpen()
