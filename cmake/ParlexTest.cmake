@@ -1,6 +1,7 @@
 # parlex_add_test(<name> SOURCES <files...> LIBS <targets...> LABEL core|gui)
 # Builds one QtTest program and registers it with CTest, offscreen, with the
-# path of the shared test data and a private settings location.
+# path of the shared test data, a private settings location and the engine
+# host of the built program folder (tests move PARLEX_PROGRAM_DIR elsewhere).
 set(PARLEX_TEST_DATA_DIR ${CMAKE_SOURCE_DIR}/tests/data)
 
 function(parlex_add_test name)
@@ -18,5 +19,5 @@ function(parlex_add_test name)
     set_tests_properties(${name} PROPERTIES
         LABELS ${T_LABEL}
         TIMEOUT 300
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;XDG_CONFIG_HOME=${config_home}/config;XDG_DATA_HOME=${config_home}/data;HOME=${config_home};PARLEX_TEST_DATA_DIR=${PARLEX_TEST_DATA_DIR}")
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;XDG_CONFIG_HOME=${config_home}/config;XDG_DATA_HOME=${config_home}/data;HOME=${config_home};PARLEX_TEST_DATA_DIR=${PARLEX_TEST_DATA_DIR};PARLEX_ENGINE_HOST=${PARLEX_PROGRAM_DIR}/parlex-enginehost")
 endfunction()

@@ -7,12 +7,16 @@
 #include "LogCategories.h"
 #include "UserDataPaths.h"
 #include "WideText.h"
+#include "host/EngineLibrary.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <dlfcn.h>
+#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -20,10 +24,42 @@ namespace {
 constexpr int kMaxProfessionalDictionaries = 20;
 constexpr int kFailureWeight = 1000;
 
-template <class Fn> Fn lookUp(void* module, const char* name)
+using HostProtocol::Entry;
+using HostProtocol::Message;
+using HostProtocol::Reader;
+using HostProtocol::Writer;
+
+constexpr unsigned bit(Entry entry)
 {
-    return reinterpret_cast<Fn>(::dlsym(module, name));
+    return 1u << unsigned(entry);
 }
+
+// Every entry point but ExtractSentenceW makes a binding complete.
+constexpr unsigned kRequired = ((1u << unsigned(Entry::Count)) - 1) & ~bit(Entry::ExtractSentenceW);
+
+std::atomic<int> g_callLimitMs{120000};
+
+bool inProcess()
+{
+    return qEnvironmentVariableIntValue("PARLEX_ENGINE_IN_PROCESS") != 0;
+}
+
+Writer callOf(Entry entry)
+{
+    Writer w(Message::Call);
+    w.u8(std::uint8_t(entry));
+    return w;
+}
+
+class QueueSink : public CEngineLibrary::ISink
+{
+public:
+    explicit QueueSink(std::deque<WalkRecord>& queue) : m_queue(queue) {}
+    void record(const WalkRecord& record) override { m_queue.push_back(record); }
+
+private:
+    std::deque<WalkRecord>& m_queue;
+};
 
 // Program folder + name, or nothing when the folder is unknown or the path too long.
 std::string programFile(const char* name)
@@ -64,16 +100,39 @@ const char16_t* wideOf(CWideText& holder, const char* gbk)
 
 } // namespace
 
-CTransEngine::CTransEngine() = default;
+CTransEngine::CTransEngine()
+{
+    m_wait.limitMs = g_callLimitMs;
+}
 
 CTransEngine::~CTransEngine()
 {
     Unload();
-    // An incomplete binding never keeps its module, but be safe on every path.
-    if (m_hModule) {
-        ::dlclose(m_hModule);
-        m_hModule = nullptr;
-    }
+}
+
+void CTransEngine::SetCallLimitMs(int ms)
+{
+    g_callLimitMs = std::max(ms, 1);
+}
+
+int CTransEngine::CallLimitMs()
+{
+    return g_callLimitMs;
+}
+
+void CTransEngine::SetSlowCallHandler(std::function<bool(int)> handler)
+{
+    m_wait.onSlow = std::move(handler);
+}
+
+bool CTransEngine::has(int entry) const
+{
+    return (m_nFound & (1u << unsigned(entry))) != 0;
+}
+
+bool CTransEngine::HasExtractSentence() const
+{
+    return IsLoaded() && has(int(Entry::ExtractSentenceW));
 }
 
 int CTransEngine::Load(int direction)
@@ -81,6 +140,8 @@ int CTransEngine::Load(int direction)
     if (IsLoaded())
         return 1;
     m_nDirection = direction;
+    m_fault = EngineFault::None;
+    m_strFault.clear();
     if (!EngineCatalog::isValid(direction))
         return 0;
 
@@ -96,43 +157,76 @@ int CTransEngine::Load(int direction)
         qCWarning(lcEngine, "No engine loaded: the path %s is too long", library.c_str());
         return 0;
     }
-
-    void* module = ::dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!module) {
-        qCWarning(lcEngine, "Engine %s not loaded: %s", library.c_str(), ::dlerror());
+    // A missing library needs no host to tell.
+    if (::access(library.c_str(), F_OK) != 0) {
+        qCWarning(lcEngine, "Engine %s not loaded: it is not there", library.c_str());
         return 0;
     }
-    m_hModule = module;
-    m_strEngineFolder = std::move(folder);
-    m_pInitializeEngine = lookUp<PxInitializeEngineFn>(module, "InitializeEngine");
-    m_pSetBasicDictPath = lookUp<PxSetBasicDictPathFn>(module, "SetBasicDictPath");
-    m_pSetProfDictPath = lookUp<PxSetProfDictPathFn>(module, "SetProfDictPath");
-    m_pSetUserDictPath = lookUp<PxSetUserDictPathFn>(module, "SetUserDictPath");
-    m_pSimpleTransSent = lookUp<PxSimpleTransSentFn>(module, "SimpleTransSent");
-    m_pExtractSentenceW = lookUp<PxExtractSentenceWFn>(module, "ExtractSentenceW");
-    m_pTranslateFile = lookUp<PxTranslateFileFn>(module, "Translate_File");
-    m_pCloseEngine = lookUp<PxCloseEngineFn>(module, "CloseEngine");
-    m_pAddWord = lookUp<PxAddWordFn>(module, "AddWord");
-    m_pDeleteWord = lookUp<PxDeleteWordFn>(module, "DeleteWord");
 
-    // A library without its entry points is not an engine; keeping it loaded
-    // would leave a module that Unload never releases.
+    std::string error;
+    if (inProcess()) {
+        auto local = std::make_unique<CEngineLibrary>();
+        if (!local->open(library, error)) {
+            qCWarning(lcEngine, "Engine %s not loaded: %s", library.c_str(), error.c_str());
+            return 0;
+        }
+        m_nFound = local->foundMask();
+        m_pLocal = std::move(local);
+    } else {
+        QString why;
+        m_pHost = CEngineHost::acquire(why);
+        if (!m_pHost) {
+            m_fault = EngineFault::StartFailed;
+            m_strFault = why;
+            return 0;
+        }
+        Writer open(Message::Open);
+        open.bytes(library);
+        if (!m_pHost->send(open.frame())) {
+            fail(EngineFault::Died);
+            return 0;
+        }
+        const auto reply = m_pHost->receive(m_wait);
+        if (!reply) {
+            fail(m_pHost->fault());
+            return 0;
+        }
+        Reader r(*reply);
+        const bool isOpened = r.message() == Message::Opened;
+        const unsigned mask = r.u32();
+        const bool opened = r.u8() != 0;
+        error = r.bytes();
+        if (!isOpened || !r.ok()) {
+            fail(EngineFault::Garbled);
+            return 0;
+        }
+        if (!opened) {
+            qCWarning(lcEngine, "Engine %s not loaded: %s", library.c_str(), error.c_str());
+            CEngineHost::release(std::move(m_pHost));
+            return 0;
+        }
+        m_nFound = mask;
+    }
+    m_strEngineFolder = std::move(folder);
+
+    // A library without its entry points is not an engine.
     if (!IsLoaded()) {
         qCWarning(lcEngine, "Engine %s lacks an entry point:%s", library.c_str(),
                   missingEntryPoints().c_str());
-        ::dlclose(m_hModule);
-        m_hModule = nullptr;
-        forgetEntryPoints();
+        m_nFound = 0;
+        Unload();
+        forget();
         return 0;
     }
 
     InitializeEngine();
     const std::string basic = m_strEngineFolder + "DCT";
-    if (SetBasicDictPath(basic.c_str()) != 0) {
+    if (SetBasicDictPath(basic.c_str()) != 0 || !IsLoaded()) {
         qCWarning(lcEngine, "Engine %s refused its dictionary folder %s", library.c_str(),
                   basic.c_str());
         // A refused dictionary leaves nothing usable; a later Load starts afresh.
         Unload();
+        forget();
         return 0;
     }
     return 1;
@@ -140,53 +234,114 @@ int CTransEngine::Load(int direction)
 
 int CTransEngine::Unload()
 {
-    if (!IsLoaded())
-        return 0;
-    CloseEngine();
-    ::dlclose(m_hModule);
-    m_hModule = nullptr;
-    forgetEntryPoints();
-    return 1;
+    AbandonWalk();
+    const bool complete = IsLoaded();
+    if (complete)
+        CloseEngine();
+    if (m_pLocal) {
+        m_pLocal->close();
+        m_pLocal.reset();
+    }
+    if (m_pHost && m_pHost->alive()) {
+        Writer unload(Message::Unload);
+        if (call(unload.frame()))
+            CEngineHost::release(std::move(m_pHost));
+    }
+    m_pHost.reset();
+    forget();
+    return complete ? 1 : 0;
 }
 
 bool CTransEngine::IsLoaded() const
 {
-    return m_hModule && m_pInitializeEngine && m_pSetBasicDictPath && m_pSetProfDictPath &&
-           m_pSetUserDictPath && m_pSimpleTransSent && m_pTranslateFile && m_pCloseEngine &&
-           m_pAddWord && m_pDeleteWord;
+    if ((m_nFound & kRequired) != kRequired)
+        return false;
+    return m_pLocal ? m_pLocal->isOpen() : (m_pHost && m_pHost->alive());
 }
 
 std::string CTransEngine::missingEntryPoints() const
 {
-    const std::pair<bool, const char*> points[] = {{m_pInitializeEngine, "InitializeEngine"},
-                                                   {m_pSetBasicDictPath, "SetBasicDictPath"},
-                                                   {m_pSetProfDictPath, "SetProfDictPath"},
-                                                   {m_pSetUserDictPath, "SetUserDictPath"},
-                                                   {m_pSimpleTransSent, "SimpleTransSent"},
-                                                   {m_pTranslateFile, "Translate_File"},
-                                                   {m_pCloseEngine, "CloseEngine"},
-                                                   {m_pAddWord, "AddWord"},
-                                                   {m_pDeleteWord, "DeleteWord"}};
-    std::string names;
-    for (const auto& [present, name] : points)
-        if (!present)
-            names += std::string(" ") + name;
-    return names;
+    static const char* const names[] = {"InitializeEngine", "SetBasicDictPath", "SetProfDictPath",
+                                        "SetUserDictPath",  "SimpleTransSent",  "ExtractSentenceW",
+                                        "Translate_File",   "CloseEngine",      "AddWord",
+                                        "DeleteWord"};
+    std::string missing;
+    for (unsigned i = 0; i < unsigned(Entry::Count); ++i) {
+        if ((kRequired & (1u << i)) && !(m_nFound & (1u << i)))
+            missing += std::string(" ") + names[i];
+    }
+    return missing;
 }
 
-void CTransEngine::forgetEntryPoints()
+void CTransEngine::forget()
 {
-    m_pInitializeEngine = nullptr;
-    m_pSetBasicDictPath = nullptr;
-    m_pSetProfDictPath = nullptr;
-    m_pSetUserDictPath = nullptr;
-    m_pSimpleTransSent = nullptr;
-    m_pExtractSentenceW = nullptr;
-    m_pTranslateFile = nullptr;
-    m_pCloseEngine = nullptr;
-    m_pAddWord = nullptr;
-    m_pDeleteWord = nullptr;
+    m_nFound = 0;
     m_strEngineFolder.clear();
+    m_walk.clear();
+    m_localRecords.clear();
+    m_bWalking = false;
+}
+
+void CTransEngine::fail(EngineFault fault)
+{
+    if (m_pHost) {
+        if (m_pHost->alive())
+            m_pHost->kill(fault);
+        if (m_fault == EngineFault::None) {
+            m_fault = m_pHost->fault() == EngineFault::None ? fault : m_pHost->fault();
+            m_strFault = m_pHost->faultText();
+        }
+    } else if (m_fault == EngineFault::None) {
+        m_fault = fault;
+    }
+    m_pHost.reset();
+    forget();
+}
+
+void CTransEngine::Interrupt()
+{
+    if (m_pHost)
+        m_pHost->interrupt();
+}
+
+QString CTransEngine::FaultMessage() const
+{
+    const QString engine = EngineCatalog::isValid(m_nDirection)
+                               ? EngineCatalog::displayName(m_nDirection)
+                               : QString::number(m_nDirection);
+    switch (m_fault) {
+    case EngineFault::None:
+    case EngineFault::Interrupted:
+        return QString();
+    case EngineFault::Stopped:
+        return QCoreApplication::translate("CTransEngine", "翻译引擎“%1”没有响应，已被停止。")
+            .arg(engine);
+    default:
+        return QCoreApplication::translate("CTransEngine", "翻译引擎异常退出（%1）：%2。")
+            .arg(engine, m_strFault);
+    }
+}
+
+std::optional<std::string> CTransEngine::call(const std::string& frame)
+{
+    if (m_bWalking)
+        AbandonWalk();
+    if (!m_pHost)
+        return std::nullopt;
+    if (!m_pHost->send(frame)) {
+        fail(EngineFault::Died);
+        return std::nullopt;
+    }
+    auto reply = m_pHost->receive(m_wait);
+    if (!reply) {
+        fail(m_pHost->fault());
+        return std::nullopt;
+    }
+    if (Reader(*reply).message() != Message::Result) {
+        fail(EngineFault::Garbled);
+        return std::nullopt;
+    }
+    return reply;
 }
 
 int CTransEngine::LoadProfessionalDictionaries(int all)
@@ -270,86 +425,354 @@ int CTransEngine::GetEngineFolder(std::string& folder) const
     return 1;
 }
 
+namespace {
+
+// The result of a Result reply, the rest of it left for the caller to read.
+int resultOf(Reader& r)
+{
+    r.message();
+    return r.i32();
+}
+
+} // namespace
+
 int CTransEngine::InitializeEngine()
 {
-    return m_pInitializeEngine ? m_pInitializeEngine() : 0;
+    if (!IsLoaded() || !has(int(Entry::InitializeEngine)))
+        return 0;
+    if (m_pLocal)
+        return m_pLocal->initializeEngine();
+    const auto reply = call(callOf(Entry::InitializeEngine).frame());
+    if (!reply)
+        return 0;
+    Reader r(*reply);
+    return resultOf(r);
 }
+
+namespace {
+
+Writer pathCall(Entry entry, const char* path)
+{
+    Writer w = callOf(entry);
+    w.bytes(path ? path : "");
+    return w;
+}
+
+} // namespace
 
 int CTransEngine::SetBasicDictPath(const char* path)
 {
-    return m_pSetBasicDictPath ? m_pSetBasicDictPath(path) : 0;
+    if (!IsLoaded() || !has(int(Entry::SetBasicDictPath)))
+        return 0;
+    if (m_pLocal)
+        return m_pLocal->setBasicDictPath(path);
+    const auto reply = call(pathCall(Entry::SetBasicDictPath, path).frame());
+    if (!reply)
+        return -1;
+    Reader r(*reply);
+    return resultOf(r);
 }
 
 int CTransEngine::SetProfDictPath(const char* path, int flag)
 {
-    return m_pSetProfDictPath ? m_pSetProfDictPath(path, flag) : -1;
+    if (!IsLoaded() || !has(int(Entry::SetProfDictPath)))
+        return -1;
+    if (m_pLocal)
+        return m_pLocal->setProfDictPath(path, flag);
+    Writer w = pathCall(Entry::SetProfDictPath, path);
+    w.i32(flag);
+    const auto reply = call(w.frame());
+    if (!reply)
+        return -1;
+    Reader r(*reply);
+    return resultOf(r);
 }
 
 int CTransEngine::SetUserDictPath(const char* directory)
 {
-    return m_pSetUserDictPath ? m_pSetUserDictPath(directory) : 0;
+    if (!IsLoaded() || !has(int(Entry::SetUserDictPath)))
+        return 0;
+    if (m_pLocal)
+        return m_pLocal->setUserDictPath(directory);
+    const auto reply = call(pathCall(Entry::SetUserDictPath, directory).frame());
+    if (!reply)
+        return -1;
+    Reader r(*reply);
+    return resultOf(r);
 }
 
 int CTransEngine::SimpleTransSent(const char16_t* sentence, char16_t* out, int capacity, int zero)
 {
-    if (!m_pSimpleTransSent || !out || capacity <= 0)
+    if (!IsLoaded() || !has(int(Entry::SimpleTransSent)) || !out || capacity <= 0)
         return -1;
-    const int result = m_pSimpleTransSent(sentence, out, capacity, zero);
+    if (m_pLocal)
+        return m_pLocal->simpleTransSent(sentence, out, capacity, zero);
+    Writer w = callOf(Entry::SimpleTransSent);
+    w.units(sentence ? sentence : u"", sentence ? std::char_traits<char16_t>::length(sentence) : 0);
+    w.i32(capacity);
+    out[0] = 0;
+    const auto reply = call(w.frame());
+    if (!reply)
+        return -1;
+    Reader r(*reply);
+    const int result = resultOf(r);
+    const std::u16string translation = r.units();
+    if (!r.ok())
+        return -1;
     if (result != 0)
         return result;
-    for (int i = 0; i < capacity; ++i) {
-        if (out[i] == 0)
-            return 0;
-    }
-    // Nothing past the buffer may be read as the translation.
-    out[0] = 0;
-    return -1;
+    // Only what fits with its terminator counts as a translation.
+    if (translation.size() + 1 > std::size_t(capacity) ||
+        translation.find(u'\0') != std::u16string::npos)
+        return -1;
+    translation.copy(out, translation.size());
+    out[translation.size()] = 0;
+    return 0;
 }
 
 int CTransEngine::ExtractSentenceW(const char16_t* text, int* n, int* state, int zero)
 {
-    if (!m_pExtractSentenceW || !n)
+    if (!IsLoaded() || !has(int(Entry::ExtractSentenceW)) || !n)
         return -1;
+    if (m_pLocal)
+        return m_pLocal->extractSentenceW(text, n, state, zero);
     const int left = *n;
-    const int result = m_pExtractSentenceW(text, n, state, zero);
-    if (result != 0)
+    Writer w = callOf(Entry::ExtractSentenceW);
+    w.units(text ? text : u"", text && left > 0 ? std::size_t(left) : 0);
+    w.i32(left);
+    w.i32(state ? *state : 0);
+    const auto reply = call(w.frame());
+    if (!reply)
+        return -1;
+    Reader r(*reply);
+    const int result = resultOf(r);
+    const int length = r.i32();
+    const int newState = r.i32();
+    if (!r.ok())
+        return -1;
+    if (state)
+        *state = newState;
+    if (result != 0) {
+        *n = length;
         return result;
-    if (*n < 1 || *n > left) {
+    }
+    if (length < 1 || length > left) {
         *n = left;
         return 1;
     }
+    *n = length;
     return 0;
 }
 
 int CTransEngine::CloseEngine()
 {
-    if (!m_pCloseEngine)
+    if (!IsLoaded() || !has(int(Entry::CloseEngine)))
         return 0;
-    m_pCloseEngine();
-    return 1;
+    if (m_pLocal)
+        return m_pLocal->closeEngine();
+    const auto reply = call(callOf(Entry::CloseEngine).frame());
+    if (!reply)
+        return 0;
+    Reader r(*reply);
+    return resultOf(r);
 }
 
 int CTransEngine::AddWord(const char* word, const char* second, int a3, int a4, const int* posCodes,
                           const char* meanings, int a7, int a8)
 {
-    if (!m_pAddWord)
+    if (!IsLoaded() || !has(int(Entry::AddWord)))
         return -1;
     CWideText wideWord, wideSecond, wideMeanings;
     const char16_t* a = wideOf(wideWord, word);
     const char16_t* b = wideOf(wideSecond, second);
     if (EngineCatalog::isJapanese(m_nDirection))
         std::swap(a, b);
-    return m_pAddWord(a, b, a3, a4, posCodes, wideOf(wideMeanings, meanings), a7, a8);
+    const char16_t* m = wideOf(wideMeanings, meanings);
+    if (m_pLocal)
+        return m_pLocal->addWord(a, b, a3, a4, posCodes, m, a7, a8);
+    Writer w = callOf(Entry::AddWord);
+    w.nullableUnits(a);
+    w.nullableUnits(b);
+    w.i32(a3);
+    w.i32(a4);
+    w.u8(posCodes ? 1 : 0);
+    std::uint32_t count = 0;
+    while (posCodes && posCodes[count] != 0)
+        ++count;
+    w.u32(count);
+    for (std::uint32_t i = 0; i < count; ++i)
+        w.i32(posCodes[i]);
+    w.nullableUnits(m);
+    w.i32(a7);
+    w.i32(a8);
+    const auto reply = call(w.frame());
+    if (!reply)
+        return -1;
+    Reader r(*reply);
+    return resultOf(r);
 }
 
 int CTransEngine::DeleteWord(const char* word, const char* second, int a3, int a4)
 {
-    if (!m_pDeleteWord)
+    if (!IsLoaded() || !has(int(Entry::DeleteWord)))
         return -1;
     CWideText wideWord, wideSecond;
     const char16_t* a = wideOf(wideWord, word);
     const char16_t* b = wideOf(wideSecond, second);
     if (EngineCatalog::isJapanese(m_nDirection))
         std::swap(a, b);
-    return m_pDeleteWord(a, b, a3, a4);
+    if (m_pLocal)
+        return m_pLocal->deleteWord(a, b, a3, a4);
+    Writer w = callOf(Entry::DeleteWord);
+    w.nullableUnits(a);
+    w.nullableUnits(b);
+    w.i32(a3);
+    w.i32(a4);
+    const auto reply = call(w.frame());
+    if (!reply)
+        return -1;
+    Reader r(*reply);
+    return resultOf(r);
+}
+
+bool CTransEngine::BeginWalk(const WalkOptions& options, std::vector<WalkParagraph> paragraphs)
+{
+    AbandonWalk();
+    if (!IsLoaded())
+        return false;
+    m_walk.clear();
+    for (const WalkParagraph& p : paragraphs)
+        m_walk.push_back({int(p.text.size()), std::clamp(p.start, 0, int(p.text.size()))});
+    m_nWalkParagraph = 0;
+    m_bWalking = true;
+    if (m_pLocal) {
+        QueueSink sink(m_localRecords);
+        m_pLocal->walk(options, paragraphs, sink);
+        return true;
+    }
+    Writer w(Message::Walk);
+    w.u8(options.keepLineBreak ? 1 : 0);
+    w.u8(options.stopWhenEmpty ? 1 : 0);
+    w.i32(options.longSentence);
+    w.u32(std::uint32_t(paragraphs.size()));
+    for (const WalkParagraph& p : paragraphs) {
+        w.i32(p.start);
+        w.i32(p.state);
+        w.u8(p.extract ? 1 : 0);
+        w.units(p.text.data(), p.text.size());
+    }
+    if (!m_pHost->send(w.frame())) {
+        fail(EngineFault::Died);
+        return false;
+    }
+    return true;
+}
+
+bool CTransEngine::NextWalkRecord(WalkRecord& record)
+{
+    if (!m_bWalking)
+        return false;
+    if (m_pLocal) {
+        if (m_localRecords.empty())
+            return false;
+        record = std::move(m_localRecords.front());
+        m_localRecords.pop_front();
+        return acceptRecord(record);
+    }
+    const auto frame = m_pHost->receive(m_wait);
+    if (!frame) {
+        fail(m_pHost->fault());
+        return false;
+    }
+    Reader r(*frame);
+    record = WalkRecord{};
+    switch (r.message()) {
+    case Message::WalkSentence:
+        record.kind = WalkRecord::Sentence;
+        record.paragraph = r.i32();
+        record.offset = r.i32();
+        record.length = r.i32();
+        record.result = r.i32();
+        record.tail = r.u8() != 0;
+        record.translation = r.units();
+        break;
+    case Message::WalkLong:
+        record.kind = WalkRecord::Long;
+        record.paragraph = r.i32();
+        record.offset = r.i32();
+        record.length = r.i32();
+        record.state = r.i32();
+        record.tail = r.u8() != 0;
+        break;
+    case Message::WalkParagraphEnd:
+        record.kind = WalkRecord::ParagraphEnd;
+        record.paragraph = r.i32();
+        record.offset = r.i32();
+        break;
+    case Message::WalkEnd:
+        record.kind = WalkRecord::End;
+        r.u8();
+        break;
+    default:
+        fail(EngineFault::Garbled);
+        return false;
+    }
+    if (!r.ok() || !acceptRecord(record)) {
+        fail(EngineFault::Garbled);
+        return false;
+    }
+    return true;
+}
+
+bool CTransEngine::acceptRecord(WalkRecord& record)
+{
+    if (record.kind == WalkRecord::End) {
+        m_bWalking = false;
+        return true;
+    }
+    if (record.paragraph < 0 || std::size_t(record.paragraph) != m_nWalkParagraph ||
+        m_nWalkParagraph >= m_walk.size())
+        return false;
+    WalkCheck& check = m_walk[m_nWalkParagraph];
+    if (record.offset != check.cursor)
+        return false;
+    if (record.kind == WalkRecord::ParagraphEnd) {
+        ++m_nWalkParagraph;
+        return true;
+    }
+    if (record.length < 1 || record.length > check.size - check.cursor)
+        return false;
+    if (record.kind == WalkRecord::Sentence) {
+        if (record.result == 0 && (record.translation.size() >= std::size_t(record.length) * 8 ||
+                                   record.translation.find(u'\0') != std::u16string::npos))
+            record.result = -1;
+        if (record.result != 0)
+            record.translation.clear();
+        check.cursor += record.length;
+    }
+    return true;
+}
+
+void CTransEngine::AbandonWalk()
+{
+    if (!m_bWalking)
+        return;
+    m_bWalking = false;
+    m_localRecords.clear();
+    if (!m_pHost)
+        return;
+    // The host finishes the sentence it is on and ends the walk; a host that
+    // does not do so at once is not waited for.
+    Writer cancel(Message::CancelWalk);
+    EngineWait brief;
+    brief.limitMs = 500;
+    if (m_pHost->alive() && m_pHost->send(cancel.frame())) {
+        while (auto frame = m_pHost->receive(brief)) {
+            if (Reader(*frame).message() == Message::WalkEnd)
+                return;
+        }
+    }
+    m_pHost->kill(EngineFault::Interrupted);
+    m_pHost.reset();
+    forget();
 }

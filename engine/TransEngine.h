@@ -2,10 +2,25 @@
 // The binding to one engine library for one operation: load the direction's
 // library, bind its ten entry points, hand it its dictionaries, call through,
 // release. The destructor releases, so every way out of an operation does.
+//
+// The library runs in an engine host process of its own (CEngineHost), so
+// an engine that crashes or hangs costs the operation, never the program:
+// every call then gives its failure result and Fault() says what happened.
+// PARLEX_ENGINE_IN_PROCESS=1 loads it into this process instead (the
+// benchmarks' baseline).
 
+#include "EngineHost.h"
 #include "api/EngineApi.h"
+#include "host/EngineWalk.h"
 
+#include <QString>
+#include <deque>
+#include <functional>
+#include <memory>
 #include <string>
+#include <vector>
+
+class CEngineLibrary;
 
 class CTransEngine
 {
@@ -65,24 +80,60 @@ public:
                 const char* meanings, int a7, int a8);
     int DeleteWord(const char* word, const char* second, int a3, int a4);
 
-    bool HasExtractSentence() const { return m_pExtractSentenceW != nullptr; }
+    bool HasExtractSentence() const;
+
+    // A walk over paragraphs in one round trip (see EngineWalk.h). The
+    // records come in order through NextWalkRecord, which checks each against
+    // the paragraphs sent and ends with an End record; false when the walk
+    // cannot go on (the engine failed: see Fault()).
+    bool BeginWalk(const WalkOptions& options, std::vector<WalkParagraph> paragraphs);
+    bool NextWalkRecord(WalkRecord& record);
+    // Gives up a walk before its End record.
+    void AbandonWalk();
+
+    // How the last operation went wrong with the engine itself, if it did.
+    EngineFault Fault() const { return m_fault; }
+    // "翻译引擎异常退出…" naming the engine and what happened; empty without a fault.
+    QString FaultMessage() const;
+    // Ends the call in progress at once (from an event handler during its
+    // wait); the engine is stopped and the call fails with Interrupted.
+    void Interrupt();
+
+    // Asked when one call stays unanswered for CallLimitMs: true stops the engine.
+    void SetSlowCallHandler(std::function<bool(int seconds)> handler);
+    // Input events reach the windows while this binding waits (the caller filters them).
+    void SetInputDuringWait(bool accept) { m_wait.acceptInput = accept; }
+    // The limit for new bindings (configurable; well above any server timeout).
+    static void SetCallLimitMs(int ms);
+    static int CallLimitMs();
 
 private:
-    PxInitializeEngineFn m_pInitializeEngine = nullptr;
-    PxSetBasicDictPathFn m_pSetBasicDictPath = nullptr;
-    PxSetProfDictPathFn m_pSetProfDictPath = nullptr;
-    PxSetUserDictPathFn m_pSetUserDictPath = nullptr;
-    PxSimpleTransSentFn m_pSimpleTransSent = nullptr;
-    PxExtractSentenceWFn m_pExtractSentenceW = nullptr;
-    PxTranslateFileFn m_pTranslateFile = nullptr;
-    PxCloseEngineFn m_pCloseEngine = nullptr;
-    PxAddWordFn m_pAddWord = nullptr;
-    PxDeleteWordFn m_pDeleteWord = nullptr;
-    std::string m_strEngineFolder;
-    void* m_hModule = nullptr;
-    int m_nDirection = -1;
+    struct WalkCheck
+    {
+        int size = 0;
+        int cursor = 0;
+    };
 
-    void forgetEntryPoints();
+    std::unique_ptr<CEngineHost> m_pHost;
+    std::unique_ptr<CEngineLibrary> m_pLocal;
+    unsigned m_nFound = 0;
+    std::string m_strEngineFolder;
+    int m_nDirection = -1;
+    EngineFault m_fault = EngineFault::None;
+    QString m_strFault;
+    EngineWait m_wait;
+    // The walk under way: what each record is checked against.
+    std::vector<WalkCheck> m_walk;
+    std::size_t m_nWalkParagraph = 0;
+    bool m_bWalking = false;
+    std::deque<WalkRecord> m_localRecords;
+
+    bool has(int entry) const;
+    // Sends one call and waits for its Result; nullopt when the engine failed.
+    std::optional<std::string> call(const std::string& frame);
+    void fail(EngineFault fault);
+    bool acceptRecord(WalkRecord& record);
+    void forget();
     // The names of the required entry points the module lacks, each after a space.
     std::string missingEntryPoints() const;
 };

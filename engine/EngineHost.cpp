@@ -1,0 +1,348 @@
+#include "EngineHost.h"
+
+#include "ExeFolder.h"
+#include "LogCategories.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QSocketNotifier>
+#include <QThread>
+#include <QTimer>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
+#include <mutex>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+constexpr char kHostName[] = "parlex-enginehost";
+constexpr int kHostFd = 3;
+
+std::mutex g_idleMutex;
+std::unique_ptr<CEngineHost> g_idle;
+
+// PARLEX_ENGINE_HOST (tests, benchmarks), else the program folder, else the
+// folder of the running executable.
+QByteArray hostPath()
+{
+    const QByteArray overridden = qgetenv("PARLEX_ENGINE_HOST");
+    if (!overridden.isEmpty())
+        return overridden;
+    const QByteArray inProgram = QFile::encodeName(ExeFolderPath()) + kHostName;
+    if (::access(inProgram.constData(), X_OK) == 0)
+        return inProgram;
+    const QString own = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    return QFile::encodeName(QFileInfo(own).path()) + '/' + kHostName;
+}
+
+std::size_t currentSetting()
+{
+    std::string all;
+    for (char** e = environ; e && *e; ++e) {
+        all += *e;
+        all += '\n';
+    }
+    char folder[4096];
+    if (::getcwd(folder, sizeof folder))
+        all += folder;
+    return std::hash<std::string>{}(all);
+}
+
+bool onInterfaceThread()
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+} // namespace
+
+CEngineHost::~CEngineHost()
+{
+    if (m_pid > 0 && !m_bReaped) {
+        // A healthy host ends on its own when its socket closes.
+        closeSocket();
+        for (int i = 0; i < 50 && !m_bReaped; ++i) {
+            if (::waitpid(m_pid, &m_nStatus, WNOHANG) == m_pid)
+                m_bReaped = true;
+            else
+                ::usleep(1000);
+        }
+        if (!m_bReaped) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, &m_nStatus, 0);
+        }
+    }
+    closeSocket();
+}
+
+std::unique_ptr<CEngineHost> CEngineHost::acquire(QString& error)
+{
+    {
+        std::lock_guard lock(g_idleMutex);
+        if (g_idle && g_idle->alive() && g_idle->m_nSetting == currentSetting())
+            return std::move(g_idle);
+    }
+    return start(error);
+}
+
+void CEngineHost::release(std::unique_ptr<CEngineHost> host)
+{
+    if (!host || !host->alive() || !host->m_input.empty())
+        return;
+    std::unique_ptr<CEngineHost> previous;
+    std::lock_guard lock(g_idleMutex);
+    previous = std::move(g_idle);
+    g_idle = std::move(host);
+}
+
+std::unique_ptr<CEngineHost> CEngineHost::start(QString& error)
+{
+    const QByteArray path = hostPath();
+    int pair[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) {
+        error = QString::fromLocal8Bit(std::strerror(errno));
+        return nullptr;
+    }
+    int childEnd = pair[1];
+    if (childEnd == kHostFd) {
+        // dup2 onto itself would leave close-on-exec set.
+        childEnd = ::fcntl(pair[1], F_DUPFD_CLOEXEC, kHostFd + 1);
+        ::close(pair[1]);
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, childEnd, kHostFd);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    sigaddset(&defaults, SIGCHLD);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+    char* argv[] = {const_cast<char*>(path.constData()), const_cast<char*>("--serve"), nullptr};
+    pid_t pid = -1;
+    const int rc = ::posix_spawn(&pid, path.constData(), &actions, &attributes, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    ::close(childEnd);
+    if (rc != 0) {
+        ::close(pair[0]);
+        error = QStringLiteral("%1: %2").arg(QFile::decodeName(path),
+                                             QString::fromLocal8Bit(std::strerror(rc)));
+        qCWarning(lcEngine) << "cannot start the engine host" << error;
+        return nullptr;
+    }
+    std::unique_ptr<CEngineHost> host(new CEngineHost);
+    host->m_fd = pair[0];
+    host->m_pid = pid;
+    host->m_nSetting = currentSetting();
+    return host;
+}
+
+bool CEngineHost::send(const std::string& frame)
+{
+    if (!alive())
+        return false;
+    const char* at = frame.data();
+    std::size_t left = frame.size();
+    while (left > 0) {
+        const ssize_t n = ::send(m_fd, at, left, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            // The host is writing back while we write; take its output meanwhile.
+            if (!pump(10))
+                return false;
+            continue;
+        }
+        if (n <= 0) {
+            pump(0);
+            return false;
+        }
+        at += n;
+        left -= std::size_t(n);
+    }
+    return true;
+}
+
+bool CEngineHost::pump(int timeoutMs)
+{
+    if (m_fd < 0)
+        return false;
+    pollfd p{m_fd, POLLIN, 0};
+    const int ready = ::poll(&p, 1, timeoutMs);
+    if (ready <= 0)
+        return true;
+    char chunk[65536];
+    for (;;) {
+        const ssize_t n = ::recv(m_fd, chunk, sizeof chunk, MSG_DONTWAIT);
+        if (n > 0) {
+            m_input.append(chunk, std::size_t(n));
+            if (std::size_t(n) < sizeof chunk)
+                return true;
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return true;
+        // The host closed its end: it is ending or has ended.
+        closeSocket();
+        if (m_fault == EngineFault::None)
+            m_fault = EngineFault::Died;
+        reap();
+        return false;
+    }
+}
+
+void CEngineHost::waitInEventLoop(int timeoutMs, bool acceptInput)
+{
+    QEventLoop loop;
+    QSocketNotifier notifier(qintptr(m_fd), QSocketNotifier::Read);
+    QObject::connect(&notifier, &QSocketNotifier::activated, &loop, &QEventLoop::quit);
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    timer.start(timeoutMs);
+    m_pLoop = &loop;
+    loop.exec(acceptInput ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+    m_pLoop = nullptr;
+}
+
+std::optional<std::string> CEngineHost::receive(const EngineWait& wait)
+{
+    const bool eventLoop = onInterfaceThread();
+    QElapsedTimer clock;
+    clock.start();
+    qint64 deadline = std::max(wait.limitMs, 1);
+    bool first = true;
+    for (;;) {
+        if (auto frame = m_input.next())
+            return frame;
+        if (m_input.broken() && m_fault == EngineFault::None)
+            kill(EngineFault::Garbled);
+        if (!alive())
+            return std::nullopt;
+        if (m_bInterrupted) {
+            kill(EngineFault::Interrupted);
+            return std::nullopt;
+        }
+        const qint64 left = deadline - clock.elapsed();
+        if (left <= 0) {
+            const int seconds = int(clock.elapsed() / 1000);
+            if (wait.onSlow && !wait.onSlow(seconds)) {
+                deadline = clock.elapsed() + std::max(wait.limitMs, 1);
+                continue;
+            }
+            kill(EngineFault::Stopped);
+            continue;
+        }
+        // Most answers come within moments; the event loop is only for the slow ones.
+        if (first || !eventLoop) {
+            first = false;
+            pump(int(std::min<qint64>(left, eventLoop ? 2 : 100)));
+            continue;
+        }
+        waitInEventLoop(int(left), wait.acceptInput);
+        pump(0);
+    }
+}
+
+void CEngineHost::interrupt()
+{
+    m_bInterrupted = true;
+    if (m_pLoop)
+        m_pLoop->quit();
+}
+
+void CEngineHost::kill(EngineFault reason)
+{
+    if (m_pid <= 0 || m_bReaped) {
+        closeSocket();
+        return;
+    }
+    if (m_fault == EngineFault::None)
+        m_fault = reason;
+    if (reason == EngineFault::Stopped) {
+        // A polite end first: the host sends what it had finished.
+        ::kill(m_pid, SIGTERM);
+        for (int i = 0; i < 20 && m_fd >= 0; ++i)
+            pump(10);
+    }
+    if (!m_bReaped)
+        ::kill(m_pid, SIGKILL);
+    closeSocket();
+    reap();
+}
+
+void CEngineHost::reap()
+{
+    if (m_pid <= 0 || m_bReaped)
+        return;
+    // The socket closes as the process ends; its status follows at once.
+    for (int i = 0; i < 500; ++i) {
+        if (::waitpid(m_pid, &m_nStatus, WNOHANG) == m_pid) {
+            m_bReaped = true;
+            break;
+        }
+        ::usleep(1000);
+    }
+    if (!m_bReaped) {
+        ::kill(m_pid, SIGKILL);
+        if (::waitpid(m_pid, &m_nStatus, 0) == m_pid)
+            m_bReaped = true;
+    }
+    if (m_fault == EngineFault::None || m_fault == EngineFault::Died)
+        qCWarning(lcEngine).noquote() << "engine host" << m_pid << "ended:" << faultText();
+}
+
+void CEngineHost::closeSocket()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+}
+
+QString CEngineHost::faultText() const
+{
+    switch (m_fault) {
+    case EngineFault::None:
+        break;
+    case EngineFault::StartFailed:
+        return QCoreApplication::translate("CEngineHost", "无法启动引擎宿主程序");
+    case EngineFault::Stopped:
+        return QCoreApplication::translate("CEngineHost", "长时间没有响应，已被停止");
+    case EngineFault::Interrupted:
+        return QCoreApplication::translate("CEngineHost", "已被中止");
+    case EngineFault::Garbled:
+        return QCoreApplication::translate("CEngineHost", "返回了无法识别的数据");
+    case EngineFault::Died:
+        if (m_bReaped && WIFSIGNALED(m_nStatus)) {
+            const int signal = WTERMSIG(m_nStatus);
+            return QCoreApplication::translate("CEngineHost", "收到信号 %1（%2）")
+                .arg(signal)
+                .arg(QString::fromLocal8Bit(::strsignal(signal)));
+        }
+        if (m_bReaped && WIFEXITED(m_nStatus))
+            return QCoreApplication::translate("CEngineHost", "退出码 %1")
+                .arg(WEXITSTATUS(m_nStatus));
+        return QCoreApplication::translate("CEngineHost", "意外结束");
+    }
+    return QString();
+}

@@ -1,0 +1,301 @@
+// parlex-enginehost: loads one engine library and serves its entry points to
+// the application over the socket it was given, so that an engine that
+// crashes, hangs or corrupts memory takes only this process down.
+
+#include "EngineLibrary.h"
+#include "HostOutput.h"
+#include "HostProtocol.h"
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <poll.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+using namespace HostProtocol;
+
+namespace {
+
+constexpr int kSocket = 3;
+
+FrameBuffer g_input;
+CEngineLibrary g_engine;
+
+// Reads until a whole frame is there; nullopt when the application has gone.
+std::optional<std::string> nextFrame()
+{
+    for (;;) {
+        if (auto frame = g_input.next())
+            return frame;
+        if (g_input.broken())
+            return std::nullopt;
+        char chunk[65536];
+        const ssize_t n = ::recv(kSocket, chunk, sizeof chunk, 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return std::nullopt;
+        g_input.append(chunk, std::size_t(n));
+    }
+}
+
+void reply(Writer& writer)
+{
+    HostOutput::add(writer.frame());
+}
+
+Writer result(int value)
+{
+    Writer w(Message::Result);
+    w.i32(value);
+    return w;
+}
+
+class SocketSink : public CEngineLibrary::ISink
+{
+public:
+    void record(const WalkRecord& r) override
+    {
+        switch (r.kind) {
+        case WalkRecord::Sentence: {
+            Writer w(Message::WalkSentence);
+            w.i32(r.paragraph);
+            w.i32(r.offset);
+            w.i32(r.length);
+            w.i32(r.result);
+            w.u8(r.tail ? 1 : 0);
+            w.units(r.translation.data(), r.translation.size());
+            reply(w);
+            break;
+        }
+        case WalkRecord::Long: {
+            Writer w(Message::WalkLong);
+            w.i32(r.paragraph);
+            w.i32(r.offset);
+            w.i32(r.length);
+            w.i32(r.state);
+            w.u8(r.tail ? 1 : 0);
+            reply(w);
+            break;
+        }
+        case WalkRecord::ParagraphEnd: {
+            Writer w(Message::WalkParagraphEnd);
+            w.i32(r.paragraph);
+            w.i32(r.offset);
+            reply(w);
+            break;
+        }
+        case WalkRecord::End: {
+            Writer w(Message::WalkEnd);
+            w.u8(m_bCancelled ? 1 : 0);
+            reply(w);
+            HostOutput::flush();
+            break;
+        }
+        }
+    }
+
+    // A cancel is the only thing the application sends during a walk.
+    bool cancelled() override
+    {
+        if (m_bCancelled)
+            return true;
+        pollfd p{kSocket, POLLIN, 0};
+        if (::poll(&p, 1, 0) > 0) {
+            const auto frame = nextFrame();
+            if (!frame || Reader(*frame).message() == Message::CancelWalk)
+                m_bCancelled = true;
+        }
+        return m_bCancelled;
+    }
+
+    void beforeEngineCall() override { HostOutput::flushIfStale(); }
+
+    bool m_bCancelled = false;
+};
+
+void walk(Reader& in)
+{
+    WalkOptions options;
+    options.keepLineBreak = in.u8() != 0;
+    options.stopWhenEmpty = in.u8() != 0;
+    options.longSentence = in.i32();
+    const std::uint32_t count = in.u32();
+    std::vector<WalkParagraph> paragraphs;
+    for (std::uint32_t i = 0; i < count && in.ok(); ++i) {
+        WalkParagraph p;
+        p.start = in.i32();
+        p.state = in.i32();
+        p.extract = in.u8() != 0;
+        p.text = in.units();
+        paragraphs.push_back(std::move(p));
+    }
+    SocketSink sink;
+    if (!in.ok())
+        paragraphs.clear();
+    g_engine.walk(options, paragraphs, sink);
+}
+
+// One call of an entry point, its outputs in the reply.
+void call(Reader& in)
+{
+    const auto entry = Entry(in.u8());
+    switch (entry) {
+    case Entry::InitializeEngine: {
+        Writer w = result(g_engine.initializeEngine());
+        reply(w);
+        return;
+    }
+    case Entry::SetBasicDictPath: {
+        const std::string path = in.bytes();
+        Writer w = result(g_engine.setBasicDictPath(path.c_str()));
+        reply(w);
+        return;
+    }
+    case Entry::SetProfDictPath: {
+        const std::string path = in.bytes();
+        const int flag = in.i32();
+        Writer w = result(g_engine.setProfDictPath(path.c_str(), flag));
+        reply(w);
+        return;
+    }
+    case Entry::SetUserDictPath: {
+        const std::string path = in.bytes();
+        Writer w = result(g_engine.setUserDictPath(path.c_str()));
+        reply(w);
+        return;
+    }
+    case Entry::SimpleTransSent: {
+        const std::u16string sentence = in.units();
+        const int capacity = in.i32();
+        // The engine gets the capacity the caller asked for, ending at a guard page.
+        CGuardedBuffer buffer;
+        char16_t* out = capacity > 0 ? buffer.reserve(std::size_t(capacity)) : nullptr;
+        if (out)
+            out[0] = 0;
+        const int rc = g_engine.simpleTransSent(sentence.c_str(), out, capacity, 0);
+        Writer w = result(rc);
+        if (rc == 0)
+            w.units(out, std::char_traits<char16_t>::length(out));
+        else
+            w.units(u"", 0);
+        reply(w);
+        return;
+    }
+    case Entry::ExtractSentenceW: {
+        const std::u16string text = in.units();
+        int n = in.i32();
+        int state = in.i32();
+        const int rc = g_engine.extractSentenceW(text.c_str(), &n, &state, 0);
+        Writer w = result(rc);
+        w.i32(n);
+        w.i32(state);
+        reply(w);
+        return;
+    }
+    case Entry::CloseEngine: {
+        Writer w = result(g_engine.closeEngine());
+        reply(w);
+        return;
+    }
+    case Entry::AddWord: {
+        const auto a = in.nullableUnits();
+        const auto b = in.nullableUnits();
+        const int a3 = in.i32();
+        const int a4 = in.i32();
+        const bool hasCodes = in.u8() != 0;
+        std::vector<int> codes;
+        for (std::uint32_t i = 0, count = in.u32(); i < count && in.ok(); ++i)
+            codes.push_back(in.i32());
+        codes.push_back(0);
+        const auto meanings = in.nullableUnits();
+        const int a7 = in.i32();
+        const int a8 = in.i32();
+        Writer w = result(g_engine.addWord(a ? a->c_str() : nullptr, b ? b->c_str() : nullptr, a3,
+                                           a4, hasCodes ? codes.data() : nullptr,
+                                           meanings ? meanings->c_str() : nullptr, a7, a8));
+        reply(w);
+        return;
+    }
+    case Entry::DeleteWord: {
+        const auto a = in.nullableUnits();
+        const auto b = in.nullableUnits();
+        const int a3 = in.i32();
+        const int a4 = in.i32();
+        Writer w =
+            result(g_engine.deleteWord(a ? a->c_str() : nullptr, b ? b->c_str() : nullptr, a3, a4));
+        reply(w);
+        return;
+    }
+    case Entry::TranslateFile:
+    case Entry::Count:
+        break;
+    }
+    Writer w = result(-1);
+    reply(w);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2 || std::strcmp(argv[1], "--serve") != 0) {
+        std::fprintf(stderr, "parlex-enginehost: started by the application only\n");
+        return 2;
+    }
+    // Never outlive the application, even when an engine hangs. (The
+    // parent-death signal would follow the thread that started us, not the
+    // application, so we look for ourselves.)
+    const pid_t parent = ::getppid();
+    std::thread([parent] {
+        while (::getppid() == parent)
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        ::_exit(1);
+    }).detach();
+    HostOutput::start(kSocket);
+
+    while (auto frame = nextFrame()) {
+        Reader in(*frame);
+        switch (in.message()) {
+        case Message::Open: {
+            const std::string path = in.bytes();
+            std::string error;
+            const bool opened = in.ok() && g_engine.open(path, error);
+            Writer w(Message::Opened);
+            w.u32(opened ? g_engine.foundMask() : 0);
+            w.u8(opened ? 1 : 0);
+            w.bytes(error);
+            reply(w);
+            break;
+        }
+        case Message::Call:
+            call(in);
+            break;
+        case Message::Walk:
+            walk(in);
+            break;
+        case Message::Unload: {
+            g_engine.close();
+            Writer w = result(0);
+            reply(w);
+            break;
+        }
+        case Message::CancelWalk:
+            // Came after the walk had ended; nothing to cancel.
+            continue;
+        default: {
+            Writer w = result(-1);
+            reply(w);
+            break;
+        }
+        }
+        if (!HostOutput::flush())
+            break;
+    }
+    return 0;
+}
