@@ -16,8 +16,13 @@ QString tr(const char* text)
 
 bool PrepareEngine(CTransEngine& engine, int direction, IPrompts& prompts)
 {
+    engine.SetSlowCallHandler([&prompts, direction](int seconds) {
+        return prompts.askYesNo(CTransEngine::SlowCallQuestion(direction, seconds));
+    });
     if (!engine.Load(direction)) {
-        prompts.inform(tr("您没有安装此翻译引擎"));
+        // An engine that is there but fails while loading is told as what it is.
+        const QString fault = engine.FaultMessage();
+        prompts.inform(fault.isEmpty() ? tr("您没有安装此翻译引擎") : fault);
         return false;
     }
     const int packed = engine.LoadProfessionalDictionaries(0);
@@ -29,5 +34,10 @@ bool PrepareEngine(CTransEngine& engine, int direction, IPrompts& prompts)
     }
     if (engine.LoadUserDictionary(0) == -1)
         prompts.inform(tr("载入用户词典失败"));
+    if (!engine.IsLoaded()) {
+        // The engine went down while taking its dictionaries.
+        prompts.inform(engine.FaultMessage());
+        return false;
+    }
     return true;
 }

@@ -159,7 +159,7 @@ int CTransEngine::Load(int direction)
     }
     // A missing library needs no host to tell.
     if (::access(library.c_str(), F_OK) != 0) {
-        qCWarning(lcEngine, "Engine %s not loaded: it is not there", library.c_str());
+        qCWarning(lcEngine, "Engine %s not loaded: %s", library.c_str(), std::strerror(errno));
         return 0;
     }
 
@@ -320,6 +320,16 @@ QString CTransEngine::FaultMessage() const
         return QCoreApplication::translate("CTransEngine", "翻译引擎异常退出（%1）：%2。")
             .arg(engine, m_strFault);
     }
+}
+
+QString CTransEngine::SlowCallQuestion(int direction, int seconds)
+{
+    const QString engine = EngineCatalog::isValid(direction) ? EngineCatalog::displayName(direction)
+                                                             : QString::number(direction);
+    return QCoreApplication::translate("CTransEngine",
+                                       "翻译引擎“%1”已经 %2 秒没有响应。\n要停止它吗？")
+        .arg(engine)
+        .arg(seconds);
 }
 
 std::optional<std::string> CTransEngine::call(const std::string& frame)

@@ -103,6 +103,8 @@ public:
     void SetSlowCallHandler(std::function<bool(int seconds)> handler);
     // Input events reach the windows while this binding waits (the caller filters them).
     void SetInputDuringWait(bool accept) { m_wait.acceptInput = accept; }
+    // "翻译引擎“…”已经 %2 秒没有响应。要停止它吗？"
+    static QString SlowCallQuestion(int direction, int seconds);
     // The limit for new bindings (configurable; well above any server timeout).
     static void SetCallLimitMs(int ms);
     static int CallLimitMs();

@@ -5,7 +5,6 @@
 #include "CodePage.h"
 #include "IBatchHost.h"
 #include "OutputNames.h"
-#include "SentencePieces.h"
 #include "SystemError.h"
 #include "TransEngine.h"
 #include "WideText.h"
@@ -28,10 +27,7 @@ bool fileId(const QString& path, FileId& id)
 
 } // namespace
 
-CBatchRun::CBatchRun(IBatchHost& host)
-    : m_host(host), m_sharedBuffer(new char16_t[8 * kSharedUnits + 1])
-{
-}
+CBatchRun::CBatchRun(IBatchHost& host) : m_host(host) {}
 
 CBatchRun::~CBatchRun() = default;
 
@@ -96,6 +92,11 @@ int CBatchRun::RunBatch()
         }
         engine.LoadProfessionalDictionaries(0);
         engine.LoadUserDictionary(0);
+        engine.SetSlowCallHandler([this](int seconds) {
+            return m_host.ask(BatchQuestion::EngineNotResponding,
+                              CTransEngine::SlowCallQuestion(m_job.direction, seconds)) ==
+                   PromptAnswer::Yes;
+        });
 
         m_host.setOverallText(tr("第%1个文件，共%2个文件").arg(k + 1).arg(count));
         const QString source = m_job.sources.at(k);
@@ -255,49 +256,82 @@ int CBatchRun::TranslateFile(CTransEngine& engine, const QString& source, const 
 
     const qint64 size = reader.size();
     m_host.setFileRange(size);
-    qint64 done = 0;
+    m_nDone = 0;
     m_bStopConfirmed = false;
     const auto endEarly = [&] {
+        engine.AbandonWalk();
         if (m_bStopConfirmed)
             return endStopped(out, output, replacing);
         out.discard();
         return fail(tr("有句子翻译失败"));
     };
+    const auto engineFailed = [&] {
+        out.discard();
+        // The next file starts a new engine host.
+        return fail(engine.FaultMessage());
+    };
 
+    // Lines go to the engine a buffer at a time; the answers are taken line
+    // by line, sentence by sentence, as if they came one by one.
+    WalkOptions options;
+    options.stopWhenEmpty = true;
+    std::vector<QByteArray> lines;
+    std::vector<WalkParagraph> paragraphs;
+    qsizetype buffered = 0;
     QByteArray line;
     CWideText wide;
-    while (reader.next(line)) {
-        m_host.setFilePosition(done);
-        if (m_job.saveCompare && !(out.write(line) && out.write("\r\n")))
-            return writeFailed();
-
+    bool more = reader.next(line);
+    while (more) {
         wide.SetNarrow(line.constData(), int(line.size()), m_nSrcCodePage);
-        const char16_t* p = wide.GetWide();
-        int left = wide.WideLength();
-        int state = 0;
-        while (left > 0) {
-            int n = left;
-            if (engine.ExtractSentenceW(p, &n, &state, 0) != 0 || n <= 0)
+        WalkParagraph paragraph;
+        paragraph.text.assign(wide.GetWide(), std::size_t(wide.WideLength()));
+        buffered += qsizetype(paragraph.text.size()) + 1;
+        paragraphs.push_back(std::move(paragraph));
+        lines.push_back(line);
+        more = reader.next(line);
+        if (more && buffered < kBufferUnits)
+            continue;
+        if (!engine.BeginWalk(options, paragraphs))
+            return engineFailed();
+        int started = -1;
+        int tail = 0;
+        WalkRecord record;
+        for (;;) {
+            if (!engine.NextWalkRecord(record))
+                return engineFailed();
+            if (record.kind == WalkRecord::End)
                 break;
-            n = std::min(n, left);
-            while (n > 0 && (p[n - 1] == u'\r' || p[n - 1] == u'\n'))
-                --n;
-            if (n == 0)
-                break;
-            if (!TranslateSentence(engine, p, n, out))
-                return endEarly();
-            done += n;
-            m_host.setFilePosition(done);
-            p += n;
-            left -= n;
+            if (record.paragraph != started) {
+                started = record.paragraph;
+                tail = 0;
+                m_host.setFilePosition(m_nDone);
+                const QByteArray& raw = lines[std::size_t(started)];
+                if (m_job.saveCompare && !(out.write(raw) && out.write("\r\n"))) {
+                    engine.AbandonWalk();
+                    return writeFailed();
+                }
+            }
+            if (record.kind == WalkRecord::Sentence) {
+                if (!TranslateSentence(record, out))
+                    return endEarly();
+                if (record.tail) {
+                    tail = record.length;
+                } else {
+                    m_nDone += record.length;
+                    m_host.setFilePosition(m_nDone);
+                }
+            } else if (record.kind == WalkRecord::ParagraphEnd) {
+                m_nDone += tail + 2;
+                m_host.setFilePosition(m_nDone);
+                if (!out.write("\r\n") || (m_job.saveCompare && !out.write("\r\n"))) {
+                    engine.AbandonWalk();
+                    return writeFailed();
+                }
+            }
         }
-        if (left > 0 && !TranslateSentence(engine, p, left, out))
-            return endEarly();
-        done += left + 2;
-        m_host.setFilePosition(done);
-
-        if (!out.write("\r\n") || (m_job.saveCompare && !out.write("\r\n")))
-            return writeFailed();
+        lines.clear();
+        paragraphs.clear();
+        buffered = 0;
     }
     if (reader.failed())
         return fail(tr("读取原文文件出错（%1）").arg(SystemErrorText(reader.error())));
@@ -305,46 +339,23 @@ int CBatchRun::TranslateFile(CTransEngine& engine, const QString& source, const 
     return out.commit() ? 2 : writeFailed();
 }
 
-int CBatchRun::TranslateSentence(CTransEngine& engine, const char16_t* text, int length,
-                                 CBatchOutputFile& output)
+int CBatchRun::TranslateSentence(const WalkRecord& sentence, CBatchOutputFile& output)
 {
     if (m_nRunState == Stopping && confirmStop()) {
         m_host.setFilePosition(0);
         m_bStopConfirmed = true;
         return 0;
     }
-
-    // Pieces the engine takes whole; their translations, joined, are the sentence's.
-    QByteArray translated;
-    bool ok = true;
-    for (const std::u16string_view piece :
-         SentencePieces(std::u16string_view(text, std::size_t(length)))) {
-        const int units = int(piece.size());
-        CWideText sentence;
-        sentence.SetWide(piece.data(), units);
-        const int capacity = int(PxOutputCapacity(units));
-        std::unique_ptr<char16_t[]> own;
-        char16_t* buffer = m_sharedBuffer.get();
-        if (capacity > 8 * kSharedUnits) {
-            own.reset(new char16_t[std::size_t(capacity) + 1]);
-            buffer = own.get();
-        }
-        if (engine.SimpleTransSent(sentence.GetWide(), buffer, capacity, 0) != 0) {
-            ok = false;
-            break;
-        }
+    if (sentence.result == 0) {
         CWideText translation;
-        translation.SetWide(buffer);
+        translation.SetWide(sentence.translation.c_str(), int(sentence.translation.size()));
         const char* bytes = translation.ToNarrow(m_nDstCodePage);
-        translated.append(bytes, translation.NarrowLength());
-    }
-    if (ok) {
-        output.write(translated);
+        output.write(QByteArrayView(bytes, translation.NarrowLength()));
         return 1;
     }
-    // Nothing of a failed sentence is written, as for one sent whole.
-
-    const QString question = tr("翻译句子失败，该句长度为 %1 字。\n还要继续翻译吗？").arg(length);
+    // Nothing of a failed sentence is written.
+    const QString question =
+        tr("翻译句子失败，该句长度为 %1 字。\n还要继续翻译吗？").arg(sentence.length);
     if (m_host.ask(BatchQuestion::SentenceFailed, question) == PromptAnswer::Yes)
         return 1;
     m_host.setFilePosition(0);

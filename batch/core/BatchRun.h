@@ -5,6 +5,7 @@
 // shared with the thread that asks it to stop.
 
 #include "BatchJob.h"
+#include "EngineWalk.h"
 
 #include <QCoreApplication>
 #include <QString>
@@ -49,8 +50,7 @@ public:
     // 0 failure, 2 success, 1 stopped by the user.
     int TranslateFile(CTransEngine& engine, const QString& source, const QString& output);
     // 1 go on, 0 end this file.
-    int TranslateSentence(CTransEngine& engine, const char16_t* text, int length,
-                          CBatchOutputFile& output);
+    int TranslateSentence(const WalkRecord& sentence, CBatchOutputFile& output);
     // 1 go on, 0 stop; the progress of a whole-file translation.
     int OnTransProgress(unsigned total, unsigned done);
 
@@ -67,8 +67,8 @@ public:
     // "name.partial.txt" beside "name.txt".
     static QString partialPath(const QString& output);
 
-    // Sentences up to this many units are translated in the run's own buffer.
-    static constexpr int kSharedUnits = 1024;
+    // Units of lines sent to the engine in one request.
+    static constexpr int kBufferUnits = 32768;
 
 private:
     IBatchHost& m_host;
@@ -82,11 +82,11 @@ private:
     int m_nSrcCodePage = 0;
     int m_nDstCodePage = 0;
     bool m_bStopConfirmed = false;
+    qint64 m_nDone = 0;
     int m_nFailed = 0;       // files of this run that failed
     QString m_strFailReason; // why the last TranslateFile failed
     using FileId = std::pair<dev_t, ino_t>;
     std::set<FileId> m_sourceIds;
-    std::unique_ptr<char16_t[]> m_sharedBuffer;
 
     bool confirmStop();
     int fail(const QString& reason);

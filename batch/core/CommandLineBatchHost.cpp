@@ -43,6 +43,9 @@ PromptAnswer CCommandLineBatchHost::ask(BatchQuestion question, const QString& t
         // The first line is the failure; the second asks whether to go on.
         report(tr("%1：%2 该句已略去。").arg(m_strCurrent, text.section(QLatin1Char('\n'), 0, 0)));
         return PromptAnswer::Yes;
+    case BatchQuestion::EngineNotResponding:
+        // Nobody to ask: a silent engine is stopped and the run goes on.
+        return PromptAnswer::Yes;
     }
     return PromptAnswer::No;
 }

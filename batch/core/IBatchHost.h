@@ -11,10 +11,11 @@
 
 enum class BatchQuestion
 {
-    ConfirmStop,    // Yes: stop the run
-    SamePath,       // Yes: choose another output, No: skip the file
-    OutputExists,   // Yes: choose another output, No: overwrite, Cancel: skip
-    SentenceFailed, // Yes: leave the sentence out and go on, No: the file fails
+    ConfirmStop,         // Yes: stop the run
+    SamePath,            // Yes: choose another output, No: skip the file
+    OutputExists,        // Yes: choose another output, No: overwrite, Cancel: skip
+    SentenceFailed,      // Yes: leave the sentence out and go on, No: the file fails
+    EngineNotResponding, // Yes: stop the engine (the file fails), No: wait longer
 };
 
 enum class BatchNotice

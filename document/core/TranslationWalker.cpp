@@ -2,25 +2,16 @@
 
 #include "GbkPositionMap.h"
 #include "PaneText.h"
-#include "SentencePieces.h"
 #include "TransEngine.h"
 #include "TranslationObserver.h"
 
 #include <algorithm>
 #include <limits>
 #include <memory>
-
-namespace {
-
-bool isBreak(char16_t u)
-{
-    return u == u'\r' || u == u'\n';
-}
-
-} // namespace
+#include <optional>
 
 CTranslationWalker::CTranslationWalker(CTransEngine& engine, ITranslationObserver& observer)
-    : m_engine(engine), m_observer(observer), m_shared(kSharedUnits, 0)
+    : m_engine(engine), m_observer(observer)
 {
 }
 
@@ -34,17 +25,26 @@ WalkResult CTranslationWalker::translateText(QStringView text, SentenceTable& or
     int q = 0;
     qsizetype from = 0;
     const qsizetype size = text.size();
+    std::vector<WalkParagraph> buffer;
+    qsizetype buffered = 0;
     do {
         const qsizetype brk = text.indexOf(u"\r\n", from);
         const qsizetype end = brk < 0 ? size : brk + 2;
         const QStringView piece = text.mid(from, end - from);
-        m_paragraph.assign(reinterpret_cast<const char16_t*>(piece.utf16()), piece.size());
+        WalkParagraph paragraph;
+        paragraph.text.assign(reinterpret_cast<const char16_t*>(piece.utf16()), piece.size());
         if (brk < 0)
-            m_paragraph += u"\r\n";
-        const WalkResult r = walkParagraph(walk, p, q);
-        if (r != WalkResult::Completed)
-            return r;
+            paragraph.text += u"\r\n";
+        buffered += qsizetype(paragraph.text.size());
+        buffer.push_back(std::move(paragraph));
         from = end;
+        if (buffered >= kBufferUnits || from >= size) {
+            const WalkResult r = walkBuffer(walk, buffer, p, q);
+            if (r != WalkResult::Completed)
+                return r;
+            buffer.clear();
+            buffered = 0;
+        }
     } while (from < size);
     return WalkResult::Completed;
 }
@@ -61,105 +61,136 @@ WalkResult CTranslationWalker::translateSelectedParagraph(QStringView paragraph,
     walk.p0 = p0;
     walk.original = &original;
     walk.translation = &translation;
-    m_paragraph.assign(reinterpret_cast<const char16_t*>(paragraph.utf16()), paragraph.size());
-    return walkParagraph(walk, p, q);
+    std::vector<WalkParagraph> buffer(1);
+    buffer[0].text.assign(reinterpret_cast<const char16_t*>(paragraph.utf16()), paragraph.size());
+    return walkBuffer(walk, buffer, p, q);
 }
 
-WalkResult CTranslationWalker::walkParagraph(const Walk& walk, int& p, int& q)
+WalkResult CTranslationWalker::engineFailure() const
 {
-    const int length = int(m_paragraph.size());
-    int cursor = 0;
-    int n = length;
-    int state = 0;
-    // The engine reads the rest of the paragraph up to its terminator.
-    const char16_t* text = m_paragraph.c_str();
-    for (;;) {
-        if (m_engine.ExtractSentenceW(text + cursor, &n, &state, 0) != 0 || n <= 0)
-            break;
-        while (n > 0 && isBreak(text[cursor + n - 1]))
-            --n;
-        if (n == 0)
-            break;
-        const WalkResult r = translateSentence(walk, cursor, n, p, q);
-        if (r != WalkResult::Completed)
-            return r;
-        n = length - cursor;
-        if (walk.wholeText)
-            m_observer.progress(p);
+    switch (m_engine.Fault()) {
+    case EngineFault::None:
+        return WalkResult::Failed;
+    case EngineFault::Interrupted:
+    case EngineFault::Stopped:
+        // The user chose to end it.
+        return WalkResult::Cancelled;
+    default:
+        return WalkResult::EngineFailed;
     }
-    const int left = length - cursor;
-    if (!walk.wholeText) {
-        if (left > 0)
-            return translateSentence(walk, cursor, left, p, q);
-        return WalkResult::Completed;
-    }
-    if (left > 0) {
-        // The rest ends with the paragraph's "\r\n", which is copied, not translated.
-        if (left - 2 > 0) {
-            const WalkResult r = translateSentence(walk, cursor, left - 2, p, q);
+}
+
+WalkResult CTranslationWalker::walkBuffer(const Walk& walk, std::vector<WalkParagraph>& paragraphs,
+                                          int& p, int& q)
+{
+    WalkOptions options;
+    options.keepLineBreak = walk.wholeText;
+    options.longSentence = walk.wholeText ? kLongSentence : 0;
+    std::size_t first = 0;
+    // A walk that stopped before a long sentence goes on after it.
+    while (first < paragraphs.size()) {
+        if (!m_engine.BeginWalk(options,
+                                {paragraphs.begin() + std::ptrdiff_t(first), paragraphs.end()}))
+            return engineFailure();
+        std::size_t resume = paragraphs.size();
+        std::optional<WalkRecord> longSentence;
+        WalkRecord record;
+        for (;;) {
+            if (!m_engine.NextWalkRecord(record))
+                return engineFailure();
+            if (record.kind == WalkRecord::End)
+                break;
+            const std::size_t at = first + std::size_t(record.paragraph);
+            const std::u16string& text = paragraphs[at].text;
+            switch (record.kind) {
+            case WalkRecord::Sentence: {
+                const WalkResult r = takeSentence(walk, text, record.offset, record.length,
+                                                  record.result, record.translation, p, q);
+                if (r != WalkResult::Completed) {
+                    m_engine.AbandonWalk();
+                    return r;
+                }
+                break;
+            }
+            case WalkRecord::Long:
+                // The walk ends here; the sentence is taken once it has.
+                longSentence = record;
+                resume = at;
+                break;
+            case WalkRecord::ParagraphEnd:
+                if (walk.wholeText) {
+                    // The paragraph's "\r\n" is copied, not translated.
+                    if (int(text.size()) - record.offset > 0) {
+                        m_observer.appendTranslation(QStringLiteral("\r\n"));
+                        p += 2;
+                        q += 2;
+                    }
+                    m_observer.progress(p);
+                }
+                break;
+            case WalkRecord::End:
+                break;
+            }
+        }
+        if (longSentence) {
+            WalkParagraph& rest = paragraphs[resume];
+            const WalkResult r =
+                translateLong(walk, rest.text, longSentence->offset, longSentence->length, p, q);
             if (r != WalkResult::Completed)
                 return r;
-            m_observer.progress(p);
+            rest.start = longSentence->offset + longSentence->length;
+            rest.state = longSentence->state;
+            rest.extract = !longSentence->tail;
         }
-        m_observer.appendTranslation(QStringLiteral("\r\n"));
-        p += 2;
-        q += 2;
+        first = resume;
     }
-    m_observer.progress(p);
     return WalkResult::Completed;
 }
 
-int CTranslationWalker::translatePiece(const std::u16string& piece, QString& translated)
+WalkResult CTranslationWalker::translateLong(const Walk& walk, const std::u16string& paragraph,
+                                             int offset, int n, int& p, int& q)
 {
-    // 8 units per unit with a floor, so a one-character word has room for its gloss.
-    const qint64 wanted = PxOutputCapacity(int(piece.size()));
-    if (wanted > std::numeric_limits<int>::max())
-        return -1;
-    const int capacity = int(wanted);
-    std::unique_ptr<char16_t[]> own;
-    char16_t* out = m_shared.data();
-    if (capacity > kSharedUnits) {
-        own = std::make_unique<char16_t[]>(std::size_t(capacity));
-        out = own.get();
-    }
-    m_nLastCapacity = capacity;
-    out[0] = 0;
-    const int rc = m_engine.SimpleTransSent(piece.c_str(), out, capacity, 0);
-    if (rc == 0) {
-        const char16_t* stop = std::find(out, out + capacity, char16_t(0));
-        translated.append(QStringView(out, stop - out));
-    }
-    return rc;
+    if (!m_observer.continueRun())
+        return WalkResult::Cancelled;
+    if (!m_observer.acceptLongSentence(n))
+        return WalkResult::Failed;
+    // The sentence alone, as the rest of a paragraph of its own.
+    std::vector<WalkParagraph> alone(1);
+    alone[0].text.assign(paragraph, std::size_t(offset), std::size_t(n));
+    alone[0].extract = false;
+    if (!m_engine.BeginWalk(WalkOptions(), std::move(alone)))
+        return engineFailure();
+    int rc = -1;
+    std::u16string translation;
+    WalkRecord record;
+    do {
+        if (!m_engine.NextWalkRecord(record))
+            return engineFailure();
+        if (record.kind == WalkRecord::Sentence) {
+            rc = record.result;
+            translation = std::move(record.translation);
+        }
+    } while (record.kind != WalkRecord::End);
+    return takeSentence(walk, paragraph, offset, n, rc, translation, p, q);
 }
 
-WalkResult CTranslationWalker::translateSentence(const Walk& walk, int& cursor, int n, int& p,
-                                                 int& q)
+WalkResult CTranslationWalker::takeSentence(const Walk& walk, const std::u16string& paragraph,
+                                            int offset, int n, int result,
+                                            const std::u16string& translation, int& p, int& q)
 {
-    if (walk.wholeText) {
-        if (!m_observer.continueRun())
-            return WalkResult::Cancelled;
-        if (n > kLongSentence && !m_observer.acceptLongSentence(n))
-            return WalkResult::Failed;
-    }
-    const QStringView units(m_paragraph.data() + cursor, n);
+    // A long sentence was asked about already.
+    if (walk.wholeText && n <= kLongSentence && !m_observer.continueRun())
+        return WalkResult::Cancelled;
+    const QStringView units(paragraph.data() + offset, n);
     const int m = GbkPositionMap::textBytes(units);
     if (walk.wholeText)
         m_observer.sentenceStarted(p, m);
-    m_sentence.assign(m_paragraph, std::size_t(cursor), std::size_t(n));
-
-    // Pieces the engine takes whole; their translations, joined, are the sentence's.
-    QString translated;
-    int rc = 0;
-    for (const std::u16string_view part : SentencePieces(m_sentence)) {
-        rc = translatePiece(std::u16string(part), translated);
-        if (rc != 0)
-            break;
-    }
-    if (rc != 0) {
+    m_nLastCapacity = int(std::min<qint64>(PxOutputCapacity(n), std::numeric_limits<int>::max()));
+    if (result != 0) {
         if (!m_observer.skipFailedSentence(n))
             return WalkResult::Failed;
     } else {
-        const QString piece = PaneTextFromOutside(translated);
+        const QString piece = PaneTextFromOutside(QStringView(translation));
         const int t = GbkPositionMap::textBytes(piece);
         if (walk.wholeText) {
             m_observer.appendTranslation(piece);
@@ -178,9 +209,10 @@ WalkResult CTranslationWalker::translateSentence(const Walk& walk, int& cursor, 
         }
         q += t;
     }
-    cursor += n;
     p += m;
-    if (!walk.wholeText)
+    if (walk.wholeText)
+        m_observer.progress(p);
+    else
         m_observer.progress(p - walk.p0);
     return WalkResult::Completed;
 }

@@ -4,7 +4,12 @@
 // and the walker records where each sentence and its translation lie in GBK
 // bytes. The text stays UTF-16 throughout, so characters GBK lacks reach the
 // engine as they are; only the positions are measured in GBK.
+//
+// Paragraphs go to the engine a buffer at a time (one round trip to the
+// engine host); the walker takes the sentences back in order and asks its
+// questions between them as if they came one by one.
 
+#include "EngineWalk.h"
 #include "SentenceSpan.h"
 
 #include <QString>
@@ -19,7 +24,10 @@ enum class WalkResult
 {
     Completed,
     Cancelled,
-    Failed
+    Failed,
+    // The engine itself failed (crashed, hung, answered nonsense); the
+    // binding's FaultMessage says how.
+    EngineFailed
 };
 
 class CTranslationWalker
@@ -27,6 +35,8 @@ class CTranslationWalker
 public:
     static constexpr int kSharedUnits = 8192;
     static constexpr int kLongSentence = 1024;
+    // Units of paragraphs sent to the engine in one request.
+    static constexpr int kBufferUnits = 32768;
 
     CTranslationWalker(CTransEngine& engine, ITranslationObserver& observer);
 
@@ -58,13 +68,15 @@ private:
 
     CTransEngine& m_engine;
     ITranslationObserver& m_observer;
-    // 0 and the piece's translation appended, or the engine's failure.
-    int translatePiece(const std::u16string& piece, QString& translated);
-    std::vector<char16_t> m_shared;
-    std::u16string m_paragraph;
     std::u16string m_sentence;
     int m_nLastCapacity = 0;
 
-    WalkResult walkParagraph(const Walk& walk, int& p, int& q);
-    WalkResult translateSentence(const Walk& walk, int& cursor, int n, int& p, int& q);
+    WalkResult walkBuffer(const Walk& walk, std::vector<WalkParagraph>& paragraphs, int& p, int& q);
+    // A sentence the engine translated (result 0) or failed on.
+    WalkResult takeSentence(const Walk& walk, const std::u16string& paragraph, int offset, int n,
+                            int result, const std::u16string& translation, int& p, int& q);
+    // A long sentence the user let through: translated on its own.
+    WalkResult translateLong(const Walk& walk, const std::u16string& paragraph, int offset, int n,
+                             int& p, int& q);
+    WalkResult engineFailure() const;
 };

@@ -294,11 +294,22 @@ int CChildFrame::RunFullTranslation(CTransEngine& engine, CParlexView* original,
     {
         CRunFeedback feedback(CRunFeedback::Kind::WholeText, original, translation, progress,
                               m_main.prompts(), m_main.mainWindow());
+        // The window answers while the engine works; a click stops it at once.
+        engine.SetInputDuringWait(true);
+        feedback.setInterrupt([&engine] { engine.Interrupt(); });
+        const int direction = engine.Direction();
+        engine.SetSlowCallHandler([&feedback, direction](int seconds) {
+            return feedback.askStopSilentEngine(CTransEngine::SlowCallQuestion(direction, seconds));
+        });
         CTranslationWalker walker(engine, feedback);
         SentenceTable originalTable;
         SentenceTable translationTable;
         result = walker.translateText(original->text(), originalTable, translationTable);
         feedback.finish();
+        engine.SetInputDuringWait(false);
+        engine.SetSlowCallHandler([this, direction](int seconds) {
+            return m_main.prompts().askYesNo(CTransEngine::SlowCallQuestion(direction, seconds));
+        });
         original->sentences() = std::move(originalTable);
         translation->sentences() = std::move(translationTable);
     }
@@ -310,6 +321,8 @@ int CChildFrame::RunFullTranslation(CTransEngine& engine, CParlexView* original,
         m_pDocument->setTransState(TransState::Stopped);
         if (result == WalkResult::Failed)
             m_main.prompts().warn(tr("翻译失败"));
+        else if (result == WalkResult::EngineFailed)
+            m_main.prompts().warn(engine.FaultMessage());
     }
 
     m_pDocument->setTranslated(true);
@@ -414,6 +427,7 @@ int CChildFrame::TranslateSelection(CTransEngine& engine, CParlexView* original,
     const int p0 = p;
 
     bool failed = false;
+    WalkResult outcome = WalkResult::Completed;
     {
         CRunFeedback feedback(CRunFeedback::Kind::Selection, original, translation, progress,
                               m_main.prompts(), m_main.mainWindow());
@@ -421,9 +435,11 @@ int CChildFrame::TranslateSelection(CTransEngine& engine, CParlexView* original,
         const QStringList pieces = selected.split(QStringLiteral("\r\n"));
         for (int i = 0; i < pieces.size() && !failed; ++i) {
             const QString& piece = pieces[i];
-            if (!piece.isEmpty() && walker.translateSelectedParagraph(
-                                        piece, result, p, q, index, original->sentences(),
-                                        translation->sentences(), p0) != WalkResult::Completed) {
+            if (!piece.isEmpty())
+                outcome = walker.translateSelectedParagraph(piece, result, p, q, index,
+                                                            original->sentences(),
+                                                            translation->sentences(), p0);
+            if (outcome != WalkResult::Completed) {
                 failed = true;
                 break;
             }
@@ -434,7 +450,9 @@ int CChildFrame::TranslateSelection(CTransEngine& engine, CParlexView* original,
             }
         }
     }
-    if (failed)
+    if (outcome == WalkResult::EngineFailed)
+        m_main.prompts().warn(engine.FaultMessage());
+    else if (failed)
         m_main.prompts().warn(tr("翻译失败"));
 
     const int resultBytes = GbkPositionMap::textBytes(result);

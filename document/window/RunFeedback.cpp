@@ -46,8 +46,11 @@ bool CRunFeedback::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseButtonDblClick:
     case QEvent::NonClientAreaMouseButtonPress:
     case QEvent::NonClientAreaMouseButtonDblClick:
-        if (belongsToMainWindow(watched))
+        if (belongsToMainWindow(watched) && !m_bClicked) {
             m_bClicked = true;
+            // Asked from the event loop, wherever the run is waiting.
+            QMetaObject::invokeMethod(this, &CRunFeedback::askAfterClick, Qt::QueuedConnection);
+        }
         return true;
     case QEvent::MouseButtonRelease:
     case QEvent::NonClientAreaMouseButtonRelease:
@@ -116,19 +119,35 @@ void CRunFeedback::flush()
     m_nNextFlush = m_clock.elapsed() + kIntervalMs;
 }
 
+void CRunFeedback::askAfterClick()
+{
+    if (m_bInPrompt || m_bCancelled)
+        return;
+    while (m_bClicked) {
+        m_bClicked = false;
+        if (ask(tr("要中止翻译吗？"))) {
+            m_bCancelled = true;
+            if (m_interrupt)
+                m_interrupt();
+            return;
+        }
+        QCoreApplication::processEvents();
+    }
+}
+
+bool CRunFeedback::askStopSilentEngine(const QString& question)
+{
+    return ask(question);
+}
+
 bool CRunFeedback::continueRun()
 {
     if (m_kind != Kind::WholeText)
         return true;
     if (m_clock.elapsed() >= m_nNextFlush)
         flush();
-    while (m_bClicked) {
-        m_bClicked = false;
-        if (ask(tr("要中止翻译吗？")))
-            return false;
-        QCoreApplication::processEvents();
-    }
-    return true;
+    askAfterClick();
+    return !m_bCancelled;
 }
 
 bool CRunFeedback::acceptLongSentence(int units)

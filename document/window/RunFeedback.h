@@ -6,13 +6,16 @@
 // rate, so the event loop never waits much longer than one interval. Text only
 // ever goes to the end of the pane. A paragraph whose translation grows long
 // is held back until it ends: every insertion into a line lays out the whole
-// line again. While a whole-text run lasts, other input is discarded.
+// line again. While a whole-text run lasts, other input is discarded; a click
+// asks at once, also while the engine is busy with a sentence, and a Yes
+// interrupts the engine's call.
 
 #include "TranslationObserver.h"
 
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
+#include <functional>
 
 class CParlexView;
 class IPrompts;
@@ -36,6 +39,11 @@ public:
 
     // Hands the pending widget work over; call when the walk has ended.
     void finish();
+
+    // Called when the user stops the run while an engine call is under way.
+    void setInterrupt(std::function<void()> interrupt) { m_interrupt = std::move(interrupt); }
+    // The question for an engine that stays silent: true stops it.
+    bool askStopSilentEngine(const QString& question);
 
     bool continueRun() override;
     bool acceptLongSentence(int units) override;
@@ -69,6 +77,8 @@ private:
     int m_nSentenceLength = 0;
     int m_nProgress = 0;
     bool m_bClicked = false;
+    bool m_bCancelled = false;
+    std::function<void()> m_interrupt;
     bool m_bInPrompt = false;
     QElapsedTimer m_clock;
     qint64 m_nNextFlush = 0;
@@ -76,6 +86,7 @@ private:
 
     void flush();
     void insertPending(bool all);
+    void askAfterClick();
     bool belongsToMainWindow(QObject* object) const;
     bool ask(const QString& text);
 };

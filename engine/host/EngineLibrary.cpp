@@ -1,5 +1,7 @@
 #include "EngineLibrary.h"
 
+#include "SentencePieces.h"
+
 #include <algorithm>
 #include <dlfcn.h>
 #include <limits>
@@ -154,23 +156,33 @@ int CEngineLibrary::deleteWord(const char16_t* a, const char16_t* b, int a3, int
 int CEngineLibrary::translate(const char16_t* sentence, int n, std::u16string& translation)
 {
     translation.clear();
-    if (n < 0 || n > std::numeric_limits<int>::max() / 8)
+    if (n < 0)
         return -1;
-    const int capacity = 8 * n;
-    char16_t* out = capacity <= kSharedUnits ? m_shared.reserve(kSharedUnits)
-                                             : m_own.reserve(std::size_t(capacity));
-    if (!out)
-        return -1;
-    // The shared mapping is larger than a short sentence needs; the engine
-    // gets the end of it, so its capacity still ends at the guard page.
-    if (capacity <= kSharedUnits)
-        out += kSharedUnits - capacity;
-    if (capacity > 0)
+    // Pieces the engine takes whole; their translations, joined, are the sentence's.
+    for (const std::u16string_view piece :
+         SentencePieces(std::u16string_view(sentence, std::size_t(n)))) {
+        const long long wanted = PxOutputCapacity(int(piece.size()));
+        if (wanted > std::numeric_limits<int>::max())
+            return -1;
+        const int capacity = int(wanted);
+        char16_t* out = capacity <= kSharedUnits ? m_shared.reserve(kSharedUnits)
+                                                 : m_own.reserve(std::size_t(capacity));
+        if (!out)
+            return -1;
+        // The shared mapping is larger than a short sentence needs; the engine
+        // gets the end of it, so its capacity still ends at the guard page.
+        if (capacity <= kSharedUnits)
+            out += kSharedUnits - capacity;
         out[0] = 0;
-    const int result = simpleTransSent(sentence, out, capacity, 0);
-    if (result == 0)
-        translation.assign(out);
-    return result;
+        m_piece.assign(piece);
+        const int result = simpleTransSent(m_piece.c_str(), out, capacity, 0);
+        if (result != 0) {
+            translation.clear();
+            return result;
+        }
+        translation.append(out);
+    }
+    return 0;
 }
 
 void CEngineLibrary::walk(const WalkOptions& options, const std::vector<WalkParagraph>& paragraphs,

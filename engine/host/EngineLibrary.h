@@ -53,8 +53,9 @@ public:
                 const char16_t* meanings, int a7, int a8);
     int deleteWord(const char16_t* a, const char16_t* b, int a3, int a4);
 
-    // Translates one sentence of n units into a guarded buffer of 8 * n
-    // units; the translation or a non-zero result.
+    // Translates one sentence of n units, in the pieces the engine takes whole
+    // (SentencePieces), each into a guarded buffer of PxOutputCapacity units;
+    // the joined translation or the first non-zero result.
     int translate(const char16_t* sentence, int n, std::u16string& translation);
 
     // Walks the paragraphs in order, one record per sentence and paragraph end, then End.
@@ -76,6 +77,7 @@ private:
     CGuardedBuffer m_shared;
     CGuardedBuffer m_own;
     std::u16string m_sentence;
+    std::u16string m_piece;
 
     // False when the walk must stop (a Long record or a cancel).
     bool walkParagraph(const WalkOptions& options, int index, const WalkParagraph& paragraph,

@@ -19,12 +19,12 @@ constexpr std::uint32_t kMaxFrame = 512u * 1024u * 1024u;
 enum class Message : std::uint8_t
 {
     // Application to host.
-    Open = 1,   // library path → Opened
-    Call,       // entry point, arguments → Result
-    Walk,       // options, paragraphs → WalkSentence / WalkLong / WalkParagraphEnd ..., WalkEnd
-    CancelWalk, // ends a running walk at the next sentence
-    Unload,     // CloseEngine when loaded, release the library → Result
-            // Host to application.
+    Open = 1,    // library path → Opened
+    Call,        // entry point, arguments → Result
+    Walk,        // options, paragraphs → WalkSentence / WalkLong / WalkParagraphEnd ..., WalkEnd
+    CancelWalk,  // ends a running walk at the next sentence
+    Unload,      // CloseEngine when loaded, release the library → Result
+                 // Host to application.
     Opened = 32, // mask of the entry points found, error text
     Result,      // result and the outputs of the call
     WalkSentence,
