@@ -18,6 +18,7 @@
 #include <mutex>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -56,6 +57,13 @@ std::size_t currentSetting()
     char folder[4096];
     if (::getcwd(folder, sizeof folder))
         all += folder;
+    for (int resource : {RLIMIT_FSIZE, RLIMIT_AS, RLIMIT_DATA, RLIMIT_NOFILE, RLIMIT_CPU}) {
+        struct rlimit limit
+        {
+        };
+        ::getrlimit(resource, &limit);
+        all += '\n' + std::to_string(limit.rlim_cur);
+    }
     return std::hash<std::string>{}(all);
 }
 

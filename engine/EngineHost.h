@@ -69,8 +69,8 @@ private:
     CEngineHost() = default;
     static std::unique_ptr<CEngineHost> start(QString& error);
 
-    // The environment and folder the host started with: a host is only
-    // reused where a new one would start the same.
+    // The environment, folder and limits the host started with: a host is
+    // only reused where a new one would start the same.
     std::size_t m_nSetting = 0;
     int m_fd = -1;
     pid_t m_pid = -1;

@@ -753,8 +753,9 @@ bool CTransEngine::acceptRecord(WalkRecord& record)
     if (record.length < 1 || record.length > check.size - check.cursor)
         return false;
     if (record.kind == WalkRecord::Sentence) {
-        if (record.result == 0 && (record.translation.size() >= std::size_t(record.length) * 8 ||
-                                   record.translation.find(u'\0') != std::u16string::npos))
+        if (record.result == 0 &&
+            (record.translation.size() >= std::size_t(PxOutputCapacity(record.length)) ||
+             record.translation.find(u'\0') != std::u16string::npos))
             record.result = -1;
         if (record.result != 0)
             record.translation.clear();

@@ -410,6 +410,9 @@ int CChildFrame::TranslateSelection(CTransEngine& engine, CParlexView* original,
 
     original->setSelection(plan.originalStart, plan.originalEnd);
     translation->setSelection(plan.translationStart, plan.translationEnd);
+    // An engine that goes down takes nothing with it: the panes stay as they were.
+    const SentenceTable originalBefore = original->sentences();
+    const SentenceTable translationBefore = translation->sentences();
     RemovePlannedEntries(original->sentences(), plan);
     RemovePlannedEntries(translation->sentences(), plan);
 
@@ -450,16 +453,20 @@ int CChildFrame::TranslateSelection(CTransEngine& engine, CParlexView* original,
             }
         }
     }
-    if (outcome == WalkResult::EngineFailed)
+    if (outcome == WalkResult::EngineFailed) {
         m_main.prompts().warn(engine.FaultMessage());
-    else if (failed)
-        m_main.prompts().warn(tr("翻译失败"));
-
-    const int resultBytes = GbkPositionMap::textBytes(result);
-    ShiftStarts(translation->sentences(), index, resultBytes - oldLength);
-    translation->replaceSelection(result);
-    original->setSelection(a, b);
-    translation->setSelection(q0, q0 + resultBytes);
+        original->sentences() = originalBefore;
+        translation->sentences() = translationBefore;
+        original->setSelection(a, b);
+    } else {
+        if (failed)
+            m_main.prompts().warn(tr("翻译失败"));
+        const int resultBytes = GbkPositionMap::textBytes(result);
+        ShiftStarts(translation->sentences(), index, resultBytes - oldLength);
+        translation->replaceSelection(result);
+        original->setSelection(a, b);
+        translation->setSelection(q0, q0 + resultBytes);
+    }
 
     if (progress)
         progress->hide();

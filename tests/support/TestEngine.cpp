@@ -9,6 +9,7 @@
 #include <dlfcn.h>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -27,6 +28,12 @@ struct Control
     int userDictResult = 0;
     std::vector<std::string> profDictFail;
     bool log = true;
+    std::string crash;
+    std::string abort;
+    std::string hang;
+    std::string trigger;
+    bool overrun = false;
+    int sleepMs = 0;
 };
 
 Control g_control;
@@ -86,6 +93,18 @@ void readControl()
             g_control.profDictFail.push_back(value);
         else if (key == "log")
             g_control.log = toInt(value) != 0;
+        else if (key == "crash")
+            g_control.crash = value;
+        else if (key == "abort")
+            g_control.abort = value;
+        else if (key == "hang")
+            g_control.hang = value;
+        else if (key == "trigger")
+            g_control.trigger = value;
+        else if (key == "overrun")
+            g_control.overrun = toInt(value) != 0;
+        else if (key == "sleepMs")
+            g_control.sleepMs = toInt(value);
     }
 }
 
@@ -199,6 +218,25 @@ bool endsWith(const std::string& text, const std::string& tail)
            text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
+// The misbehaviour asked for in this entry point, when the text (if any)
+// holds the trigger.
+void misbehave(const char* entry, const std::string& text = std::string())
+{
+    const Control& c = control();
+    if (!c.trigger.empty() && text.find(c.trigger) == std::string::npos)
+        return;
+    if (c.crash == entry) {
+        volatile int* nowhere = nullptr;
+        *nowhere = 1;
+    }
+    if (c.abort == entry)
+        std::abort();
+    if (c.hang == entry) {
+        for (;;)
+            ::pause();
+    }
+}
+
 } // namespace
 
 int InitializeEngine(void)
@@ -206,18 +244,21 @@ int InitializeEngine(void)
     // Each load is a new operation with the control file as it is now.
     readControl();
     log({"InitializeEngine"});
+    misbehave("InitializeEngine");
     return 0;
 }
 
 int SetBasicDictPath(const char* path)
 {
     log({"SetBasicDictPath", field(path)});
+    misbehave("SetBasicDictPath");
     return control().refuseBasicDict ? 1 : 0;
 }
 
 int SetProfDictPath(const char* path, int flag)
 {
     log({"SetProfDictPath", field(path), std::to_string(flag)});
+    misbehave("SetProfDictPath");
     const std::string text = path ? path : "";
     for (const std::string& name : control().profDictFail) {
         if (endsWith(text, name))
@@ -229,6 +270,7 @@ int SetProfDictPath(const char* path, int flag)
 int SetUserDictPath(const char* directory)
 {
     log({"SetUserDictPath", field(directory)});
+    misbehave("SetUserDictPath");
     return control().userDictResult;
 }
 
@@ -237,8 +279,19 @@ int SimpleTransSent(const char16_t* sentence, char16_t* out, int capacity, int z
     const std::size_t length = sentence ? unitLength(sentence) : 0;
     const std::string text = sentence ? utf8(sentence, length) : std::string();
     log({"SimpleTransSent", std::to_string(capacity), field(text)});
+    misbehave("SimpleTransSent", text);
+    if (control().sleepMs > 0)
+        ::usleep(useconds_t(control().sleepMs) * 1000);
     if (!out || capacity <= 0)
         return 2;
+    if (control().overrun &&
+        (control().trigger.empty() || text.find(control().trigger) != std::string::npos)) {
+        // Far past the end, as an engine that trusts a fixed size would.
+        for (int i = 0; i < capacity + 8192; ++i)
+            out[i] = u'!';
+        out[capacity + 8191] = 0;
+        return 0;
+    }
     if (control().noTerminator) {
         for (int i = 0; i < capacity; ++i)
             out[i] = u'x';
@@ -269,6 +322,7 @@ int ExtractSentenceW(const char16_t* text, int* n, int* state, int zero)
     if (!n)
         return 1;
     log({"ExtractSentenceW", std::to_string(*n), std::to_string(state ? *state : 0)});
+    misbehave("ExtractSentenceW", text ? utf8(text, std::size_t(*n > 0 ? *n : 0)) : std::string());
     if (state)
         ++*state;
     if (control().hasExtractLength) {
@@ -301,6 +355,7 @@ int Translate_File(void)
 int CloseEngine(void)
 {
     log({"CloseEngine"});
+    misbehave("CloseEngine");
     return 0;
 }
 
@@ -318,11 +373,13 @@ int AddWord(const char16_t* textA, const char16_t* textB, int three, int zero, c
     }
     log({"AddWord", field(textA), field(textB), std::to_string(three), std::to_string(zero), codes,
          field(meanings), std::to_string(inflection), std::to_string(one)});
+    misbehave("AddWord");
     return control().addResult;
 }
 
 int DeleteWord(const char16_t* textA, const char16_t* textB, int three, int zero)
 {
     log({"DeleteWord", field(textA), field(textB), std::to_string(three), std::to_string(zero)});
+    misbehave("DeleteWord");
     return control().deleteResult;
 }

@@ -19,6 +19,13 @@
 //   userDictResult=<r>    SetUserDictPath answers r (default 0)
 //   profDictFail=<name>   SetProfDictPath fails for paths ending in <name> (repeatable)
 //   log=0                 no call log (benchmarks)
+//   crash=<EntryPoint>    that entry point writes through a null pointer
+//   abort=<EntryPoint>    that entry point aborts
+//   hang=<EntryPoint>     that entry point never returns
+//   trigger=<text>        the three above, and overrun, only for a sentence
+//                         (or split text) containing <text>
+//   overrun=1             SimpleTransSent writes far past its capacity
+//   sleepMs=<ms>          SimpleTransSent sleeps that long first
 // Sentences end after ". ", "。", "！", "？" (the end mark belongs to the
 // sentence, for ". " the blank too); the translation of sentence s is
 // "[" + s + "]". ExtractSentenceW answers non-zero (no further sentence) when

@@ -9,6 +9,7 @@
 #include "OutputNames.h"
 #include "TestFiles.h"
 #include "TestProgramFolder.h"
+#include "TransEngine.h"
 
 #include <QDir>
 #include <QFile>
@@ -82,6 +83,8 @@ struct Fixture
 
 } // namespace
 
+Q_DECLARE_METATYPE(FakeBatchHost::Step)
+
 class TestBatchRun : public QObject
 {
     Q_OBJECT
@@ -105,6 +108,8 @@ private Q_SLOTS:
     void engineShortcomings();
     void badSources();
     void engineMissing();
+    void engineGoesDown_data();
+    void engineGoesDown();
     void sentenceBuffer_data();
     void sentenceBuffer();
     void progressCountsCharacters();
@@ -583,6 +588,55 @@ void TestBatchRun::engineMissing()
     QCOMPARE(f.host.noticeKinds, QList<BatchNotice>{BatchNotice::EngineMissing});
     QCOMPARE(run.nextFile(), 0);
     QVERIFY(!QFile::exists(f.output(QStringLiteral("a.txt"))));
+}
+
+void TestBatchRun::engineGoesDown_data()
+{
+    QTest::addColumn<QStringList>("control");
+    QTest::addColumn<QList<FakeBatchHost::Step>>("answers");
+    QTest::addColumn<QString>("what");
+    QTest::newRow("crash") << QStringList{"crash=SimpleTransSent", "trigger=boom"}
+                           << QList<FakeBatchHost::Step>{}
+                           << QStringLiteral("翻译引擎异常退出（英文=>简体中文）：收到信号 11");
+    QTest::newRow("abort while splitting")
+        << QStringList{"abort=ExtractSentenceW", "trigger=boom"} << QList<FakeBatchHost::Step>{}
+        << QStringLiteral("翻译引擎异常退出（英文=>简体中文）：收到信号 6");
+    QTest::newRow("never returns, stopped")
+        << QStringList{"hang=SimpleTransSent", "trigger=boom"}
+        << QList<FakeBatchHost::Step>{{Q::EngineNotResponding, A::No},
+                                      {Q::EngineNotResponding, A::Yes}}
+        << QStringLiteral("翻译引擎“英文=>简体中文”没有响应，已被停止。");
+}
+
+void TestBatchRun::engineGoesDown()
+{
+    QFETCH(QStringList, control);
+    QFETCH(QList<FakeBatchHost::Step>, answers);
+    QFETCH(QString, what);
+    Fixture f(control);
+    QVERIFY(f.ok());
+    const int previous = CTransEngine::CallLimitMs();
+    CTransEngine::SetCallLimitMs(150);
+    f.source(QStringLiteral("a.txt"), "One. Two.\r\n");
+    const QString bad = f.source(QStringLiteral("b.txt"), "Fine. Then boom.\r\n");
+    f.source(QStringLiteral("c.txt"), "Three.\r\n");
+    f.host.answers = answers;
+    CBatchRun run(f.host);
+    const int state = f.run(run);
+    CTransEngine::SetCallLimitMs(previous);
+
+    // The file is reported, and the run goes on with a new engine.
+    QCOMPARE(state, int(CBatchRun::Finished));
+    QCOMPARE(run.succeeded(), 2);
+    QCOMPARE(run.nextFile(), 3);
+    QCOMPARE(f.host.noticeKinds,
+             (QList<BatchNotice>{BatchNotice::EngineFailed, BatchNotice::Statistics}));
+    QVERIFY2(f.host.notices.first().startsWith(what), qPrintable(f.host.notices.first()));
+    QVERIFY(f.host.notices.first().endsWith(failedText(bad)));
+    QCOMPARE(readBytes(f.output(QStringLiteral("a.txt"))), QByteArray("[One. ][Two.]\r\n"));
+    QCOMPARE(readBytes(f.output(QStringLiteral("b.txt"))), QByteArray("<missing>"));
+    QCOMPARE(readBytes(f.output(QStringLiteral("c.txt"))), QByteArray("[Three.]\r\n"));
+    QVERIFY(f.host.answers.isEmpty());
 }
 
 void TestBatchRun::sentenceBuffer_data()

@@ -796,12 +796,13 @@ void DictionaryEnginesTest::unwritableUserFolderKeepsWords()
     file.close();
 
     CTransEngine engine;
-    QCOMPARE(engine.Load(0), 1);
-    QCOMPARE(engine.LoadUserDictionary(1), 1);
     {
-        // Every save of the word file fails, for root too.
+        // Every save of the word file fails, for root too. The engine runs in
+        // a process of its own, which takes the limit when it starts.
         const FileSizeLimit limit(1);
         QVERIFY(limit.active());
+        QCOMPARE(engine.Load(0), 1);
+        QCOMPARE(engine.LoadUserDictionary(1), 1);
         QVERIFY(engine.AddWord("pear", nullptr, 3, 0, pos, "x", 0, 1) != 0);
         QVERIFY(engine.DeleteWord("apple", nullptr, 3, 0) != 0);
     }

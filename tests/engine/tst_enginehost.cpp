@@ -1,0 +1,205 @@
+// Engines that misbehave, run in the engine host: whatever they do, the
+// binding comes back with a failure result, says what happened, keeps what
+// was finished before, and the next binding gets a working engine again.
+
+#include "EngineCatalog.h"
+#include "TestProgramFolder.h"
+#include "TransEngine.h"
+
+#include <QTest>
+#include <signal.h>
+
+namespace {
+
+constexpr int kDirection = EngineCatalog::EnToHans;
+
+std::vector<WalkParagraph> paragraphs(std::initializer_list<const char16_t*> texts)
+{
+    std::vector<WalkParagraph> out;
+    for (const char16_t* t : texts) {
+        WalkParagraph p;
+        p.text = t;
+        out.push_back(std::move(p));
+    }
+    return out;
+}
+
+// The translations of a walk until it ends or fails.
+QStringList walkAll(CTransEngine& engine, std::vector<WalkParagraph> input, bool& ended)
+{
+    QStringList translations;
+    ended = false;
+    WalkOptions options;
+    options.keepLineBreak = true;
+    if (!engine.BeginWalk(options, std::move(input)))
+        return translations;
+    WalkRecord record;
+    while (engine.NextWalkRecord(record)) {
+        if (record.kind == WalkRecord::End) {
+            ended = true;
+            break;
+        }
+        if (record.kind == WalkRecord::Sentence)
+            translations << (record.result == 0 ? QString::fromStdU16String(record.translation)
+                                                : QStringLiteral("<failed>"));
+    }
+    return translations;
+}
+
+bool loadsCleanly(TestProgramFolder& folder)
+{
+    folder.setControl(kDirection, {});
+    CTransEngine engine;
+    if (!engine.Load(kDirection))
+        return false;
+    char16_t out[64];
+    return engine.SimpleTransSent(u"Again.", out, 64, 0) == 0 &&
+           QString::fromStdU16String(out) == QStringLiteral("[Again.]");
+}
+
+} // namespace
+
+class TestEngineHost : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void faultInEntryPoint_data();
+    void faultInEntryPoint();
+    void walkKeepsWhatCameBefore_data();
+    void walkKeepsWhatCameBefore();
+    void silentEngineIsStopped();
+    void garbageIsNotBelieved_data();
+    void garbageIsNotBelieved();
+};
+
+void TestEngineHost::faultInEntryPoint_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("what");
+    for (const char* entry :
+         {"InitializeEngine", "SetBasicDictPath", "SetProfDictPath", "SetUserDictPath",
+          "ExtractSentenceW", "SimpleTransSent", "AddWord", "DeleteWord", "CloseEngine"}) {
+        QTest::addRow("crash in %s", entry)
+            << "crash" << entry << QStringLiteral("收到信号 %1").arg(SIGSEGV);
+        QTest::addRow("abort in %s", entry)
+            << "abort" << entry << QStringLiteral("收到信号 %1").arg(SIGABRT);
+    }
+}
+
+void TestEngineHost::faultInEntryPoint()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, entry);
+    QFETCH(QString, what);
+    TestProgramFolder folder;
+    QVERIFY(folder.installEngine(kDirection, {how + QLatin1Char('=') + entry}));
+    QVERIFY(folder.writeProfDict("[EnHans]\r\nLaw=1\r\nUser=1\r\n"));
+
+    CTransEngine engine;
+    const bool loaded = engine.Load(kDirection) == 1;
+    QCOMPARE(loaded, entry != QLatin1String("InitializeEngine") &&
+                         entry != QLatin1String("SetBasicDictPath"));
+    if (loaded) {
+        engine.LoadProfessionalDictionaries(0);
+        engine.LoadUserDictionary(0);
+        int n = 5;
+        int state = 0;
+        engine.ExtractSentenceW(u"Hi. x", &n, &state, 0);
+        char16_t out[64];
+        const int translated = engine.SimpleTransSent(u"Hi.", out, 64, 0);
+        QCOMPARE(translated == 0, engine.Fault() == EngineFault::None);
+        const int added = engine.AddWord("w", nullptr, 3, 0, nullptr, "m", 0, 1);
+        QCOMPARE(added == 0, engine.Fault() == EngineFault::None);
+        engine.DeleteWord("w", nullptr, 3, 0);
+        engine.Unload();
+    }
+    QCOMPARE(engine.Fault(), EngineFault::Died);
+    QVERIFY2(engine.FaultMessage().startsWith(
+                 QStringLiteral("翻译引擎异常退出（英文=>简体中文）：") + what),
+             qPrintable(engine.FaultMessage()));
+    QVERIFY(!engine.IsLoaded());
+    QVERIFY(loadsCleanly(folder));
+}
+
+void TestEngineHost::walkKeepsWhatCameBefore_data()
+{
+    QTest::addColumn<QStringList>("control");
+    QTest::newRow("crash") << QStringList{"crash=SimpleTransSent", "trigger=Three"};
+    QTest::newRow("abort") << QStringList{"abort=SimpleTransSent", "trigger=Three"};
+    QTest::newRow("crash while splitting")
+        << QStringList{"crash=ExtractSentenceW", "trigger=Three"};
+    // The buffer ends at a guard page: writing past it faults at once.
+    QTest::newRow("writes past its buffer") << QStringList{"overrun=1", "trigger=Three"};
+}
+
+void TestEngineHost::walkKeepsWhatCameBefore()
+{
+    QFETCH(QStringList, control);
+    TestProgramFolder folder;
+    QVERIFY(folder.installEngine(kDirection, control));
+    CTransEngine engine;
+    QVERIFY(engine.Load(kDirection));
+    bool ended = false;
+    const QStringList done =
+        walkAll(engine, paragraphs({u"One. Two.\r\n", u"Three.\r\n", u"Four.\r\n"}), ended);
+    QVERIFY(!ended);
+    QCOMPARE(done, (QStringList{"[One. ]", "[Two.]"}));
+    QCOMPARE(engine.Fault(), EngineFault::Died);
+    QVERIFY(engine.FaultMessage().startsWith(QStringLiteral("翻译引擎异常退出")));
+    QVERIFY(loadsCleanly(folder));
+}
+
+void TestEngineHost::silentEngineIsStopped()
+{
+    TestProgramFolder folder;
+    QVERIFY(folder.installEngine(kDirection, {"hang=SimpleTransSent", "trigger=Three"}));
+    const int previous = CTransEngine::CallLimitMs();
+    CTransEngine::SetCallLimitMs(150);
+    CTransEngine engine;
+    QVERIFY(engine.Load(kDirection));
+    int asked = 0;
+    // Wait once more, then stop it.
+    engine.SetSlowCallHandler([&asked](int) { return ++asked == 2; });
+    bool ended = false;
+    const QStringList done =
+        walkAll(engine, paragraphs({u"One. Two.\r\n", u"Three.\r\n", u"Four.\r\n"}), ended);
+    CTransEngine::SetCallLimitMs(previous);
+    QVERIFY(!ended);
+    QCOMPARE(asked, 2);
+    QCOMPARE(done, (QStringList{"[One. ]", "[Two.]"}));
+    QCOMPARE(engine.Fault(), EngineFault::Stopped);
+    QCOMPARE(engine.FaultMessage(), QStringLiteral("翻译引擎“英文=>简体中文”没有响应，已被停止。"));
+    QVERIFY(loadsCleanly(folder));
+}
+
+void TestEngineHost::garbageIsNotBelieved_data()
+{
+    QTest::addColumn<QStringList>("control");
+    QTest::addColumn<QStringList>("translations");
+    // A length outside 1 ... units left means no further sentence: the rest is one.
+    QTest::newRow("sentence length too long")
+        << QStringList{"extractLength=100000"} << QStringList{"[One. Two.]"};
+    QTest::newRow("sentence length negative")
+        << QStringList{"extractLength=-7"} << QStringList{"[One. Two.]"};
+    QTest::newRow("no terminator in the buffer")
+        << QStringList{"noTerminator=1"} << QStringList{"<failed>", "<failed>"};
+}
+
+void TestEngineHost::garbageIsNotBelieved()
+{
+    QFETCH(QStringList, control);
+    QFETCH(QStringList, translations);
+    TestProgramFolder folder;
+    QVERIFY(folder.installEngine(kDirection, control));
+    CTransEngine engine;
+    QVERIFY(engine.Load(kDirection));
+    bool ended = false;
+    QCOMPARE(walkAll(engine, paragraphs({u"One. Two.\r\n"}), ended), translations);
+    QVERIFY(ended);
+    QCOMPARE(engine.Fault(), EngineFault::None);
+}
+
+QTEST_APPLESS_MAIN(TestEngineHost)
+#include "tst_enginehost.moc"
