@@ -630,11 +630,11 @@ void TestBatchRun::engineGoesDown()
     QCOMPARE(run.succeeded(), 2);
     QCOMPARE(run.nextFile(), 3);
     QCOMPARE(f.host.noticeKinds,
-             (QList<BatchNotice>{BatchNotice::EngineFailed, BatchNotice::Statistics}));
-    QVERIFY2(f.host.notices.first().startsWith(what), qPrintable(f.host.notices.first()));
-    QVERIFY(f.host.notices.first().endsWith(failedText(bad)));
+             (QList<BatchNotice>{BatchNotice::FileFailed, BatchNotice::Statistics}));
+    QVERIFY2(f.host.notices.first().startsWith(failedText(bad, what)),
+             qPrintable(f.host.notices.first()));
     QCOMPARE(readBytes(f.output(QStringLiteral("a.txt"))), QByteArray("[One. ][Two.]\r\n"));
-    QCOMPARE(readBytes(f.output(QStringLiteral("b.txt"))), QByteArray("<missing>"));
+    QVERIFY(!QFile::exists(f.output(QStringLiteral("b.txt"))));
     QCOMPARE(readBytes(f.output(QStringLiteral("c.txt"))), QByteArray("[Three.]\r\n"));
     QVERIFY(f.host.answers.isEmpty());
 }
