@@ -303,6 +303,34 @@ size_t ChineseEnglish::passive(const std::vector<std::u16string_view>& words, si
     return end - at + (past ? 1 : 0);
 }
 
+size_t ChineseEnglish::placePhrase(const std::vector<std::u16string_view>& words, size_t at,
+                                   OutputText& out) const
+{
+    static const std::pair<std::u16string_view, std::u16string_view> places[] = {
+        {u"中", u"in"},      {u"里", u"in"},       {u"内", u"within"},   {u"上", u"on"},
+        {u"下", u"under"},   {u"之前", u"before"}, {u"以前", u"before"}, {u"之后", u"after"},
+        {u"以后", u"after"}, {u"期间", u"during"}, {u"之间", u"between"}};
+    constexpr size_t kLongestPlace = 6;
+    for (size_t j = at + 1; j < words.size() && j <= at + kLongestPlace; ++j) {
+        for (const auto& [chinese, english] : places) {
+            if (words[j] != chinese)
+                continue;
+            out.word(english);
+            for (size_t k = at; k < j; ++k)
+                gloss(words[k], out);
+            return j - at + 1;
+        }
+        // "在北京学习": the place ends where its verb begins.
+        if (m_verbs.find(words[j])) {
+            out.word(u"at");
+            for (size_t k = at; k < j; ++k)
+                gloss(words[k], out);
+            return j - at;
+        }
+    }
+    return 0;
+}
+
 std::u16string ChineseEnglish::translate(std::u16string_view sentence)
 {
     std::u16string converted;
@@ -318,6 +346,13 @@ std::u16string ChineseEnglish::translate(std::u16string_view sentence)
     size_t nextSpan = 0;
     size_t firstName = std::u16string::npos; // where the first name went in the output
     bool clauseStart = true;
+    bool quoteOpen = false;
+    std::u16string deferredPlace; // a phrase of place waiting for the end of its clause
+    auto placeGoesHere = [&] {
+        if (!deferredPlace.empty())
+            out.word(deferredPlace);
+        deferredPlace.clear();
+    };
     size_t i = 0;
     while (i < sentence.size()) {
         while (nextSpan < spans.size() && spans[nextSpan].end <= i)
@@ -343,6 +378,20 @@ std::u16string ChineseEnglish::translate(std::u16string_view sentence)
                 const std::u16string_view w = words[k];
                 if (w == u"被" && !(m_user && m_user->find(w))) {
                     if (const size_t taken = passive(words, k + 1, out)) {
+                        k += taken;
+                        clauseStart = false;
+                        continue;
+                    }
+                }
+                // "在目录中" is "in the directory": the place word closes the phrase.
+                if (w == u"在" && !(m_user && m_user->find(w))) {
+                    // English says where after what happens: "find it in the directory".
+                    OutputText place(true);
+                    if (const size_t taken = placePhrase(words, k + 1, place)) {
+                        if (clauseStart)
+                            out.word(place.text());
+                        else
+                            deferredPlace = std::move(place.text());
                         k += taken;
                         clauseStart = false;
                         continue;
@@ -384,6 +433,18 @@ std::u16string ChineseEnglish::translate(std::u16string_view sentence)
             ++i;
             continue;
         }
+        if (!isHan(c) && !isSpace(c) && !isAsciiAlnum(c) && !isLineBreak(c))
+            placeGoesHere();
+        // Straight quotes in Chinese text open and close like the curly ones.
+        if (c == u'"') {
+            if (quoteOpen)
+                out.closing(u"\"");
+            else
+                out.opening(u"\"");
+            quoteOpen = !quoteOpen;
+            ++i;
+            continue;
+        }
         std::u16string_view mapped;
         switch (englishPunct(c, mapped)) {
         case PunctKind::Closing:
@@ -404,6 +465,7 @@ std::u16string ChineseEnglish::translate(std::u16string_view sentence)
         ++i;
     }
 
+    placeGoesHere();
     std::u16string& text = out.text();
     for (size_t k = 0; k < text.size(); ++k) {
         char16_t& ch = text[k];

@@ -37,4 +37,7 @@ private:
     // the words of the passive from words[at] (after 被); how many it took.
     size_t passive(const std::vector<std::u16string_view>& words, size_t at,
                    class OutputText& out) const;
+    // "在X中" is "in X": from words[at] (after 在), how many words it took; 0 when none.
+    size_t placePhrase(const std::vector<std::u16string_view>& words, size_t at,
+                       class OutputText& out) const;
 };

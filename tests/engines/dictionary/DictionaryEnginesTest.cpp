@@ -359,6 +359,12 @@ void DictionaryEnginesTest::grammar_data()
         << 4 << u("文件被管理员删除。") << "File is deleted by administrator.";
     QTest::newRow("zh passive after a modal, with complement")
         << 4 << u("此源文件可被转换成 HTML。") << "This source file can be changed into HTML.";
+    QTest::newRow("zh place after what happens") << 4 << u("你可以在软件包缓存目录中找到它。")
+                                                 << "You can find it in package cache directory.";
+    QTest::newRow("zh place before its verb")
+        << 4 << u("我们在北京大学学习。") << "We learn at Peking University.";
+    QTest::newRow("zh place opening the sentence")
+        << 4 << u("在这个目录中，你可以找到它。") << "In this directory, you can find it.";
     QTest::newRow("zh measure word") << 4 << u("这本书") << "This book";
     QTest::newRow("zh used for") << 4 << u("这个程序用于测试。")
                                  << "This program is used for testing.";
