@@ -53,7 +53,7 @@ function(parlex_install_program_folder)
         ${excluded}
         # A build folder that was used keeps user data of an older layout.
         PATTERN "User" EXCLUDE
-        PATTERN "UserDict.INI" EXCLUDE
+        PATTERN "UserDict.INI*" EXCLUDE
         PATTERN "engines.conf" EXCLUDE
         PATTERN "Recovery" EXCLUDE
         PATTERN "Cache" EXCLUDE

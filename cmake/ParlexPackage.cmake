@@ -8,8 +8,10 @@ set(CPACK_PACKAGE_CONTACT "Velmoran <support@velmoran.example>")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "Full-text translation of plain-text documents (English, Japanese, Chinese)")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Machine-translates whole plain-text documents in six directions between English, Japanese and Simplified or Traditional Chinese, showing original and translation side by side, sentence paired with sentence. With a user dictionary per direction and batch translation.")
+set(CPACK_PACKAGE_DESCRIPTION [[Machine-translates whole plain-text documents in six directions between
+English, Japanese and Simplified or Traditional Chinese, showing original
+and translation side by side, sentence paired with sentence. With a user
+dictionary per direction and batch translation.]])
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
