@@ -40,6 +40,31 @@ int FindSentences(const SentenceTable& table, int a, int b, SentenceLookup& out)
     return 1;
 }
 
+int SentenceAtCaret(const SentenceTable& table, int pos, int lineStart, int lineEnd)
+{
+    SentenceLookup at;
+    if (FindSentences(table, pos, pos, at) == 2)
+        return -1;
+    if (at.firstInside)
+        return at.first;
+    const int count = int(table.size());
+    int best = -1;
+    int bestDistance = 0;
+    for (const int i : {at.aBeforeAll ? -1 : at.first, at.aBeforeAll ? 0 : at.first + 1}) {
+        if (i < 0 || i >= count)
+            continue;
+        const SentenceSpan& e = table[size_t(i)];
+        if (e.length <= 0 || e.start > lineEnd || e.end() <= lineStart)
+            continue;
+        const int distance = pos < e.start ? e.start - pos : pos - e.end();
+        if (best < 0 || distance < bestDistance) {
+            best = i;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
 void AdjustForInsert(SentenceTable& table, int d, int p)
 {
     SentenceLookup at;

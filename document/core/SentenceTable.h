@@ -19,6 +19,12 @@ struct SentenceLookup
 // Logarithmic in the table's size.
 int FindSentences(const SentenceTable& table, int a, int b, SentenceLookup& out);
 
+// The entry a caret at pos stands for: the one it lies in, else the nearer of
+// the entries before and after it that reach into the caret's line
+// [lineStart, lineEnd] (the one before on a tie, so a caret at a line's end
+// takes the sentence it follows); -1 when neither does.
+int SentenceAtCaret(const SentenceTable& table, int pos, int lineStart, int lineEnd);
+
 // d bytes were inserted at position p.
 void AdjustForInsert(SentenceTable& table, int d, int p);
 

@@ -26,6 +26,20 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+namespace {
+
+// The mark of the caret's sentence: the pane's background with a little of the
+// colour that the comparison gives the same text.
+QColor HighlightColour(const QColor& background, const QColor& ink)
+{
+    constexpr float kInk = 0.14f;
+    return QColor::fromRgbF(background.redF() * (1 - kInk) + ink.redF() * kInk,
+                            background.greenF() * (1 - kInk) + ink.greenF() * kInk,
+                            background.blueF() * (1 - kInk) + ink.blueF() * kInk);
+}
+
+} // namespace
+
 CChildFrame::CChildFrame(CParlexDoc* document, IMainFrameLink& main, QWidget* parent)
     : QWidget(parent), m_pDocument(document), m_main(main)
 {
@@ -188,6 +202,8 @@ void CChildFrame::applyDisplay(int mask)
     m_pOriginal->SetColours(d.orgBk, d.orgText, mask & 3);
     m_pTranslation->SetColours(d.transBk, d.transText, (mask >> 2) & 3);
     m_pSplitter->setBarColours(d.orgBk, d.transBk);
+    m_pOriginal->setHighlightColour(HighlightColour(d.orgBk, d.refOrg));
+    m_pTranslation->setHighlightColour(HighlightColour(d.transBk, d.refTrans));
     if (!m_pComparePane)
         return;
     if (mask & 0x60) {
@@ -475,11 +491,29 @@ int CChildFrame::TranslateSelection(CTransEngine& engine, CParlexView* original,
     return 1;
 }
 
+void CChildFrame::highlightCaretSentence(CParlexView* source)
+{
+    CParlexView* partner = partnerOf(source);
+    const int caret = source->caretPosition();
+    int lineStart = 0;
+    int lineEnd = 0;
+    source->paragraphOf(caret, lineStart, lineEnd);
+    const int k = SentenceAtCaret(source->sentences(), caret, lineStart, lineEnd);
+    const SentenceTable& own = source->sentences();
+    const SentenceTable& other = partner->sentences();
+    source->highlightSentence(k >= 0 ? &own[std::size_t(k)] : nullptr);
+    partner->highlightSentence(k >= 0 && k < int(other.size()) ? &other[std::size_t(k)] : nullptr);
+}
+
 void CChildFrame::SyncPartnerSelection(CParlexView* source)
 {
     if (m_nViewMode != ViewMode::Both || !m_pDocument->isTranslated() ||
-        m_pDocument->neverTranslated() || !source || source->sentences().empty())
+        m_pDocument->neverTranslated() || !source || source->sentences().empty()) {
+        m_pOriginal->highlightSentence(nullptr);
+        m_pTranslation->highlightSentence(nullptr);
         return;
+    }
+    highlightCaretSentence(source);
     CParlexView* partner = partnerOf(source);
     int a = 0;
     int b = 0;

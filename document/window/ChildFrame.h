@@ -104,6 +104,7 @@ private:
     static const CommandTable<CChildFrame>& commands();
 
     void setPanesReadOnly(bool readOnly);
+    void highlightCaretSentence(CParlexView* source);
     void afterRun();
     CParlexDoc* m_pDocument;
     IMainFrameLink& m_main;

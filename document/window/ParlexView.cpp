@@ -221,9 +221,60 @@ int CParlexView::lineOfPosition(int bytes) const
     return line;
 }
 
+int CParlexView::caretPosition() const
+{
+    return bytesOfUnits(textCursor().position());
+}
+
+void CParlexView::paragraphOf(int bytes, int& start, int& end) const
+{
+    const GbkPositionMap& map = m_pText->positions();
+    const int line = map.locate(bytes).line;
+    start = map.lineStart(line);
+    end = start + map.lineBytes(line);
+}
+
+void CParlexView::setHighlightColour(const QColor& colour)
+{
+    m_crHighlight = colour;
+    QList<QTextEdit::ExtraSelection> marks = extraSelections();
+    for (QTextEdit::ExtraSelection& mark : marks)
+        mark.format.setBackground(colour);
+    setExtraSelections(marks);
+}
+
+void CParlexView::highlightSentence(const SentenceSpan* span)
+{
+    if (!span || span->length <= 0) {
+        if (!extraSelections().isEmpty())
+            setExtraSelections({});
+        return;
+    }
+    QTextEdit::ExtraSelection mark;
+    mark.cursor = QTextCursor(document());
+    mark.cursor.setPosition(unitsOfBytes(span->start));
+    mark.cursor.setPosition(unitsOfBytes(span->end()), QTextCursor::KeepAnchor);
+    mark.format.setBackground(m_crHighlight);
+    setExtraSelections({mark});
+}
+
+QPair<int, int> CParlexView::highlightedSentence() const
+{
+    const QList<QTextEdit::ExtraSelection> marks = extraSelections();
+    if (marks.isEmpty() || !marks.first().cursor.hasSelection())
+        return {-1, -1};
+    const QTextCursor& c = marks.first().cursor;
+    return {bytesOfUnits(c.selectionStart()), bytesOfUnits(c.selectionEnd())};
+}
+
 int CParlexView::firstVisibleLine() const
 {
     return verticalScrollBar()->value();
+}
+
+void CParlexView::showEnd()
+{
+    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
 }
 
 void CParlexView::scrollLines(int lines)

@@ -48,8 +48,19 @@ public:
     int bytesOfUnits(int units) const;
     int unitsOfBytes(int bytes) const;
     int lineOfPosition(int bytes) const;
+    // The caret in bytes, and the bytes of the paragraph it is in.
+    int caretPosition() const;
+    void paragraphOf(int bytes, int& start, int& end) const;
+
+    // The light background over the sentence of the caret or its partner.
+    void setHighlightColour(const QColor& colour);
+    void highlightSentence(const SentenceSpan* span); // null clears it
+    // The highlighted bytes, or (-1, -1) when nothing is highlighted.
+    QPair<int, int> highlightedSentence() const;
     int firstVisibleLine() const;
     void scrollLines(int lines);
+    // Scrolls so that the end of the text is in view.
+    void showEnd();
 
     bool isModified() const;
     void setModified(bool modified);
@@ -112,6 +123,7 @@ private:
     CDocText* m_pText = nullptr;
     // Cleared by Qt when the menu goes, also while this pane is being destroyed.
     QPointer<QMenu> m_pContextMenu;
+    QColor m_crHighlight;
 
     bool m_bBackspaceRun = false;
     bool m_bDeleteRun = false;

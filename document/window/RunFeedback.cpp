@@ -103,6 +103,9 @@ void CRunFeedback::insertPending(bool all)
 void CRunFeedback::flush()
 {
     insertPending(false);
+    // The translation pane keeps its newest sentence in view as the original keeps its current one.
+    if (m_kind == Kind::WholeText)
+        m_pTranslation->showEnd();
     if (m_pProgress)
         m_pProgress->setValue(m_nProgress);
     QCoreApplication::processEvents();

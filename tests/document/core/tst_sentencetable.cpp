@@ -81,6 +81,8 @@ private Q_SLOTS:
     void remove_data();
     void remove();
     void shiftsKeepOrder();
+    void caretSentence_data();
+    void caretSentence();
 };
 
 void TestSentenceTable::emptyTable()
@@ -235,6 +237,31 @@ void TestSentenceTable::shiftsKeepOrder()
                 QFAIL(qPrintable(dump(t)));
         }
     }
+}
+
+void TestSentenceTable::caretSentence_data()
+{
+    // "Hello world. Bye.\r\n\r\nNext one. " with lines [0, 17], [19, 19], [21, 31].
+    QTest::addColumn<int>("pos");
+    QTest::addColumn<int>("lineStart");
+    QTest::addColumn<int>("lineEnd");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("inside a sentence") << 5 << 0 << 17 << 0;
+    QTest::newRow("in the blank between two") << 12 << 0 << 17 << 0;
+    QTest::newRow("past the line's end") << 17 << 0 << 17 << 1;
+    QTest::newRow("an empty line has none") << 19 << 19 << 19 << -1;
+    QTest::newRow("before the first sentence of a line") << 21 << 21 << 31 << 2;
+    QTest::newRow("after the last sentence") << 31 << 21 << 31 << 2;
+}
+
+void TestSentenceTable::caretSentence()
+{
+    QFETCH(int, pos);
+    QFETCH(int, lineStart);
+    QFETCH(int, lineEnd);
+    QFETCH(int, expected);
+    const SentenceTable table{{0, 12}, {13, 4}, {22, 9}};
+    QCOMPARE(SentenceAtCaret(table, pos, lineStart, lineEnd), expected);
 }
 
 QTEST_APPLESS_MAIN(TestSentenceTable)

@@ -326,17 +326,37 @@ void TestChildFrame::clickSelectsPartnerSentence()
     QTest::mouseClick(f.org->viewport(), Qt::LeftButton, {}, at);
     QTRY_COMPARE(selection(f.trans), qMakePair(15, 21));
     QCOMPARE(f.trans->selectedPaneText(), QStringLiteral("[Bye.]"));
+    // The caret's sentence and its partner are marked in both panes.
+    QCOMPARE(f.org->highlightedSentence(), qMakePair(13, 17));
+    QCOMPARE(f.trans->highlightedSentence(), qMakePair(15, 21));
 
     // A navigation key moves the caret into the next paragraph and the partner follows.
     f.org->setFocus();
     f.org->setSelection(19, 19);
     QTest::keyClick(f.org, Qt::Key_Right);
     QTRY_COMPARE(selection(f.trans), qMakePair(23, 34));
+    QCOMPARE(f.trans->highlightedSentence(), qMakePair(23, 34));
+    QCOMPARE(f.org->highlightedSentence(), qMakePair(19, 28));
+
+    // A click past the end of the first line marks the sentence it follows.
+    c.setPosition(17);
+    QTest::mouseClick(f.org->viewport(), Qt::LeftButton, {},
+                      f.org->cursorRect(c).center() + QPoint(150, 0));
+    QTRY_COMPARE(f.org->caretPosition(), 17);
+    QCOMPARE(f.org->highlightedSentence(), qMakePair(13, 17));
+    QCOMPARE(f.trans->highlightedSentence(), qMakePair(15, 21));
 
     // Selecting in the translation selects the original.
     f.trans->setSelection(2, 17);
     f.frame->SyncPartnerSelection(f.trans);
     QCOMPARE(selection(f.org), qMakePair(0, 17));
+    QCOMPARE(f.trans->highlightedSentence(), qMakePair(15, 21));
+    QCOMPARE(f.org->highlightedSentence(), qMakePair(13, 17));
+
+    // Reading one text alone marks nothing.
+    f.frame->ShowOriginal();
+    f.frame->SyncPartnerSelection(f.org);
+    QCOMPARE(f.org->highlightedSentence(), qMakePair(-1, -1));
 }
 
 void TestChildFrame::charactersGbkLacks()
