@@ -31,14 +31,13 @@ void CWideText::SetNarrow(const char* text, int length, int codePage)
     Clear();
     if (!text || length < 0)
         return;
-    UConverter* converter = IcuConverters::forCodePage(codePage);
     // Room for the terminator beyond what the converter may write.
     qsizetype capacity = IcuConverters::utf16Bound(length);
     m_wide = std::make_unique_for_overwrite<char16_t[]>(std::size_t(capacity) + 1);
     IcuConverters::adviseLarge(m_wide.get(), (capacity + 1) * qsizetype(sizeof(char16_t)));
     qsizetype written = 0;
-    if (converter && length > 0) {
-        written = IcuConverters::toUtf16(converter, text, length, m_wide.get(), capacity,
+    if (length > 0) {
+        written = IcuConverters::toUtf16(codePage, text, length, m_wide.get(), capacity,
                                          [this, &capacity](qsizetype needed) {
                                              char16_t* grown = regrow(m_wide, capacity, needed + 1);
                                              capacity = needed;
@@ -97,7 +96,7 @@ const char* CWideText::ToNarrow(int codePage)
     IcuConverters::adviseLarge(m_narrow.get(), capacity + 1);
     qsizetype written = 0;
     if (converter && m_wideLength > 0) {
-        written = IcuConverters::toNarrow(converter, m_wide.get(), m_wideLength, m_narrow.get(),
+        written = IcuConverters::toNarrow(codePage, m_wide.get(), m_wideLength, m_narrow.get(),
                                           capacity, [this, &capacity](qsizetype needed) {
                                               char* grown = regrow(m_narrow, capacity, needed + 1);
                                               capacity = needed;

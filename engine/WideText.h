@@ -1,6 +1,6 @@
 #pragma once
 // Owner of a UTF-16 text and of the narrow text last produced from it; every
-// crossing between a code page (936, 950, 932) and UTF-16 goes through here.
+// crossing between a code page and UTF-16 goes through here.
 // Short-lived: create on the stack, fill, read the converted form, let go.
 
 #include <memory>

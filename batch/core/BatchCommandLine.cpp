@@ -1,6 +1,7 @@
 #include "BatchCommandLine.h"
 
 #include "BatchRun.h"
+#include "CodePage.h"
 #include "CommandLineBatchHost.h"
 #include "EngineCatalog.h"
 
@@ -40,7 +41,8 @@ QString helpText()
 {
     return Tr::tr(
         "用法：\n"
-        "  parlex [文件]                  打开程序（并翻译所给的 GBK 文件）\n"
+        "  parlex [文件]                  打开程序（并翻译所给的文件：有字节序标记或是有效的\n"
+        "                                 UTF-8 时按其编码，否则按 GBK）\n"
         "  parlex --batch [选项] 文件...  批量翻译文件，不打开窗口\n"
         "  parlex --help                  显示本说明\n"
         "\n"
@@ -50,11 +52,15 @@ QString helpText()
         "                                 JaHans、JaHant、HansEn、HantEn，或其序号 0-5\n"
         "  -c, --with-source              原文及译文一起对照存档：每行原文（原编码）之下\n"
         "                                 是其译文和一个空行\n"
-        "  --source-encoding <编码>       原文编码：GBK（默认）、BIG5、SHIFT-JIS\n"
-        "  --target-encoding <编码>       译文编码：GBK（默认）、BIG5、SHIFT-JIS\n"
+        "  --source-encoding <编码>       原文编码：GBK、BIG5、SHIFT-JIS、UTF-8、UTF-16；\n"
+        "                                 不给时逐个文件检测（有字节序标记或是有效的 UTF-8\n"
+        "                                 时按其编码，否则按 GBK）；字节序标记总是优先\n"
+        "  --target-encoding <编码>       译文编码：GBK（默认）、BIG5、SHIFT-JIS、UTF-8、\n"
+        "                                 UTF-16\n"
         "  --existing <skip|overwrite>    译文文件已存在时略过（默认）或覆盖\n"
         "\n"
-        "每个原文文件译为输出目录中的同名文件，行尾为 CR LF。翻译失败的句子被略去并\n"
+        "每个原文文件译为输出目录中的同名文件，行尾与原文相同（混合时取最多的一种）。翻译失败的句子"
+        "被略去并\n"
         "报告；翻译失败的文件被报告，其余文件照常翻译。进度写到标准错误，统计信息写到\n"
         "标准输出。Ctrl+C 中止翻译，已写出的部分保留。\n"
         "\n"
@@ -80,16 +86,8 @@ int encoding(const QString& value)
     bool number = false;
     const int index = value.toInt(&number);
     if (number)
-        return index >= 0 && index < 3 ? index : -1;
-    const QString name = value.toUpper().remove(QLatin1Char('-')).remove(QLatin1Char('_'));
-    if (name == QLatin1String("GBK") || name == QLatin1String("CP936"))
-        return 0;
-    if (name == QLatin1String("BIG5") || name == QLatin1String("CP950"))
-        return 1;
-    if (name == QLatin1String("SHIFTJIS") || name == QLatin1String("SJIS") ||
-        name == QLatin1String("CP932"))
-        return 2;
-    return -1;
+        return index >= 0 && index < CodePage::kEncodingCount ? index : -1;
+    return CodePage::encodingIndexOfName(value);
 }
 
 int usageError(const QString& message)
@@ -148,7 +146,7 @@ int CBatchCommandLine::run(int argc, char** argv)
     const QCommandLineOption withSource(
         QStringList{QStringLiteral("c"), QStringLiteral("with-source")});
     const QCommandLineOption srcEnc(QStringLiteral("source-encoding"), QString(),
-                                    QStringLiteral("encoding"), QStringLiteral("GBK"));
+                                    QStringLiteral("encoding"));
     const QCommandLineOption dstEnc(QStringLiteral("target-encoding"), QString(),
                                     QStringLiteral("encoding"), QStringLiteral("GBK"));
     const QCommandLineOption existing(QStringLiteral("existing"), QString(), QStringLiteral("mode"),
@@ -167,8 +165,8 @@ int CBatchCommandLine::run(int argc, char** argv)
     job.direction = direction(parser.value(dir));
     if (job.direction < 0)
         return usageError(Tr::tr("未知的翻译方向：%1").arg(parser.value(dir)));
-    job.srcCode = encoding(parser.value(srcEnc));
-    if (job.srcCode < 0)
+    job.srcCode = parser.isSet(srcEnc) ? encoding(parser.value(srcEnc)) : -1;
+    if (parser.isSet(srcEnc) && job.srcCode < 0)
         return usageError(Tr::tr("未知的编码：%1").arg(parser.value(srcEnc)));
     job.dstCode = encoding(parser.value(dstEnc));
     if (job.dstCode < 0)

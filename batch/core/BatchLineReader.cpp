@@ -1,6 +1,8 @@
 #include "BatchLineReader.h"
 
 #include "AtomicFile.h"
+#include "CodePage.h"
+#include "EncodingDetector.h"
 
 #include <QFile>
 #include <cerrno>
@@ -13,12 +15,52 @@ namespace {
 constexpr qint64 kChunk = 1 << 20;
 }
 
-CBatchLineReader::CBatchLineReader(const QString& path) : m_path(path) {}
+CBatchLineReader::CBatchLineReader(const QString& path, int codePage)
+    : m_path(path), m_nCodePage(codePage),
+      m_nUnit(codePage == CodePage::Utf16Le || codePage == CodePage::Utf16Be ? 2 : 1)
+{
+}
 
 CBatchLineReader::~CBatchLineReader()
 {
     if (m_fd >= 0)
         ::close(m_fd);
+}
+
+void CBatchLineReader::skipByteOrderMark()
+{
+    m_bAtStart = false;
+    while (m_buffer.size() < 3 && fill()) {
+    }
+    qsizetype length = 0;
+    const int marked = ByteOrderMarkCodePage(m_buffer, &length);
+    if (marked == m_nCodePage)
+        m_nStart = length;
+}
+
+qsizetype CBatchLineReader::findLineFeed(qsizetype from, qsizetype to) const
+{
+    const char* base = m_buffer.constData();
+    if (m_nUnit == 1) {
+        const void* lf = std::memchr(base + from, '\n', size_t(to - from));
+        return lf ? static_cast<const char*>(lf) - base : -1;
+    }
+    // The low byte comes first in little-endian.
+    const qsizetype low = m_nCodePage == CodePage::Utf16Le ? 0 : 1;
+    for (qsizetype i = from; i + 1 < to; i += 2) {
+        if (base[i + low] == '\n' && base[i + 1 - low] == 0)
+            return i;
+    }
+    return -1;
+}
+
+bool CBatchLineReader::isCarriageReturn(qsizetype at) const
+{
+    const char* base = m_buffer.constData();
+    if (m_nUnit == 1)
+        return base[at] == '\r';
+    const qsizetype low = m_nCodePage == CodePage::Utf16Le ? 0 : 1;
+    return base[at + low] == '\r' && base[at + 1 - low] == 0;
 }
 
 bool CBatchLineReader::open()
@@ -69,20 +111,21 @@ bool CBatchLineReader::fill()
 
 bool CBatchLineReader::next(QByteArray& line)
 {
+    if (m_bAtStart)
+        skipByteOrderMark();
     qsizetype searchFrom = m_nStart;
     for (;;) {
-        const char* base = m_buffer.constData();
-        const void* lf = std::memchr(base + searchFrom, '\n', size_t(m_buffer.size() - searchFrom));
-        if (lf) {
-            const qsizetype end = static_cast<const char*>(lf) - base;
+        const qsizetype end = findLineFeed(searchFrom, m_buffer.size());
+        if (end >= 0) {
             qsizetype length = end - m_nStart;
-            if (length > 0 && base[end - 1] == '\r')
-                --length;
-            line = QByteArray(base + m_nStart, length);
-            m_nStart = end + 1;
+            if (length >= m_nUnit && isCarriageReturn(end - m_nUnit))
+                length -= m_nUnit;
+            line = QByteArray(m_buffer.constData() + m_nStart, length);
+            m_nStart = end + m_nUnit;
             return true;
         }
-        const qsizetype scanned = m_buffer.size() - m_nStart;
+        // Whole units only, so that the search stays aligned.
+        const qsizetype scanned = (m_buffer.size() - m_nStart) / m_nUnit * m_nUnit;
         if (!fill()) {
             if (m_nError != 0 || m_nStart >= m_buffer.size())
                 return false;

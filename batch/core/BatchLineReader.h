@@ -1,7 +1,9 @@
 #pragma once
 // Reads a text file line by line the way a text-mode stream does: a line ends
 // at LF, a CR right before it belongs to the line end, a last line without LF
-// still counts. Lines of any length; the file is read in large chunks.
+// still counts. Lines of any length; the file is read in large chunks. In
+// UTF-16 the LF and CR are whole units, and a byte-order mark of the file's
+// code page is not part of the first line.
 
 #include <QByteArray>
 #include <QString>
@@ -9,7 +11,7 @@
 class CBatchLineReader
 {
 public:
-    explicit CBatchLineReader(const QString& path);
+    explicit CBatchLineReader(const QString& path, int codePage = 936);
     ~CBatchLineReader();
     CBatchLineReader(const CBatchLineReader&) = delete;
     CBatchLineReader& operator=(const CBatchLineReader&) = delete;
@@ -32,6 +34,13 @@ private:
     qint64 m_nSize = 0;
     bool m_bEnd = false;
     int m_nError = 0;
+    bool m_bAtStart = true;
+    int m_nCodePage;
+    qsizetype m_nUnit = 1; // bytes of a code unit: 2 in UTF-16
 
     bool fill();
+    void skipByteOrderMark();
+    // The first LF unit in [from, to) of the buffer, or -1.
+    qsizetype findLineFeed(qsizetype from, qsizetype to) const;
+    bool isCarriageReturn(qsizetype at) const;
 };

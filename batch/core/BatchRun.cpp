@@ -3,6 +3,7 @@
 #include "BatchLineReader.h"
 #include "BatchOutputFile.h"
 #include "CodePage.h"
+#include "EncodingDetector.h"
 #include "IBatchHost.h"
 #include "OutputNames.h"
 #include "SystemError.h"
@@ -10,6 +11,7 @@
 #include "WideText.h"
 
 #include <QFileInfo>
+#include <cerrno>
 #include <sys/stat.h>
 
 namespace {
@@ -69,8 +71,6 @@ bool CBatchRun::confirmStop()
 int CBatchRun::RunBatch()
 {
     m_job = m_host.job();
-    m_nSrcCodePage = CodePage::fromEncodingIndex(m_job.srcCode);
-    m_nDstCodePage = CodePage::fromEncodingIndex(m_job.dstCode);
     const int count = int(m_job.sources.size());
     if (m_nNextFile == 0)
         m_nFailed = 0;
@@ -243,7 +243,8 @@ int CBatchRun::endStopped(CBatchOutputFile& out, const QString& output, bool rep
 int CBatchRun::TranslateFile(CTransEngine& engine, const QString& source, const QString& output)
 {
     m_strFailReason.clear();
-    CBatchLineReader reader(source);
+    const std::optional<TextFileFormat> format = sourceFormat(source);
+    CBatchLineReader reader(source, m_nSrcCodePage);
     if (!reader.open())
         return fail(tr("无法读取原文文件（%1）").arg(SystemErrorText(reader.error())));
     const bool replacing = QFileInfo::exists(output);
@@ -253,6 +254,16 @@ int CBatchRun::TranslateFile(CTransEngine& engine, const QString& source, const 
     const auto writeFailed = [&] {
         return fail(tr("无法写入译文文件'%1'（%2）").arg(output, SystemErrorText(out.error())));
     };
+    if (!format)
+        return fail(tr("读取原文文件出错（%1）").arg(SystemErrorText(EIO)));
+    // The output has the source's line ends, and a byte-order mark where its
+    // encoding wants one.
+    TextFileFormat outFormat = *format;
+    outFormat.codePage = m_nDstCodePage;
+    outFormat.byteOrderMark = format->byteOrderMark && m_nSrcCodePage == m_nDstCodePage;
+    m_lineBreak = CodePage::encode(LineEndText(outFormat.lineEnd), m_nDstCodePage);
+    if (!out.write(ByteOrderMark(outFormat)))
+        return writeFailed();
 
     const qint64 size = reader.size();
     m_host.setFileRange(size);
@@ -306,7 +317,7 @@ int CBatchRun::TranslateFile(CTransEngine& engine, const QString& source, const 
                 tail = 0;
                 m_host.setFilePosition(m_nDone);
                 const QByteArray& raw = lines[std::size_t(started)];
-                if (m_job.saveCompare && !(out.write(raw) && out.write("\r\n"))) {
+                if (m_job.saveCompare && !(out.write(sourceLine(raw)) && out.write(m_lineBreak))) {
                     engine.AbandonWalk();
                     return writeFailed();
                 }
@@ -323,7 +334,7 @@ int CBatchRun::TranslateFile(CTransEngine& engine, const QString& source, const 
             } else if (record.kind == WalkRecord::ParagraphEnd) {
                 m_nDone += tail + 2;
                 m_host.setFilePosition(m_nDone);
-                if (!out.write("\r\n") || (m_job.saveCompare && !out.write("\r\n"))) {
+                if (!out.write(m_lineBreak) || (m_job.saveCompare && !out.write(m_lineBreak))) {
                     engine.AbandonWalk();
                     return writeFailed();
                 }
@@ -337,6 +348,41 @@ int CBatchRun::TranslateFile(CTransEngine& engine, const QString& source, const 
         return fail(tr("读取原文文件出错（%1）").arg(SystemErrorText(reader.error())));
     m_host.setFilePosition(size);
     return out.commit() ? 2 : writeFailed();
+}
+
+std::optional<TextFileFormat> CBatchRun::sourceFormat(const QString& source)
+{
+    m_nSrcCodePage = CodePage::fromEncodingIndex(m_job.srcCode);
+    m_nDstCodePage = CodePage::fromEncodingIndex(m_job.dstCode);
+    QFile file(source);
+    if (!QFileInfo(source).isFile() || !file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    // Without a chosen encoding, what is certain wins over GBK; a byte-order
+    // mark always does.
+    const EncodingGuess guess = DetectEncoding(bytes);
+    int codePage = CodePage::fromEncodingIndex(m_job.srcCode);
+    if (ByteOrderMarkCodePage(bytes) || (m_job.srcCode < 0 && guess.certain))
+        codePage = guess.codePage;
+    const TextFileFormat format = DecodeTextFile(bytes, codePage).format;
+    m_nSrcCodePage = format.codePage;
+    if (m_nDstCodePage == CodePage::Utf16Le && m_nSrcCodePage == CodePage::Utf16Be)
+        m_nDstCodePage = CodePage::Utf16Be;
+    return format;
+}
+
+QByteArray CBatchRun::sourceLine(const QByteArray& line) const
+{
+    // The three narrow code pages share ASCII line breaks, so a source line
+    // goes out in its own encoding as it always has; a Unicode one on either
+    // side is converted, or the file would mix two kinds of text.
+    const bool narrow =
+        !CodePage::isUnicode(m_nSrcCodePage) && !CodePage::isUnicode(m_nDstCodePage);
+    if (narrow || m_nSrcCodePage == m_nDstCodePage)
+        return line;
+    return CodePage::encode(CodePage::decode(line, m_nSrcCodePage), m_nDstCodePage);
 }
 
 int CBatchRun::TranslateSentence(const WalkRecord& sentence, CBatchOutputFile& output)

@@ -6,11 +6,13 @@
 
 #include "BatchJob.h"
 #include "EngineWalk.h"
+#include "TextFileCodec.h"
 
 #include <QCoreApplication>
 #include <QString>
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <set>
 #include <sys/types.h>
 #include <utility>
@@ -79,8 +81,10 @@ private:
 
     // Valid while RunBatch runs.
     BatchJob m_job;
+    // Per file.
     int m_nSrcCodePage = 0;
     int m_nDstCodePage = 0;
+    QByteArray m_lineBreak;
     bool m_bStopConfirmed = false;
     qint64 m_nDone = 0;
     int m_nFailed = 0;       // files of this run that failed
@@ -91,6 +95,11 @@ private:
     bool confirmStop();
     int fail(const QString& reason);
     int endStopped(CBatchOutputFile& out, const QString& output, bool replacing);
+    // The source's encoding, byte-order mark and line ends; sets the file's
+    // code pages. nullopt when it cannot be read.
+    std::optional<TextFileFormat> sourceFormat(const QString& source);
+    // A source line for the comparison output.
+    QByteArray sourceLine(const QByteArray& line) const;
     bool sameFile(const QString& output, const QString& source) const;
     QString chooseOutput(const QString& source);
     QString resolveOutput(const QString& source, const QString& name, bool& skip);

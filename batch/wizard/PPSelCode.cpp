@@ -31,19 +31,24 @@ CPPSelCode::CPPSelCode(QWidget* parent)
 {
     setTitle(tr("选择编码"));
     auto* layout = new QHBoxLayout(this);
-    layout->addWidget(
-        radioFrame(tr("原文编码"),
-                   {QStringLiteral("GBK"), QStringLiteral("BIG5"), QStringLiteral("SHIFT/EUC")},
-                   m_pSrc, this));
-    layout->addWidget(
-        radioFrame(tr("译文编码"),
-                   {QStringLiteral("GBK"), QStringLiteral("BIG5"), QStringLiteral("SHIFT-JIS")},
-                   m_pDst, this));
+    const QStringList unicode = {QStringLiteral("UTF-8"), QStringLiteral("UTF-16")};
+    // The last source choice detects each file's encoding.
+    layout->addWidget(radioFrame(
+        tr("原文编码"),
+        QStringList{QStringLiteral("GBK"), QStringLiteral("BIG5"), QStringLiteral("SHIFT/EUC")} +
+            unicode + QStringList{tr("自动检测")},
+        m_pSrc, this));
+    layout->addWidget(radioFrame(
+        tr("译文编码"),
+        QStringList{QStringLiteral("GBK"), QStringLiteral("BIG5"), QStringLiteral("SHIFT-JIS")} +
+            unicode,
+        m_pDst, this));
 }
 
 int CPPSelCode::srcCode() const
 {
-    return std::max(0, m_pSrc->checkedId());
+    const int id = m_pSrc->checkedId();
+    return id == kDetect ? -1 : std::max(0, id);
 }
 
 int CPPSelCode::dstCode() const

@@ -13,9 +13,11 @@ class CPPSelCode : public QWizardPage
 public:
     explicit CPPSelCode(QWidget* parent = nullptr);
 
-    // Encoding index 0 GBK, 1 BIG5, 2 SHIFT-JIS.
+    // Encoding index 0 GBK, 1 BIG5, 2 SHIFT-JIS, 3 UTF-8, 4 UTF-16; the
+    // sources' -1 detects each file's (its button is kDetect).
     int srcCode() const;
     int dstCode() const;
+    static constexpr int kDetect = 5;
 
     QAbstractButton* srcButton(int code) const;
     QAbstractButton* dstButton(int code) const;

@@ -1,11 +1,7 @@
 #include "FileText.h"
 
-#include "CodePage.h"
-#include "LineBreaks.h"
-
 #include <QFile>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -38,26 +34,34 @@ FileTextResult failure(FileError error)
 
 } // namespace
 
-FileTextResult ReadFileText(const QString& path, int codePage)
+FileBytesResult ReadFileBytes(const QString& path)
 {
-    if (path.isEmpty())
-        return failure(FileError::BadPath);
+    FileBytesResult result;
+    if (path.isEmpty()) {
+        result.error = FileError::BadPath;
+        return result;
+    }
     const QByteArray name = QFile::encodeName(path);
     // Non-blocking so that a pipe in the file's place cannot hang the open.
     Fd fd(::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (fd.get() < 0)
-        return failure(FileErrorFromErrno(errno));
+    if (fd.get() < 0) {
+        result.error = FileErrorFromErrno(errno);
+        return result;
+    }
 
     struct stat info;
-    if (::fstat(fd.get(), &info) != 0)
-        return failure(FileErrorFromErrno(errno));
-    if (S_ISDIR(info.st_mode) || !S_ISREG(info.st_mode))
-        return failure(FileError::AccessDenied);
-    if (info.st_size > kMaxTextFileSize)
-        return failure(FileError::TooLarge);
-
-    FileTextResult result;
-    result.fileSize = info.st_size;
+    if (::fstat(fd.get(), &info) != 0) {
+        result.error = FileErrorFromErrno(errno);
+        return result;
+    }
+    if (S_ISDIR(info.st_mode) || !S_ISREG(info.st_mode)) {
+        result.error = FileError::AccessDenied;
+        return result;
+    }
+    if (info.st_size > kMaxTextFileSize) {
+        result.error = FileError::TooLarge;
+        return result;
+    }
     if (info.st_size == 0)
         return result;
 
@@ -68,16 +72,34 @@ FileTextResult ReadFileText(const QString& path, int codePage)
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            return failure(FileErrorFromErrno(errno));
+            result.error = FileErrorFromErrno(errno);
+            return result;
         }
-        if (n == 0)
-            return failure(FileError::EndOfFile); // shrank while being read
+        if (n == 0) {
+            result.error = FileError::EndOfFile; // shrank while being read
+            return result;
+        }
         done += n;
     }
-
-    if (const void* zero = std::memchr(bytes.constData(), 0, size_t(bytes.size())))
-        bytes.truncate(static_cast<const char*>(zero) - bytes.constData());
-    bytes = NormalizeLineBreaks(bytes);
-    result.text = CodePage::decode(bytes, codePage);
+    result.bytes = std::move(bytes);
     return result;
+}
+
+FileTextResult FileTextFromBytes(const QByteArray& bytes, int codePage)
+{
+    FileTextResult result;
+    result.fileSize = bytes.size();
+    DecodedTextFile decoded = DecodeTextFile(bytes, codePage);
+    result.text = std::move(decoded.text);
+    result.format = decoded.format;
+    result.invalidBytes = decoded.invalidBytes;
+    return result;
+}
+
+FileTextResult ReadFileText(const QString& path, int codePage)
+{
+    const FileBytesResult read = ReadFileBytes(path);
+    if (!read.ok())
+        return failure(read.error);
+    return FileTextFromBytes(read.bytes, codePage);
 }

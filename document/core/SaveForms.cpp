@@ -1,7 +1,7 @@
 #include "SaveForms.h"
 
 #include "AtomicSave.h"
-#include "CodePage.h"
+#include "ComparisonText.h"
 #include "SystemError.h"
 
 #include <QCoreApplication>
@@ -31,11 +31,6 @@ QString ProposedSaveName(const QString& title, bool hasPath, int proposedKind, i
     if (dot >= 0)
         name.truncate(dot);
     return name + QLatin1String(suffixes[proposedKind]);
-}
-
-QByteArray EncodePaneText(const QString& text, int codePage)
-{
-    return CodePage::encode(text, codePage);
 }
 
 namespace {
@@ -123,4 +118,20 @@ SaveResult WriteSavedFile(const QString& path, const QByteArray& bytes)
         return SaveResult{causeOf(save.error(), FileOperation::Write), FileOperation::Write,
                           save.error()};
     return SaveResult{};
+}
+
+QString BuildComparisonFormText(const QString& original, const SentenceTable& originalTable,
+                                const QString& translation, const SentenceTable& translationTable)
+{
+    if (originalTable.empty())
+        return original + QStringLiteral("\r\n\r\n\r\n\r\n") + translation;
+    // The comparison pane's pieces start with their line break; the
+    // translation's ends with one too.
+    QString out;
+    for (const ComparisonPiece& piece :
+         BuildComparisonText(original, originalTable, translation, translationTable)) {
+        out += piece.original ? QStringLiteral("\r\n【原文】") : QStringLiteral("\r\n【译文】");
+        out += piece.text;
+    }
+    return out;
 }

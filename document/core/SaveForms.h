@@ -21,9 +21,6 @@ int ProposedSaveKind(int changedPanes, bool comparisonShown);
 // its name).
 QString ProposedSaveName(const QString& title, bool hasPath, int proposedKind, int saveKind);
 
-// A pane's text in the target code page; what that code page lacks becomes "?".
-QByteArray EncodePaneText(const QString& text, int codePage);
-
 // The comparison form (always GBK) from both panes' GBK texts and tables:
 // "\r\n【原文】\r\n" segment "\r\n【译文】\r\n" segment "\r\n" per entry of the
 // original table, or original, four line breaks and translation when it is
@@ -33,6 +30,10 @@ QByteArray EncodePaneText(const QString& text, int codePage);
 QByteArray BuildComparisonForm(const QByteArray& original, const SentenceTable& originalTable,
                                const QByteArray& translation,
                                const SentenceTable& translationTable);
+// The same form from the panes' own texts, for writing it in a Unicode
+// encoding; the tables' positions still count GBK bytes.
+QString BuildComparisonFormText(const QString& original, const SentenceTable& originalTable,
+                                const QString& translation, const SentenceTable& translationTable);
 
 struct SaveResult
 {

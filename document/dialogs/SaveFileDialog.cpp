@@ -99,8 +99,7 @@ CSaveFileDialog::CSaveFileDialog(const SaveDialogContext& context, const QString
     m_kinds->button(kind)->setChecked(true);
     applyKindRule(kind);
     // The proposed kind's own encoding is shown even when the rule disables it.
-    const SaveKindRule rule = ApplyKindRule(kind, context.originalCodePage,
-                                            context.translationCodePage, context.direction);
+    const SaveKindRule rule = ruleFor(kind);
     if (QAbstractButton* radio = m_encodings->button(CodePage::toEncodingIndex(rule.codePage)))
         radio->setChecked(true);
 
@@ -113,8 +112,7 @@ CSaveFileDialog::CSaveFileDialog(const SaveDialogContext& context, const QString
 
 void CSaveFileDialog::applyKindRule(int kind)
 {
-    const SaveKindRule rule = ApplyKindRule(kind, m_context.originalCodePage,
-                                            m_context.translationCodePage, m_context.direction);
+    const SaveKindRule rule = ruleFor(kind);
     for (int e = 0; e < CodePage::kEncodingCount; ++e)
         m_encodings->button(e)->setEnabled(rule.enabled[size_t(e)]);
     m_encodings->button(rule.selectedEncoding)->setChecked(true);
@@ -125,13 +123,23 @@ int CSaveFileDialog::saveKind() const
     return m_kinds->checkedId();
 }
 
-int CSaveFileDialog::codePage() const
+SaveKindRule CSaveFileDialog::ruleFor(int kind) const
 {
-    return CodePage::fromEncodingIndex(m_encodings->checkedId());
+    return ApplyKindRule(kind, m_context.originalCodePage, m_context.translationCodePage,
+                         m_context.comparisonCodePage, m_context.direction);
 }
 
-void CSaveFileDialog::applyChoice(int& saveKind, int& originalCodePage,
-                                  int& translationCodePage) const
+int CSaveFileDialog::codePage() const
+{
+    const int index = m_encodings->checkedId();
+    const int kind = m_kinds->checkedId();
+    const int current = kind >= 0 ? ruleFor(kind).codePage : CodePage::Gbk;
+    return CodePage::toEncodingIndex(current) == index ? current
+                                                       : CodePage::fromEncodingIndex(index);
+}
+
+void CSaveFileDialog::applyChoice(int& saveKind, int& originalCodePage, int& translationCodePage,
+                                  int& comparisonCodePage) const
 {
     const int kind = m_kinds->checkedId();
     if (kind < 0)
@@ -143,6 +151,8 @@ void CSaveFileDialog::applyChoice(int& saveKind, int& originalCodePage,
         originalCodePage = codePage();
     else if (kind == 1)
         translationCodePage = codePage();
+    else
+        comparisonCodePage = codePage();
 }
 
 void CSaveFileDialog::chooseKind(int kind)

@@ -2,6 +2,8 @@
 // The save dialog: a file chooser with the choice of what to save (original,
 // translation or both in comparison) and in which encoding.
 
+#include "SaveKindRule.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -15,7 +17,8 @@ struct SaveDialogContext
     bool comparisonShown = false;
     int originalCodePage = 936;
     int translationCodePage = 936;
-    int direction = 0; // the document window's direction index
+    int direction = 0;            // the document window's direction index
+    int comparisonCodePage = 936; // GBK or UTF-8
 };
 
 class CSaveFileDialog : public QDialog
@@ -30,11 +33,13 @@ public:
     // After acceptance: the chosen file, kind and encoding.
     QString selectedPath() const { return m_path; }
     int saveKind() const;
-    // The code page of the checked encoding, 936 when none is.
+    // The code page of the checked encoding, 936 when none is. UTF-16 keeps
+    // the byte order of the text being saved.
     int codePage() const;
     // What confirming sets: the document's save kind, and the code page of
-    // the pane that kind 0 or 1 saves (a comparison is always GBK).
-    void applyChoice(int& saveKind, int& originalCodePage, int& translationCodePage) const;
+    // what that kind saves.
+    void applyChoice(int& saveKind, int& originalCodePage, int& translationCodePage,
+                     int& comparisonCodePage) const;
 
     // As a click on the kind's or the encoding's radio button.
     void chooseKind(int kind);
@@ -50,6 +55,7 @@ private:
     // the dialog open.
     bool confirmPath(const QString& path);
     void applyKindRule(int kind);
+    SaveKindRule ruleFor(int kind) const;
 
     SaveDialogContext m_context;
     IPrompts& m_prompts;

@@ -2,8 +2,8 @@
 
 #include "CodePage.h"
 #include "IPrompts.h"
-#include "LineBreaks.h"
 #include "OkCancelButtons.h"
+#include "TextFileCodec.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -17,7 +17,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
-#include <cstring>
 
 CSelCodeDlg::CSelCodeDlg(int defCode, QWidget* parent)
     : QDialog(parent), m_nCode(defCode >= 0 && defCode < CodePage::kEncodingCount ? defCode : 0)
@@ -38,9 +37,8 @@ CSelCodeDlg::CSelCodeDlg(int defCode, QWidget* parent)
     auto* group = new QGroupBox(tr("编码"), this);
     auto* groupLayout = new QVBoxLayout(group);
     m_codes = new QButtonGroup(this);
-    const char* const names[] = {"GBK", "BIG5", "SHIFT-JIS"};
     for (int i = 0; i < CodePage::kEncodingCount; ++i) {
-        auto* radio = new QRadioButton(tr(names[i]), group);
+        auto* radio = new QRadioButton(CodePage::encodingName(i), group);
         radio->setObjectName(QStringLiteral("code%1").arg(i));
         m_codes->addButton(radio, i);
         groupLayout->addWidget(radio);
@@ -90,12 +88,8 @@ int CSelCodeDlg::LoadPreview(const QString& path)
     QByteArray bytes = file.read(wanted);
     if (bytes.size() != wanted)
         return 0;
-    if (const void* zero = std::memchr(bytes.constData(), 0, size_t(bytes.size())))
-        bytes.truncate(static_cast<const char*>(zero) - bytes.constData());
-    bytes = NormalizeLineBreaks(bytes);
-    if (length > kPreviewBytes)
-        bytes += "\r\n\r\n......";
     m_strPreview = bytes;
+    m_bPreviewCut = length > kPreviewBytes;
     showPreview();
     return 1;
 }
@@ -113,7 +107,11 @@ QString CSelCodeDlg::previewText() const
 
 void CSelCodeDlg::showPreview()
 {
-    m_preview->setPlainText(CodePage::decode(m_strPreview, CodePage::fromEncodingIndex(m_nCode)));
+    // Decoded as opening would, so that UTF-16 and byte-order marks show right.
+    QString text = DecodeTextFile(m_strPreview, CodePage::fromEncodingIndex(m_nCode)).text;
+    if (m_bPreviewCut)
+        text += QStringLiteral("\r\n\r\n......");
+    m_preview->setPlainText(text);
 }
 
 void CSelCodeDlg::done(int result)
@@ -125,21 +123,27 @@ void CSelCodeDlg::done(int result)
     QDialog::done(result);
 }
 
-std::optional<int> CSelCodeDlg::DecideCodePage(const QString& path, bool cmdLineOpen,
-                                               bool& promptSelCode, int defCode, IPrompts& prompts,
-                                               QWidget* parent)
+std::optional<int> CSelCodeDlg::DecideCodePage(const QString& path, const EncodingGuess& guess,
+                                               bool cmdLineOpen, bool& promptSelCode, int defCode,
+                                               IPrompts& prompts, QWidget* parent)
 {
     if (cmdLineOpen)
-        return CodePage::Gbk;
+        return guess.certain ? guess.codePage : CodePage::Gbk;
     if (!promptSelCode)
-        return CodePage::fromEncodingIndex(defCode);
+        return guess.certain ? guess.codePage : CodePage::fromEncodingIndex(defCode);
 
-    CSelCodeDlg dialog(defCode, parent);
+    // Plain ASCII reads alike in all of them; the default then decides how it
+    // is saved.
+    const int proposed = guess.plainAscii ? defCode : CodePage::toEncodingIndex(guess.codePage);
+    CSelCodeDlg dialog(proposed, parent);
     if (!dialog.LoadPreview(path))
         return std::nullopt;
     if (prompts.exec(dialog) != QDialog::Accepted)
         return std::nullopt;
     if (dialog.prompt() != promptSelCode)
         promptSelCode = dialog.prompt();
+    // UTF-16 keeps the byte order that was detected.
+    if (dialog.code() == CodePage::toEncodingIndex(guess.codePage))
+        return guess.codePage;
     return CodePage::fromEncodingIndex(dialog.code());
 }

@@ -3,6 +3,7 @@
 #include "ChildFrame.h"
 #include "CodePage.h"
 #include "DocText.h"
+#include "EncodingDetector.h"
 #include "FileStampRegister.h"
 #include "FileText.h"
 #include "IPrompts.h"
@@ -120,8 +121,10 @@ int CParlexDoc::ChangedPanes() const
 bool CParlexDoc::OnOpenDocument(const QString& path)
 {
     CParlexView* original = originalView();
+    const FileBytesResult bytes = ReadFileBytes(path);
+    const EncodingGuess guess = bytes.ok() ? DetectEncoding(bytes.bytes) : EncodingGuess{};
     const std::optional<int> codePage =
-        CSelCodeDlg::DecideCodePage(path, m_main.isCmdLineOpen(), m_main.promptSelCode(),
+        CSelCodeDlg::DecideCodePage(path, guess, m_main.isCmdLineOpen(), m_main.promptSelCode(),
                                     m_main.defCode(), m_main.prompts(), m_main.mainWindow());
     if (!codePage) {
         if (m_pFrame)
@@ -129,20 +132,45 @@ bool CParlexDoc::OnOpenDocument(const QString& path)
                 m_pFrame, [frame = m_pFrame] { frame->requestClose(); }, Qt::QueuedConnection);
         return true;
     }
-    const FileTextResult read = ReadFileText(path, *codePage);
-    if (!read.ok()) {
+    if (!bytes.ok()) {
         // The panes stay as they were, so a failed reload loses nothing.
-        m_main.prompts().warn(read.message(path));
+        m_main.prompts().warn(FileErrorMessage(bytes.error, path, FileOperation::Open));
         return false;
     }
-    m_pOriginalText->setCodePage(*codePage);
+    const FileTextResult read = FileTextFromBytes(bytes.bytes, *codePage);
+    m_pOriginalText->setCodePage(read.format.codePage);
+    m_bByteOrderMark = read.format.byteOrderMark;
+    m_lineEnd = read.format.lineEnd;
+    m_nInvalidBytes = read.invalidBytes;
     original->setText(read.text);
     original->setModified(false);
     m_nSaveKind = -1;
     for (CParlexView* view : {original, translationView()})
         view->TakeUndoSnapshot();
+    if (read.invalidBytes > 0) {
+        m_main.setStatusText(
+            tr("%1 个字节不是有效的 %2 编码，显示为“\uFFFD”")
+                .arg(read.invalidBytes)
+                .arg(CodePage::encodingName(CodePage::toEncodingIndex(read.format.codePage))));
+    }
     RegisterFileStamp(path);
+    rememberUnchanged(path);
     return true;
+}
+
+void CParlexDoc::rememberUnchanged(const QString& path)
+{
+    m_unchanged.reset();
+    if (const std::optional<FileStamp> stamp = ReadFileStamp(path))
+        m_unchanged = UnchangedFile{path, m_pOriginalText->codePage(), *stamp};
+}
+
+bool CParlexDoc::isUnchangedOriginal(const QString& path) const
+{
+    return (m_nSaveKind == -1 || m_nSaveKind == 0) && m_unchanged &&
+           !m_pOriginalText->isModified() && m_unchanged->path == path &&
+           m_unchanged->codePage == m_pOriginalText->codePage() &&
+           ReadFileStamp(path) == m_unchanged->stamp;
 }
 
 void CParlexDoc::RegisterFileStamp(const QString& path)
@@ -150,28 +178,116 @@ void CParlexDoc::RegisterFileStamp(const QString& path)
     m_main.fileStamps().RegisterFileStamp(path, this);
 }
 
+namespace {
+
+QString characterName(char32_t c)
+{
+    const QString code = QStringLiteral("%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();
+    return QStringLiteral("“%1”（U+%2）").arg(QString::fromUcs4(&c, 1), code);
+}
+
+} // namespace
+
+std::optional<QByteArray> CParlexDoc::savedBytes()
+{
+    CDocText* original = m_pOriginalText;
+    CDocText* translation = m_pTranslationText;
+    for (;;) {
+        CodePage::Losses losses;
+        QByteArray bytes;
+        int codePage = CodePage::Gbk;
+        switch (m_nSaveKind) {
+        case 1:
+            codePage = translation->codePage();
+            bytes = EncodeTextFile(translation->text(), {codePage, false, m_lineEnd}, &losses);
+            break;
+        case 2:
+            codePage = m_nCompareCodePage;
+            if (codePage == CodePage::Utf8) {
+                bytes = EncodeTextFile(
+                    BuildComparisonFormText(original->text(), original->sentences(),
+                                            translation->text(), translation->sentences()),
+                    {CodePage::Utf8, false, LineEnd::CrLf}, &losses);
+            } else {
+                CodePage::Losses translationLosses;
+                const QByteArray originalBytes =
+                    CodePage::encode(original->text(), CodePage::Gbk, &losses);
+                const QByteArray translationBytes =
+                    CodePage::encode(translation->text(), CodePage::Gbk, &translationLosses);
+                if (losses.unmappable == 0)
+                    losses.firstUnmappable = translationLosses.firstUnmappable;
+                losses.unmappable += translationLosses.unmappable;
+                bytes = BuildComparisonForm(originalBytes, original->sentences(), translationBytes,
+                                            translation->sentences());
+            }
+            break;
+        default:
+            codePage = original->codePage();
+            bytes =
+                EncodeTextFile(original->text(), {codePage, m_bByteOrderMark, m_lineEnd}, &losses);
+            break;
+        }
+        if (losses.unmappable == 0) {
+            if (!keepsUndecodedBytes(codePage))
+                return std::nullopt;
+            return bytes;
+        }
+        const QString encoding = CodePage::encodingName(CodePage::toEncodingIndex(codePage));
+        const QString question =
+            tr("以 %1 保存时有 %2 个字符无法表示，将被替换为“?”，第一个是%3。\n\n"
+               "是：改为以 UTF-8 保存\n否：仍以 %1 保存\n取消：不保存")
+                .arg(encoding)
+                .arg(losses.unmappable)
+                .arg(characterName(losses.firstUnmappable));
+        switch (
+            m_main.prompts().message(PromptIcon::Warning, PromptButtons::YesNoCancel, question)) {
+        case PromptAnswer::Yes:
+            if (m_nSaveKind == 1)
+                translation->setCodePage(CodePage::Utf8);
+            else if (m_nSaveKind == 2)
+                m_nCompareCodePage = CodePage::Utf8;
+            else
+                original->setCodePage(CodePage::Utf8);
+            continue;
+        case PromptAnswer::No:
+            return bytes;
+        default:
+            return std::nullopt;
+        }
+    }
+}
+
+bool CParlexDoc::keepsUndecodedBytes(int codePage)
+{
+    // Where the code page lacks U+FFFD the question about "?" has been asked.
+    if (m_nSaveKind == 1 || m_nInvalidBytes == 0 || !CodePage::isUnicode(codePage) ||
+        !m_pOriginalText->text().contains(QChar(0xFFFD)))
+        return true;
+    const QString question =
+        tr("原文中有 %1 个字节无法解码，显示为“\uFFFD”；保存后它们将成为“\uFFFD”，"
+           "不能复原。\n\n仍要保存吗？")
+            .arg(m_nInvalidBytes);
+    return m_main.prompts().message(PromptIcon::Warning, PromptButtons::OkCancel, question) ==
+           PromptAnswer::Ok;
+}
+
 bool CParlexDoc::SaveDocument(const QString& path)
 {
     CDocText* original = m_pOriginalText;
     CDocText* translation = m_pTranslationText;
-    QByteArray bytes;
-    switch (m_nSaveKind) {
-    case 1:
-        bytes = EncodePaneText(translation->text(), translation->codePage());
-        break;
-    case 2:
-        bytes = BuildComparisonForm(
-            CodePage::encode(original->text(), CodePage::Gbk), original->sentences(),
-            CodePage::encode(translation->text(), CodePage::Gbk), translation->sentences());
-        break;
-    default:
-        bytes = EncodePaneText(original->text(), original->codePage());
-        break;
-    }
-    const SaveResult result = WriteSavedFile(path, bytes);
-    if (!result.ok()) {
-        m_main.prompts().message(PromptIcon::Warning, PromptButtons::Ok, result.message(path));
-        return false;
+    if (!isUnchangedOriginal(path)) {
+        const std::optional<QByteArray> bytes = savedBytes();
+        if (!bytes)
+            return false;
+        const SaveResult result = WriteSavedFile(path, *bytes);
+        if (!result.ok()) {
+            m_main.prompts().message(PromptIcon::Warning, PromptButtons::Ok, result.message(path));
+            return false;
+        }
+        if (m_nSaveKind == 1 || m_nSaveKind == 2)
+            m_unchanged.reset();
+        else
+            rememberUnchanged(path);
     }
     if (m_nSaveKind == 1 || m_nSaveKind == 2)
         translation->setModified(false);
@@ -208,6 +324,7 @@ void CParlexDoc::OnFileSaveAs()
     context.comparisonShown = comparison;
     context.originalCodePage = m_pOriginalText->codePage();
     context.translationCodePage = m_pTranslationText->codePage();
+    context.comparisonCodePage = m_nCompareCodePage;
     context.direction = m_nDirection;
     const QString folder =
         m_strPathName.isEmpty() ? QString() : QFileInfo(m_strPathName).absolutePath();
@@ -216,7 +333,7 @@ void CParlexDoc::OnFileSaveAs()
         return;
     int originalCodePage = m_pOriginalText->codePage();
     int translationCodePage = m_pTranslationText->codePage();
-    dialog.applyChoice(m_nSaveKind, originalCodePage, translationCodePage);
+    dialog.applyChoice(m_nSaveKind, originalCodePage, translationCodePage, m_nCompareCodePage);
     m_pOriginalText->setCodePage(originalCodePage);
     m_pTranslationText->setCodePage(translationCodePage);
     const QString path = dialog.selectedPath();

@@ -3,11 +3,14 @@
 // (original and translation, each with its sentence table), the kind of text
 // last chosen for saving, opening and the three saved forms.
 
+#include "FileStamp.h"
+#include "TextFileCodec.h"
 #include "TransState.h"
 
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <optional>
 
 class CChildFrame;
 class CDocText;
@@ -72,12 +75,38 @@ public:
 
     int m_nSaveKind = -1;
     bool m_bLastSaveOk = false;
+    // The original file's byte-order mark and line ends, given back on
+    // saving; the translation follows its line ends. The comparison form is
+    // GBK unless UTF-8 was chosen for it.
+    bool m_bByteOrderMark = false;
+    LineEnd m_lineEnd = LineEnd::CrLf;
+    int m_nCompareCodePage = 936;
 
 Q_SIGNALS:
     void titleChanged(const QString& title);
     void translationStateChanged();
 
 private:
+    // The file the original pane holds unchanged, as it was on disk; saving
+    // the unmodified original there writes nothing.
+    struct UnchangedFile
+    {
+        QString path;
+        int codePage = 936;
+        FileStamp stamp;
+    };
+    std::optional<UnchangedFile> m_unchanged;
+
+    void rememberUnchanged(const QString& path);
+    bool isUnchangedOriginal(const QString& path) const;
+    // The bytes of the form of m_nSaveKind; nullopt when the user cancelled
+    // at the question about characters the encoding lacks.
+    std::optional<QByteArray> savedBytes();
+    // Asks before bytes that could not be decoded on opening are written as
+    // U+FFFD; false when the user declines.
+    bool keepsUndecodedBytes(int codePage);
+    qsizetype m_nInvalidBytes = 0;
+
     IMainFrameLink& m_main;
     CChildFrame* m_pFrame = nullptr;
     QList<CChildFrame*> m_frames;

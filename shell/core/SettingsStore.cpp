@@ -1,5 +1,6 @@
 #include "SettingsStore.h"
 
+#include "CodePage.h"
 #include "RecentFileList.h"
 
 #include <limits>
@@ -70,7 +71,8 @@ AppSettings SettingsStore::read(const QRect& currentNormalRect) const
 
     m_settings->beginGroup(kOption);
     s.promptSelCode = readFlag(QStringLiteral("PromptSelCode"), defaults.promptSelCode);
-    s.defCode = readInt(QStringLiteral("DefCode"), defaults.defCode, 0, 2);
+    s.defCode =
+        readInt(QStringLiteral("DefCode"), defaults.defCode, 0, CodePage::kEncodingCount - 1);
     s.fontSize = readInt(QStringLiteral("FontSize"), defaults.fontSize, 0, 4);
     m_settings->endGroup();
 

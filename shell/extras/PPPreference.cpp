@@ -1,5 +1,7 @@
 #include "PPPreference.h"
 
+#include "CodePage.h"
+
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -15,10 +17,8 @@ PPPreference::PPPreference(bool promptSelCode, int defCode, QWidget* parent) : Q
     auto* box = new QGroupBox(tr("默认编码"), this);
     auto* boxLayout = new QVBoxLayout(box);
     m_defCode = new QButtonGroup(this);
-    const QStringList names = {QStringLiteral("GBK"), QStringLiteral("BIG5"),
-                               QStringLiteral("SHIFT-JIS")};
-    for (int i = 0; i < names.size(); ++i) {
-        auto* radio = new QRadioButton(names[i], box);
+    for (int i = 0; i < CodePage::kEncodingCount; ++i) {
+        auto* radio = new QRadioButton(CodePage::encodingName(i), box);
         m_defCode->addButton(radio, i);
         boxLayout->addWidget(radio);
     }

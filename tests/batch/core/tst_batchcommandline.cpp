@@ -141,7 +141,7 @@ void TestBatchCommandLine::translatesIntoNewFolder()
                    QStringLiteral("-c"), QStringLiteral("-o"), out, big5, plain});
     QCOMPARE(result.exitCode, 0);
     QCOMPARE(readBytes(out + QStringLiteral("/big5.txt")),
-             QByteArray("\xA4\xA4\xA4\xE5\xA1\x43\r\n[\xD6\xD0\xCE\xC4\xA1\xA3]\r\n\r\n"));
+             QByteArray("\xA4\xA4\xA4\xE5\xA1\x43\n[\xD6\xD0\xCE\xC4\xA1\xA3]\n\n"));
     QCOMPARE(readBytes(out + QStringLiteral("/plain.txt")),
              QByteArray("ab. cd\r\n[ab. ][cd]\r\n\r\n"));
     QVERIFY2(result.out.contains(QStringLiteral("翻译成功文件： 2 个")), qPrintable(result.out));
@@ -157,7 +157,7 @@ void TestBatchCommandLine::existingOutput_data()
     QTest::newRow("skipped by default") << QStringList() << 1 << QByteArray("old");
     QTest::newRow("overwrite") << QStringList{QStringLiteral("--existing"),
                                               QStringLiteral("overwrite")}
-                               << 0 << QByteArray("[x]\r\n");
+                               << 0 << QByteArray("[x]\n");
 }
 
 void TestBatchCommandLine::existingOutput()
@@ -177,7 +177,7 @@ void TestBatchCommandLine::existingOutput()
                   QStringList{x, y});
     QCOMPARE(result.exitCode, exitCode);
     QCOMPARE(f.output(QStringLiteral("x.txt")), expected);
-    QCOMPARE(f.output(QStringLiteral("y.txt")), QByteArray("[y]\r\n"));
+    QCOMPARE(f.output(QStringLiteral("y.txt")), QByteArray("[y]\n"));
     QCOMPARE(result.err.contains(QStringLiteral("略过 ") + x), exitCode != 0);
     // A skipped file still takes its number.
     QVERIFY2(result.err.contains(QStringLiteral("[2/2] ") + y), qPrintable(result.err));
@@ -199,8 +199,8 @@ void TestBatchCommandLine::failuresAreReportedAndRunGoesOn()
                      .arg(missing)),
              qPrintable(result.err));
     QVERIFY(result.err.contains(gap + QStringLiteral("：翻译句子失败，该句长度为 9 字。")));
-    QCOMPARE(f.output(QStringLiteral("gap.txt")), QByteArray("[One. ][three]\r\n"));
-    QCOMPARE(f.output(QStringLiteral("good.txt")), QByteArray("[good]\r\n"));
+    QCOMPARE(f.output(QStringLiteral("gap.txt")), QByteArray("[One. ][three]\n"));
+    QCOMPARE(f.output(QStringLiteral("good.txt")), QByteArray("[good]\n"));
     QVERIFY(result.out.contains(QStringLiteral("翻译成功文件： 2 个")));
     QVERIFY(result.out.contains(QStringLiteral("取消翻译文件： 1 个")));
 }
@@ -224,7 +224,7 @@ void TestBatchCommandLine::fileSizeLimitFailsOneFile()
                  result.err.contains(QStringLiteral("文件超出允许的大小")),
              qPrintable(result.err));
     QCOMPARE(f.output(QStringLiteral("big.txt")), QByteArray("older"));
-    QCOMPARE(f.output(QStringLiteral("small.txt")), QByteArray("[small]\r\n"));
+    QCOMPARE(f.output(QStringLiteral("small.txt")), QByteArray("[small]\n"));
     QVERIFY2(result.out.contains(QStringLiteral("翻译成功文件： 1 个")), qPrintable(result.out));
     QVERIFY(result.out.contains(QStringLiteral("有 1 个文件翻译失败")));
 }

@@ -136,8 +136,11 @@ void TestBatchRun::layout_data()
         << QByteArray("[Hello. ][World]\r\n\r\n[A. ][B. ]\r\n");
     QTest::newRow("together") << QByteArray("One. Two\r\nx\r\n") << true << 0 << 0
                               << QByteArray("One. Two\r\n[One. ][Two]\r\n\r\nx\r\n[x]\r\n\r\n");
+    // The output follows the source's line ends.
     QTest::newRow("LF lines, last without line end")
-        << QByteArray("a\nb") << false << 0 << 0 << QByteArray("[a]\r\n[b]\r\n");
+        << QByteArray("a\nb") << false << 0 << 0 << QByteArray("[a]\n[b]\n");
+    QTest::newRow("mostly LF") << QByteArray("a\nb\r\nc\n") << true << 0 << 0
+                               << QByteArray("a\n[a]\n\nb\n[b]\n\nc\n[c]\n\n");
     QTest::newRow("empty file alone") << QByteArray() << false << 0 << 0 << QByteArray();
     QTest::newRow("empty file together") << QByteArray() << true << 0 << 0 << QByteArray();
     QTest::newRow("empty line together")
@@ -148,7 +151,23 @@ void TestBatchRun::layout_data()
         << QByteArray("\xA4\xA4\xA4\xE5\xA1\x43\r\n[\xD6\xD0\xCE\xC4\xA1\xA3]\r\n\r\n");
     QTest::newRow("GBK source, SHIFT-JIS target")
         << QByteArray("\xD6\xD0\xCE\xC4\xA1\xA3\n") << false << 0 << 2
-        << QByteArray("[\x92\x86\x95\xB6\x81\x42]\r\n");
+        << QByteArray("[\x92\x86\x95\xB6\x81\x42]\n");
+    // Detected (-1): UTF-8 without a mark; the comparison's source lines are
+    // converted to the target's encoding.
+    QTest::newRow("UTF-8 detected, GBK target, together")
+        << QByteArray("\xE4\xB8\xAD\xE6\x96\x87\n") << true << -1 << 0
+        << QByteArray("\xD6\xD0\xCE\xC4\n[\xD6\xD0\xCE\xC4]\n\n");
+    QTest::newRow("not certain: GBK")
+        << QByteArray("\xD6\xD0\n") << false << -1 << 3 << QByteArray("[\xE4\xB8\xAD]\n");
+    QTest::newRow("UTF-8 with mark to UTF-8 keeps the mark")
+        << QByteArray("\xEF\xBB\xBFok\r\n") << false << 3 << 3
+        << QByteArray("\xEF\xBB\xBF[ok]\r\n");
+    QTest::newRow("UTF-16 BE source to UTF-16")
+        << QByteArrayLiteral("\xFE\xFF\0a\0\r\0\n\0b") << true << -1 << 4
+        << QByteArrayLiteral("\xFE\xFF\0a\0\r\0\n\0[\0a\0]\0\r\0\n\0\r\0\n"
+                             "\0b\0\r\0\n\0[\0b\0]\0\r\0\n\0\r\0\n");
+    QTest::newRow("UTF-16 LE mark wins over the chosen GBK")
+        << QByteArrayLiteral("\xFF\xFEx\0\n\0") << false << 0 << 3 << QByteArray("[x]\n");
 }
 
 void TestBatchRun::layout()

@@ -117,6 +117,10 @@ void TestBatchWizard::pagesInOrder()
     QCOMPARE(job.direction, int(EngineCatalog::HansToEn));
     QCOMPARE(job.srcCode, 2);
     QCOMPARE(job.dstCode, 1);
+    wizard.selCodePage()->srcButton(CPPSelCode::kDetect)->click();
+    wizard.selCodePage()->dstButton(4)->click();
+    QCOMPARE(wizard.currentJob().srcCode, -1);
+    QCOMPARE(wizard.currentJob().dstCode, 4);
 }
 
 void TestBatchWizard::addFilesSkipsListedPaths()
@@ -373,7 +377,7 @@ void TestBatchWizard::wholeRun()
     QCOMPARE(wizard.reportPage()->overallBar()->value(), 3);
     QCOMPARE(wizard.reportPage()->overallLabel()->text(), QStringLiteral("第3个文件，共3个文件"));
     QCOMPARE(readBytes(out.filePath(QStringLiteral("two.txt"))),
-             QByteArray("Hi. two.txt\r\n[Hi. ][two.txt]\r\n\r\n"));
+             QByteArray("Hi. two.txt\n[Hi. ][two.txt]\n\n"));
     QCOMPARE(wizard.run().succeeded(), 3);
 
     wizard.button(QWizard::FinishButton)->click();

@@ -113,17 +113,25 @@ void TestSaveForms::kindRule_data()
     QTest::addColumn<int>("originalCp");
     QTest::addColumn<int>("translationCp");
     QTest::addColumn<int>("direction");
-    QTest::addColumn<QString>("enabled"); // GBK, BIG5, SHIFT-JIS
+    QTest::addColumn<int>("comparisonCp");
+    QTest::addColumn<QString>("enabled"); // GBK, BIG5, SHIFT-JIS, UTF-8, UTF-16
     QTest::addColumn<int>("codePage");
     QTest::addColumn<int>("selected");
-    QTest::newRow("original SHIFT-JIS") << 0 << 932 << 936 << 0 << "111" << 932 << 2;
-    QTest::newRow("original BIG5") << 0 << 950 << 936 << 3 << "111" << 950 << 1;
-    QTest::newRow("translation to Simplified") << 1 << 950 << 936 << 0 << "100" << 936 << 0;
-    QTest::newRow("translation to Traditional") << 1 << 936 << 950 << 1 << "110" << 950 << 1;
-    QTest::newRow("Japanese to Traditional") << 1 << 932 << 936 << 3 << "110" << 936 << 0;
-    QTest::newRow("BIG5 translation, even direction") << 1 << 936 << 950 << 2 << "100" << 950 << 0;
-    QTest::newRow("Traditional to English") << 1 << 950 << 950 << 5 << "110" << 950 << 1;
-    QTest::newRow("comparison") << 2 << 950 << 950 << 1 << "100" << 936 << 0;
+    QTest::newRow("original SHIFT-JIS") << 0 << 932 << 936 << 0 << 936 << "11111" << 932 << 2;
+    QTest::newRow("original BIG5") << 0 << 950 << 936 << 3 << 936 << "11111" << 950 << 1;
+    QTest::newRow("original UTF-16 big-endian")
+        << 0 << 1201 << 936 << 0 << 936 << "11111" << 1201 << 4;
+    QTest::newRow("translation to Simplified")
+        << 1 << 950 << 936 << 0 << 936 << "10011" << 936 << 0;
+    QTest::newRow("translation to Traditional")
+        << 1 << 936 << 950 << 1 << 936 << "11011" << 950 << 1;
+    QTest::newRow("Japanese to Traditional") << 1 << 932 << 936 << 3 << 936 << "11011" << 936 << 0;
+    QTest::newRow("BIG5 translation, even direction")
+        << 1 << 936 << 950 << 2 << 936 << "10011" << 950 << 0;
+    QTest::newRow("UTF-8 translation") << 1 << 936 << 65001 << 0 << 936 << "10011" << 65001 << 3;
+    QTest::newRow("Traditional to English") << 1 << 950 << 950 << 5 << 936 << "11011" << 950 << 1;
+    QTest::newRow("comparison") << 2 << 950 << 950 << 1 << 936 << "10010" << 936 << 0;
+    QTest::newRow("comparison in UTF-8") << 2 << 950 << 950 << 1 << 65001 << "10010" << 65001 << 3;
 }
 
 void TestSaveForms::kindRule()
@@ -132,10 +140,12 @@ void TestSaveForms::kindRule()
     QFETCH(int, originalCp);
     QFETCH(int, translationCp);
     QFETCH(int, direction);
+    QFETCH(int, comparisonCp);
     QFETCH(QString, enabled);
     QFETCH(int, codePage);
     QFETCH(int, selected);
-    const SaveKindRule rule = ApplyKindRule(kind, originalCp, translationCp, direction);
+    const SaveKindRule rule =
+        ApplyKindRule(kind, originalCp, translationCp, comparisonCp, direction);
     QString mask;
     for (bool on : rule.enabled)
         mask += on ? QLatin1Char('1') : QLatin1Char('0');
@@ -234,7 +244,7 @@ void TestSaveForms::savesEachFormAndEncoding()
     QFETCH(QString, expectedFile);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("out.TXT"));
-    QVERIFY(WriteSavedFile(path, EncodePaneText(text, codePage)).ok());
+    QVERIFY(WriteSavedFile(path, EncodeTextFile(text, {codePage, false, LineEnd::CrLf})).ok());
     QCOMPARE(readBytes(path), readBytes(dataFile(expectedFile)));
 }
 
@@ -254,7 +264,7 @@ void TestSaveForms::roundTripKeepsCharacters()
     QVERIFY(read.ok());
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("again.txt"));
-    QVERIFY(WriteSavedFile(path, EncodePaneText(read.text, codePage)).ok());
+    QVERIFY(WriteSavedFile(path, EncodeTextFile(read.text, read.format)).ok());
     QCOMPARE(readBytes(path), readBytes(dataFile(file)));
 }
 

@@ -199,8 +199,8 @@ void TestSaveFileDialog::confirmSetsKindAndCodePage()
     QCOMPARE(prompts.exec(dialog), int(QDialog::Accepted));
     QCOMPARE(dialog.selectedPath(), path);
 
-    int documentKind = -1, original = 936, translation = 936;
-    dialog.applyChoice(documentKind, original, translation);
+    int documentKind = -1, original = 936, translation = 936, comparison = 936;
+    dialog.applyChoice(documentKind, original, translation, comparison);
     QCOMPARE(documentKind, saveKind);
     QCOMPARE(original, originalCp);
     QCOMPARE(translation, translationCp);

@@ -1,4 +1,5 @@
 #include "CodePage.h"
+#include "EncodingDetector.h"
 #include "FileText.h"
 #include "ScriptedPrompts.h"
 #include "SelCodeDlg.h"
@@ -16,6 +17,13 @@ namespace {
 QString dataFile(const QString& name)
 {
     return QStringLiteral(PARLEX_TEST_DATA_DIR "/docio/read/") + name;
+}
+
+// What opening detects.
+EncodingGuess guessOf(const QString& path)
+{
+    const FileBytesResult read = ReadFileBytes(path);
+    return read.ok() ? DetectEncoding(read.bytes) : EncodingGuess{};
 }
 
 // The preview widget shows paragraphs; compare with the file's text that way.
@@ -48,16 +56,19 @@ void TestSelCodeDlg::previewLength_data()
 {
     QTest::addColumn<int>("length");
     QTest::addColumn<QByteArray>("expected");
+    QTest::addColumn<QString>("text");
     const QByteArray full(1024, 'a');
-    QTest::newRow("1024 bytes, whole") << 1024 << full;
-    QTest::newRow("1025 bytes, cut with dots") << 1025 << full + "\r\n\r\n......";
-    QTest::newRow("short") << 3 << QByteArray("aaa");
+    QTest::newRow("1024 bytes, whole") << 1024 << full << QString::fromLatin1(full);
+    QTest::newRow("1025 bytes, cut with dots")
+        << 1025 << full << QString::fromLatin1(full + "\r\n\r\n......");
+    QTest::newRow("short") << 3 << QByteArray("aaa") << QStringLiteral("aaa");
 }
 
 void TestSelCodeDlg::previewLength()
 {
     QFETCH(int, length);
     QFETCH(QByteArray, expected);
+    QFETCH(QString, text);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("a.txt"));
     QFile file(path);
@@ -68,7 +79,7 @@ void TestSelCodeDlg::previewLength()
     CSelCodeDlg dialog(0);
     QCOMPARE(dialog.LoadPreview(path), 1);
     QCOMPARE(dialog.previewBytes(), expected);
-    QCOMPARE(dialog.previewText(), shown(QString::fromLatin1(expected)));
+    QCOMPARE(dialog.previewText(), shown(text));
 }
 
 void TestSelCodeDlg::radiosDecodeTheSameBytesAgain()
@@ -133,15 +144,39 @@ void TestSelCodeDlg::decision_data()
     QTest::addColumn<bool>("prompt");
     QTest::addColumn<int>("defCode");
     QTest::addColumn<QString>("file");
-    QTest::addColumn<int>("answerCode"); // -1: no dialog expected, -2: cancel
+    QTest::addColumn<int>("preselected");
+    QTest::addColumn<int>("answerCode"); // -1: no dialog expected, -2: cancel, -3: as preselected
     QTest::addColumn<int>("expected");   // 0: abandoned
-    QTest::newRow("command line reads GBK") << true << true << 1 << "big5.txt" << -1 << 936;
-    QTest::newRow("no question: default") << false << false << 2 << "big5.txt" << -1 << 932;
-    QTest::newRow("no question: bad default") << false << false << 9 << "big5.txt" << -1 << 936;
-    QTest::newRow("asked, BIG5 chosen") << false << true << 0 << "big5.txt" << 1 << 950;
-    QTest::newRow("asked, default kept") << false << true << 2 << "big5.txt" << 2 << 932;
-    QTest::newRow("asked, cancelled") << false << true << 0 << "big5.txt" << -2 << 0;
-    QTest::newRow("preview unreadable") << false << true << 0 << "missing.txt" << -1 << 0;
+    QTest::newRow("command line reads GBK")
+        << true << true << 1 << "docio/read/big5.txt" << 0 << -1 << 936;
+    QTest::newRow("command line, UTF-8")
+        << true << true << 1 << "encodings/utf8.txt" << 0 << -1 << 65001;
+    QTest::newRow("no question: default")
+        << false << false << 2 << "docio/read/big5.txt" << 0 << -1 << 932;
+    QTest::newRow("no question: bad default")
+        << false << false << 9 << "docio/read/big5.txt" << 0 << -1 << 936;
+    QTest::newRow("no question: certain UTF-8 over the default")
+        << false << false << 2 << "encodings/utf8.txt" << 0 << -1 << 65001;
+    QTest::newRow("no question: byte-order mark over the default")
+        << false << false << 1 << "encodings/utf16be.txt" << 0 << -1 << 1201;
+    QTest::newRow("asked, BIG5 detected and kept")
+        << false << true << 0 << "encodings/big5.txt" << 1 << -3 << 950;
+    QTest::newRow("asked, BIG5 chosen")
+        << false << true << 0 << "docio/read/big5.txt" << 1 << 1 << 950;
+    QTest::newRow("asked, SHIFT-JIS detected")
+        << false << true << 0 << "encodings/shiftjis.txt" << 2 << -3 << 932;
+    QTest::newRow("asked, GBK detected")
+        << false << true << 1 << "encodings/gbk.txt" << 0 << -3 << 936;
+    QTest::newRow("asked, UTF-8 detected")
+        << false << true << 0 << "encodings/utf8.txt" << 3 << -3 << 65001;
+    QTest::newRow("asked, UTF-16 big-endian keeps its order")
+        << false << true << 0 << "encodings/utf16be.txt" << 4 << -3 << 1201;
+    QTest::newRow("asked, ASCII proposes the default")
+        << false << true << 2 << "encodings/ascii.txt" << 2 << -3 << 932;
+    QTest::newRow("asked, cancelled")
+        << false << true << 0 << "docio/read/big5.txt" << 1 << -2 << 0;
+    QTest::newRow("preview unreadable")
+        << false << true << 0 << "docio/read/missing.txt" << 0 << -1 << 0;
 }
 
 void TestSelCodeDlg::decision()
@@ -150,6 +185,7 @@ void TestSelCodeDlg::decision()
     QFETCH(bool, prompt);
     QFETCH(int, defCode);
     QFETCH(QString, file);
+    QFETCH(int, preselected);
     QFETCH(int, answerCode);
     QFETCH(int, expected);
 
@@ -157,17 +193,19 @@ void TestSelCodeDlg::decision()
     if (answerCode != -1) {
         prompts.dialog([&](QDialog& d) {
             auto& dialog = dynamic_cast<CSelCodeDlg&>(d);
-            [&] { QCOMPARE(dialog.code(), defCode); }();
-            if (answerCode < 0)
+            [&] { QCOMPARE(dialog.code(), preselected); }();
+            if (answerCode == -2)
                 return int(QDialog::Rejected);
-            dialog.setCode(answerCode);
+            if (answerCode >= 0)
+                dialog.setCode(answerCode);
             dialog.accept();
             return dialog.result();
         });
     }
     bool promptSelCode = prompt;
+    const QString path = QStringLiteral(PARLEX_TEST_DATA_DIR "/") + file;
     const std::optional<int> codePage =
-        CSelCodeDlg::DecideCodePage(dataFile(file), cmdLine, promptSelCode, defCode, prompts);
+        CSelCodeDlg::DecideCodePage(path, guessOf(path), cmdLine, promptSelCode, defCode, prompts);
     QCOMPARE(codePage.value_or(0), expected);
     QCOMPARE(promptSelCode, prompt);
     prompts.verifyAllUsed();
@@ -183,10 +221,12 @@ void TestSelCodeDlg::uncheckingStopsTheQuestion()
     });
     bool promptSelCode = true;
     const QString path = dataFile(QStringLiteral("big5.txt"));
-    QCOMPARE(CSelCodeDlg::DecideCodePage(path, false, promptSelCode, 1, prompts), 950);
+    QCOMPARE(CSelCodeDlg::DecideCodePage(path, guessOf(path), false, promptSelCode, 1, prompts),
+             950);
     QVERIFY(!promptSelCode);
     // The next open uses the default without a dialog (none is scripted).
-    QCOMPARE(CSelCodeDlg::DecideCodePage(path, false, promptSelCode, 1, prompts), 950);
+    QCOMPARE(CSelCodeDlg::DecideCodePage(path, guessOf(path), false, promptSelCode, 1, prompts),
+             950);
     prompts.verifyAllUsed();
 }
 
@@ -203,7 +243,7 @@ void TestSelCodeDlg::fileVanishingAfterPreview()
     });
     bool promptSelCode = true;
     const std::optional<int> codePage =
-        CSelCodeDlg::DecideCodePage(path, false, promptSelCode, 1, prompts);
+        CSelCodeDlg::DecideCodePage(path, guessOf(path), false, promptSelCode, 1, prompts);
     QCOMPARE(codePage, std::optional<int>(950));
     const FileTextResult read = ReadFileText(path, *codePage);
     QCOMPARE(read.error, FileError::NotFound);

@@ -324,6 +324,13 @@ void TestPaneEdits::checkComparisonForm(Window& w)
     CParlexDoc* doc = w.frame->document();
     const QString path = w.dir.filePath(QStringLiteral("comp.txt"));
     doc->m_nSaveKind = 2;
+    // Characters GBK lacks are asked about first; they stay "?" here.
+    CodePage::Losses originalLosses;
+    CodePage::Losses translationLosses;
+    CodePage::encode(w.pane[0]->text(), CodePage::Gbk, &originalLosses);
+    CodePage::encode(w.pane[1]->text(), CodePage::Gbk, &translationLosses);
+    if (originalLosses.unmappable + translationLosses.unmappable > 0)
+        w.prompts.answer(PromptAnswer::No);
     QVERIFY(doc->SaveDocument(path));
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));

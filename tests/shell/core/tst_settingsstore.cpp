@@ -139,7 +139,7 @@ void TestSettingsStore::storedForm()
 void TestSettingsStore::garbageFallsBack_data()
 {
     QTest::addColumn<QByteArray>("content");
-    QTest::newRow("encoding index too large") << QByteArray("[Option]\nDefCode=3\n");
+    QTest::newRow("encoding index too large") << QByteArray("[Option]\nDefCode=5\n");
     QTest::newRow("negative encoding index") << QByteArray("[Option]\nDefCode=-1\n");
     QTest::newRow("size index too large") << QByteArray("[Option]\nFontSize=5\n");
     QTest::newRow("size not a number") << QByteArray("[Option]\nFontSize=big\n");

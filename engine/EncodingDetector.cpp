@@ -1,0 +1,144 @@
+#include "EncodingDetector.h"
+
+#include "CodePage.h"
+
+#include <cstring>
+#include <unicode/ucsdet.h>
+
+namespace {
+
+// The charset detector's statistics settle within this much text; reading
+// further would only cost time on large files.
+constexpr qsizetype kStatisticsBytes = 64 * 1024;
+
+bool isContinuation(unsigned char c)
+{
+    return (c & 0xC0) == 0x80;
+}
+
+int legacyCodePageOf(const char* charsetName)
+{
+    if (std::strcmp(charsetName, "GB18030") == 0)
+        return CodePage::Gbk;
+    if (std::strcmp(charsetName, "Big5") == 0)
+        return CodePage::Big5;
+    if (std::strcmp(charsetName, "Shift_JIS") == 0)
+        return CodePage::ShiftJis;
+    return 0;
+}
+
+int guessLegacy(QByteArrayView bytes)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    UCharsetDetector* detector = ucsdet_open(&status);
+    if (U_FAILURE(status))
+        return CodePage::Gbk;
+    const qsizetype length = std::min(bytes.size(), kStatisticsBytes);
+    ucsdet_setText(detector, bytes.data(), int32_t(length), &status);
+    int32_t count = 0;
+    const UCharsetMatch** matches = ucsdet_detectAll(detector, &count, &status);
+    int codePage = CodePage::Gbk;
+    for (int32_t i = 0; U_SUCCESS(status) && i < count; ++i) {
+        const char* name = ucsdet_getName(matches[i], &status);
+        if (U_SUCCESS(status) && ucsdet_getConfidence(matches[i], &status) > 0) {
+            if (const int found = legacyCodePageOf(name)) {
+                codePage = found;
+                break;
+            }
+        }
+    }
+    ucsdet_close(detector);
+    return codePage;
+}
+
+} // namespace
+
+int ByteOrderMarkCodePage(QByteArrayView bytes, qsizetype* length)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const qsizetype n = bytes.size();
+    qsizetype markLength = 0;
+    int codePage = 0;
+    if (n >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF) {
+        markLength = 3;
+        codePage = CodePage::Utf8;
+    } else if (n >= 2 && p[0] == 0xFF && p[1] == 0xFE) {
+        markLength = 2;
+        codePage = CodePage::Utf16Le;
+    } else if (n >= 2 && p[0] == 0xFE && p[1] == 0xFF) {
+        markLength = 2;
+        codePage = CodePage::Utf16Be;
+    }
+    if (length)
+        *length = markLength;
+    return codePage;
+}
+
+bool IsValidUtf8(QByteArrayView bytes, bool* nonAscii)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const qsizetype n = bytes.size();
+    bool sawNonAscii = false;
+    qsizetype i = 0;
+    while (i < n) {
+        // Eight ASCII bytes at a time: much text is mostly ASCII.
+        while (i + 8 <= n) {
+            quint64 word;
+            std::memcpy(&word, p + i, sizeof word);
+            if (word & 0x8080808080808080ULL)
+                break;
+            i += 8;
+        }
+        if (i >= n)
+            break;
+        const unsigned char c = p[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        sawNonAscii = true;
+        // The ranges of the second byte exclude overlong forms, surrogates
+        // and values past U+10FFFF (the table of well-formed sequences).
+        if (c >= 0xC2 && c <= 0xDF) {
+            if (i + 1 >= n || !isContinuation(p[i + 1]))
+                return false;
+            i += 2;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            if (i + 2 >= n)
+                return false;
+            const unsigned char b1 = p[i + 1];
+            const unsigned char low = c == 0xE0 ? 0xA0 : 0x80;
+            const unsigned char high = c == 0xED ? 0x9F : 0xBF;
+            if (b1 < low || b1 > high || !isContinuation(p[i + 2]))
+                return false;
+            i += 3;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            if (i + 3 >= n)
+                return false;
+            const unsigned char b1 = p[i + 1];
+            const unsigned char low = c == 0xF0 ? 0x90 : 0x80;
+            const unsigned char high = c == 0xF4 ? 0x8F : 0xBF;
+            if (b1 < low || b1 > high || !isContinuation(p[i + 2]) || !isContinuation(p[i + 3]))
+                return false;
+            i += 4;
+        } else {
+            return false;
+        }
+    }
+    if (nonAscii)
+        *nonAscii = sawNonAscii;
+    return true;
+}
+
+EncodingGuess DetectEncoding(QByteArrayView bytes)
+{
+    if (const int marked = ByteOrderMarkCodePage(bytes))
+        return {marked, true, false};
+    bool nonAscii = false;
+    if (IsValidUtf8(bytes, &nonAscii)) {
+        // Plain ASCII reads the same in every one of them.
+        return nonAscii ? EncodingGuess{CodePage::Utf8, true, false}
+                        : EncodingGuess{CodePage::Gbk, false, true};
+    }
+    return {guessLegacy(bytes), false, false};
+}

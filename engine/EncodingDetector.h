@@ -1,0 +1,26 @@
+#pragma once
+// Which encoding a text file is in. A byte-order mark decides; otherwise
+// bytes that are valid UTF-8 and hold something beyond ASCII are UTF-8; both
+// are certain. Otherwise ICU's charset detector picks among GBK, BIG5 and
+// SHIFT-JIS from the file's beginning, which is only a guess (GBK when nothing
+// points elsewhere).
+
+#include <QByteArrayView>
+
+struct EncodingGuess
+{
+    int codePage = 936;
+    bool certain = false;
+    // Nothing beyond ASCII: every choice reads it alike.
+    bool plainAscii = false;
+};
+
+EncodingGuess DetectEncoding(QByteArrayView bytes);
+
+// The code page a byte-order mark at the start of bytes names (65001, 1200,
+// 1201) and the mark's length, or 0 when there is none.
+int ByteOrderMarkCodePage(QByteArrayView bytes, qsizetype* length = nullptr);
+
+// Valid UTF-8 throughout (no overlong forms, surrogates or values past
+// U+10FFFF); nonAscii tells whether any byte is 0x80 or above.
+bool IsValidUtf8(QByteArrayView bytes, bool* nonAscii = nullptr);

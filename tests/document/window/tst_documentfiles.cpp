@@ -1,0 +1,212 @@
+// Opening and saving real text files through the document: the detected
+// encoding, an unmodified original saved back byte for byte (or not written
+// at all), line ends and byte-order marks kept, and the questions before
+// characters are lost.
+#include "ChildFrame.h"
+#include "CodePage.h"
+#include "DocTemplate.h"
+#include "DocText.h"
+#include "ParlexDoc.h"
+#include "ParlexView.h"
+#include "ScriptedPrompts.h"
+#include "TestHost.h"
+
+#include <QAbstractButton>
+#include <QDialog>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <sys/stat.h>
+
+namespace {
+
+QByteArray contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+ino_t inodeOf(const QString& path)
+{
+    struct stat info
+    {
+    };
+    ::stat(QFile::encodeName(path).constData(), &info);
+    return info.st_ino;
+}
+
+struct Fixture
+{
+    QTemporaryDir dir;
+    ScriptedPrompts prompts;
+    TestHost host{prompts};
+    CDocTemplate docTemplate{host};
+
+    // Copies a fixture (or writes bytes) to a.txt and opens it.
+    CChildFrame* open(const QByteArray& bytes)
+    {
+        const QString path = this->path();
+        if (!writeFile(path, bytes))
+            return nullptr;
+        return docTemplate.openDocument(path);
+    }
+    QString path() const { return dir.filePath(QStringLiteral("a.txt")); }
+};
+
+QByteArray fixture(const QString& name)
+{
+    return contents(QStringLiteral(PARLEX_TEST_DATA_DIR "/encodings/") + name);
+}
+
+} // namespace
+
+class TestDocumentFiles : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void savedBackUnchanged_data();
+    void savedBackUnchanged();
+    void editedKeepsFormat_data();
+    void editedKeepsFormat();
+    void unmappableAsksFirst_data();
+    void unmappableAsksFirst();
+    void undecodableBytesAskFirst();
+};
+
+void TestDocumentFiles::savedBackUnchanged_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("codePage");
+    QTest::newRow("UTF-8, LF") << fixture(QStringLiteral("utf8.txt")) << CodePage::Utf8;
+    QTest::newRow("UTF-8 with mark") << fixture(QStringLiteral("utf8_bom.txt")) << CodePage::Utf8;
+    QTest::newRow("UTF-16 BE") << fixture(QStringLiteral("utf16be.txt")) << CodePage::Utf16Be;
+    // Not certain: read with the default encoding, GBK, and garbled.
+    QTest::newRow("BIG5 read as GBK") << fixture(QStringLiteral("big5.txt")) << CodePage::Gbk;
+    QTest::newRow("mixed line ends") << fixture(QStringLiteral("mixed_lf.txt")) << CodePage::Gbk;
+    QTest::newRow("zero byte") << QByteArray("ab\0cd", 5) << CodePage::Gbk;
+}
+
+void TestDocumentFiles::savedBackUnchanged()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, codePage);
+    Fixture f;
+    CChildFrame* frame = f.open(bytes);
+    QVERIFY(frame);
+    QCOMPARE(frame->document()->originalText()->codePage(), codePage);
+    const ino_t before = inodeOf(f.path());
+    frame->document()->OnFileSave();
+    QVERIFY(frame->document()->m_bLastSaveOk);
+    QCOMPARE(contents(f.path()), bytes);
+    // Not rewritten at all: a save goes through a new file.
+    QCOMPARE(inodeOf(f.path()), before);
+    f.prompts.verifyAllUsed();
+}
+
+void TestDocumentFiles::editedKeepsFormat_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("expected"); // after "X" is typed at the start
+    const QByteArray utf8 = fixture(QStringLiteral("utf8.txt"));
+    const QByteArray bom = fixture(QStringLiteral("utf8_bom.txt"));
+    const QByteArray le = fixture(QStringLiteral("utf16le.txt"));
+    QTest::newRow("UTF-8, LF") << utf8 << "X" + utf8;
+    QTest::newRow("UTF-8 with mark") << bom << bom.left(3) + "X" + bom.mid(3);
+    QTest::newRow("UTF-16 LE, CR LF") << le << le.left(2) + QByteArray("X\0", 2) + le.mid(2);
+    QTest::newRow("mixed: the majority") << fixture(QStringLiteral("mixed_lf.txt"))
+                                         << QByteArray("Xone\ntwo\nthree\nfour\nfive\nsix");
+}
+
+void TestDocumentFiles::editedKeepsFormat()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, expected);
+    Fixture f;
+    CChildFrame* frame = f.open(bytes);
+    QVERIFY(frame);
+    CParlexView* view = frame->originalView();
+    view->setFocus();
+    view->setSelection(0, 0);
+    QTest::keyClicks(view, QStringLiteral("X"));
+    QVERIFY(view->isModified());
+    frame->document()->OnFileSave();
+    QVERIFY(frame->document()->m_bLastSaveOk);
+    QCOMPARE(contents(f.path()), expected);
+    f.prompts.verifyAllUsed();
+}
+
+void TestDocumentFiles::unmappableAsksFirst_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::addColumn<int>("codePage");
+    const QByteArray old("old");
+    QTest::newRow("save as UTF-8")
+        << int(PromptAnswer::Yes) << QByteArray("\xEF\xBD\xB6\xEF\xBE\x85 \xE4\xBD\xA0")
+        << CodePage::Utf8;
+    QTest::newRow("keep GBK") << int(PromptAnswer::No) << QByteArray("?? \xC4\xE3")
+                              << CodePage::Gbk;
+    QTest::newRow("cancel") << int(PromptAnswer::Cancel) << old << CodePage::Gbk;
+}
+
+void TestDocumentFiles::unmappableAsksFirst()
+{
+    QFETCH(int, answer);
+    QFETCH(QByteArray, expected);
+    QFETCH(int, codePage);
+    Fixture f;
+    CChildFrame* frame = f.open("old");
+    QVERIFY(frame);
+    // Half-width katakana: GBK has none of them.
+    frame->originalView()->setText(QStringLiteral("\uFF76\uFF85 你"));
+    frame->originalView()->setModified(true);
+    f.prompts.answer(PromptAnswer(answer),
+                     QStringLiteral("以 GBK 保存时有 2 个字符无法表示，将被替换为“?”，"
+                                    "第一个是“\uFF76”（U+FF76）。\n\n"
+                                    "是：改为以 UTF-8 保存\n否：仍以 GBK 保存\n取消：不保存"));
+    frame->document()->OnFileSave();
+    QCOMPARE(frame->document()->m_bLastSaveOk, answer != int(PromptAnswer::Cancel));
+    QCOMPARE(contents(f.path()), expected);
+    QCOMPARE(frame->document()->originalText()->codePage(), codePage);
+    f.prompts.verifyAllUsed();
+}
+
+void TestDocumentFiles::undecodableBytesAskFirst()
+{
+    Fixture f;
+    const QByteArray broken = fixture(QStringLiteral("utf8_broken.txt"));
+    // Not valid UTF-8, so GBK by default; chosen as UTF-8 through the dialog.
+    f.host.promptSel = true;
+    f.prompts.dialog([](QDialog& d) {
+        d.findChild<QAbstractButton*>(QStringLiteral("code3"))->click();
+        d.accept();
+        return d.result();
+    });
+    CChildFrame* frame = f.open(broken);
+    QVERIFY(frame);
+    CParlexView* view = frame->originalView();
+    QCOMPARE(frame->document()->originalText()->codePage(), CodePage::Utf8);
+    QVERIFY(view->text().contains(QChar(0xFFFD)));
+    QVERIFY(f.host.statusTexts.contains(
+        QStringLiteral("2 个字节不是有效的 UTF-8 编码，显示为“\uFFFD”")));
+    view->setModified(true);
+    f.prompts.answer(PromptAnswer::Cancel);
+    frame->document()->OnFileSave();
+    QVERIFY(!frame->document()->m_bLastSaveOk);
+    QCOMPARE(contents(f.path()), broken);
+    f.prompts.answer(PromptAnswer::Ok);
+    frame->document()->OnFileSave();
+    QVERIFY(frame->document()->m_bLastSaveOk);
+    QCOMPARE(contents(f.path()), QByteArray("Caf\xC3\xA9 \xEF\xBF\xBD \xE2\x80\x94 end\n"));
+    f.prompts.verifyAllUsed();
+}
+
+QTEST_MAIN(TestDocumentFiles)
+#include "tst_documentfiles.moc"
