@@ -103,7 +103,8 @@ bool isAllLetters(std::u16string_view t)
 EnglishChinese::EnglishChinese(const MappedLexicon& lexicon)
     : m_words(lexicon.table("words")), m_lemmas(lexicon.table("lemma")),
       m_function(lexicon.table("func")), m_adjectives(lexicon.table("adj")),
-      m_verbs(lexicon.table("verb"))
+      m_verbs(lexicon.table("verb")), m_nounSenses(lexicon.table("nsense")),
+      m_verbSenses(lexicon.table("vsense"))
 {
 }
 
@@ -186,13 +187,40 @@ int EnglishChinese::phraseAt(const std::vector<Token>& tokens, size_t i, int cou
     return int(ends.size());
 }
 
-std::optional<std::u16string> EnglishChinese::wordTranslation(std::u16string_view lowerWord) const
+std::optional<std::u16string> EnglishChinese::wordTranslation(std::u16string_view lowerWord,
+                                                              Role role) const
 {
     if (const auto hit = m_function.find(lowerWord))
         return std::u16string(hit->value);
+    // The sense of the part of speech the words before call for: "the file", "to file".
+    const LexiconTable* senses = role == Role::Noun   ? &m_nounSenses
+                                 : role == Role::Verb ? &m_verbSenses
+                                                      : nullptr;
+    if (senses)
+        if (const auto hit = senses->find(lowerWord))
+            return std::u16string(hit->value);
     if (const auto hit = m_words.find(lowerWord))
         return std::u16string(hit->value);
     return std::nullopt;
+}
+
+EnglishChinese::Role EnglishChinese::roleAfter(const std::u16string& lowerWord, Role before) const
+{
+    static const std::u16string_view verbal[] = {
+        u"to",    u"can",    u"could", u"will", u"would", u"should", u"must", u"may",
+        u"might", u"shall",  u"not",   u"i",    u"you",   u"we",     u"they", u"he",
+        u"she",   u"please", u"do",    u"does", u"did",   u"cannot"};
+    for (auto w : verbal)
+        if (w == lowerWord)
+            return Role::Verb;
+    if (EnglishGrammar::isDeterminer(lowerWord) || lowerWord == u"of" ||
+        !EnglishGrammar::locative(lowerWord).before.empty() || lowerWord == u"for" ||
+        lowerWord == u"with" || lowerWord == u"from" || lowerWord == u"by")
+        return Role::Noun;
+    // "the new file": an adjective keeps the noun coming.
+    if (before == Role::Noun && isAdjective(lowerWord))
+        return Role::Noun;
+    return Role::Unknown;
 }
 
 std::vector<std::u16string> EnglishChinese::baseForms(const std::u16string& w) const
@@ -254,10 +282,11 @@ std::vector<std::u16string> EnglishChinese::baseForms(const std::u16string& w) c
     return candidates;
 }
 
-std::optional<std::u16string> EnglishChinese::baseFormTranslation(const std::u16string& w) const
+std::optional<std::u16string> EnglishChinese::baseFormTranslation(const std::u16string& w,
+                                                                  Role role) const
 {
     for (const auto& c : baseForms(w))
-        if (auto t = wordTranslation(c))
+        if (auto t = wordTranslation(c, role))
             return t;
     return std::nullopt;
 }
@@ -337,6 +366,7 @@ std::u16string EnglishChinese::translate(std::u16string_view original)
     std::vector<size_t> ends;
     std::u16string previousWord;
     bool wroteWord = false;
+    Role previousRole = Role::Unknown; // what the last word calls for next
 
     const std::vector<TechnicalSpans::Span> spans = TechnicalSpans::inEnglish(sentence);
     size_t nextSpan = 0;
@@ -468,6 +498,7 @@ std::u16string EnglishChinese::translate(std::u16string_view original)
         }
         if (done) {
             previousWord.clear();
+            previousRole = Role::Unknown;
             continue;
         }
 
@@ -488,6 +519,7 @@ std::u16string EnglishChinese::translate(std::u16string_view original)
                 out.word(auxiliary);
             i = ends[size_t(n) - 1];
             previousWord.clear();
+            previousRole = Role::Verb;
             continue;
         }
 
@@ -516,6 +548,7 @@ std::u16string EnglishChinese::translate(std::u16string_view original)
         }
         if (done) {
             previousWord.clear();
+            previousRole = Role::Unknown;
             continue;
         }
 
@@ -534,6 +567,7 @@ std::u16string EnglishChinese::translate(std::u16string_view original)
         }
         if (done) {
             previousWord.clear();
+            previousRole = Role::Unknown;
             continue;
         }
 
@@ -650,11 +684,15 @@ std::u16string EnglishChinese::translate(std::u16string_view original)
         } else {
             order.content();
         }
-        if (auto t = wordTranslation(lower)) {
+        // An imperative opens the sentence: "Open the file".
+        const Role role =
+            sentenceStart && EnglishGrammar::isDeterminer(nextLower) ? Role::Verb : previousRole;
+        previousRole = roleAfter(lower, previousRole);
+        if (auto t = wordTranslation(lower, role)) {
             out.word(*t);
             continue;
         }
-        if (auto t = baseFormTranslation(lower)) {
+        if (auto t = baseFormTranslation(lower, role)) {
             out.word(*t);
             continue;
         }

@@ -36,16 +36,28 @@ private:
     LexiconTable m_function;
     LexiconTable m_adjectives; // words that are adjectives and never verbs
     LexiconTable m_verbs;      // base forms of verbs
+    LexiconTable m_nounSenses; // a word's Chinese as a noun, where it differs
+    LexiconTable m_verbSenses; // and as a verb
+
+    enum class Role
+    {
+        Unknown,
+        Noun, // after a determiner, a preposition or "of"
+        Verb  // after "to", a modal, a subject pronoun
+    };
+    Role roleAfter(const std::u16string& lowerWord, Role before) const;
 
     std::vector<Token> tokenize(std::u16string_view text) const;
     // Word tokens from i on joined by single spaces, up to count words; the
     // token index after each word.
     int phraseAt(const std::vector<Token>& tokens, size_t i, int count, std::u16string& key,
                  std::vector<size_t>& ends) const;
-    std::optional<std::u16string> wordTranslation(std::u16string_view lowerWord) const;
+    std::optional<std::u16string> wordTranslation(std::u16string_view lowerWord,
+                                                  Role role = Role::Unknown) const;
     // Possible base forms of an inflected word, most likely first.
     std::vector<std::u16string> baseForms(const std::u16string& lowerWord) const;
-    std::optional<std::u16string> baseFormTranslation(const std::u16string& lowerWord) const;
+    std::optional<std::u16string> baseFormTranslation(const std::u16string& lowerWord,
+                                                      Role role = Role::Unknown) const;
     const std::u16string* glossaryBaseForm(const std::u16string& lowerWord) const;
     std::u16string verbTranslation(const std::u16string& base) const;
     bool isVerb(std::u16string_view lowerWord) const;

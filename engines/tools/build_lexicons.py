@@ -292,6 +292,7 @@ def build_zh_indexes(cedict, freq):
             main_reading[simp] = (pinyin, n)
 
     scores = {}
+    noun_scores, verb_scores = {}, {}
     for trad, simp, pinyin, glosses in cedict:
         if not HAN.match(simp):
             continue
@@ -319,6 +320,10 @@ def build_zh_indexes(cedict, freq):
                 score -= 2.0
             if key not in scores or score > scores[key][0]:
                 scores[key] = (score, simp)
+            # The best word for each part of speech, for choosing by context.
+            by_pos = verb_scores if part.lower().startswith("to ") else noun_scores
+            if " " not in key and (key not in by_pos or score > by_pos[key][0]):
+                by_pos[key] = (score, simp)
     # An inflected key ("students") whose base form has a better word goes
     # through the base form at run time.
     for key in list(scores):
@@ -329,7 +334,10 @@ def build_zh_indexes(cedict, freq):
                     del scores[key]
                     break
     en_to_zh = {k: v for k, (s, v) in scores.items()}
-    return gloss_of, en_to_zh, all_glosses
+    # Only where the part of speech changes the word ("the file" 文件, "to file" 提交).
+    senses = tuple({k: v for k, (sc, v) in table.items() if scores.get(k, (0, v))[1] != v}
+                   for table in (noun_scores, verb_scores))
+    return gloss_of, en_to_zh, all_glosses, senses
 
 
 def classifiers(cedict):
@@ -414,11 +422,13 @@ def read_verbs():
     return found
 
 
-def build_enzh(en_to_zh, lemma, func, s2t):
+def build_enzh(en_to_zh, lemma, func, s2t, senses):
     words = {k: (len(k.split(" ")), v) for k, v in en_to_zh.items()}
     lemmas = {k: (0, v) for k, v in lemma.items()}
+    nouns, verbs = ({k: (0, v) for k, v in table.items()} for table in senses)
     return [("words", words, 0), ("lemma", lemmas, 0), ("func", func, 0), ("s2t", s2t, 0),
-            ("adj", read_adjectives(), 0), ("verb", read_verbs(), 0)]
+            ("adj", read_adjectives(), 0), ("verb", read_verbs(), 0), ("nsense", nouns, 0),
+            ("vsense", verbs, 0)]
 
 
 def build_jazh(edict, en_to_zh, all_glosses, func, s2t, en_func):
@@ -698,7 +708,7 @@ def main():
 
     cedict = read_cedict(tarball)
     freq = read_jieba()
-    gloss_of, en_to_zh, all_glosses = build_zh_indexes(cedict, freq)
+    gloss_of, en_to_zh, all_glosses, senses = build_zh_indexes(cedict, freq)
     # Traditional output in the Taiwan forms (為, not 爲), as BIG5 has them.
     taiwan = opencc_table("TWVariants")
     s2t = {k: (0, "".join(taiwan.get(c, c) for c in v))
@@ -718,7 +728,7 @@ def main():
                   build_zhen(cedict, freq, gloss_of, read_tsv(os.path.join(args.data, "function-zh-en.tsv")), t2s))
     en_func = read_tsv(os.path.join(args.data, "function-en-zh.tsv"))
     write_lexicon(os.path.join(args.out, "enzh.lex"), "enzh",
-                  build_enzh(en_to_zh, read_wordnet_exceptions(), en_func, s2t))
+                  build_enzh(en_to_zh, read_wordnet_exceptions(), en_func, s2t, senses))
     write_lexicon(os.path.join(args.out, "jazh.lex"), "jazh",
                   build_jazh(read_edict(), en_to_zh, all_glosses,
                              read_tsv(os.path.join(args.data, "function-ja-zh.tsv")), s2t, en_func))

@@ -342,6 +342,10 @@ void DictionaryEnginesTest::grammar_data()
     QTest::newRow("en-hant of") << 1 << "The name of the package." << u("軟體包的名稱。");
     QTest::newRow("en section number") << 0 << "1.2.7. Links" << u("1.2.7. 链接");
     QTest::newRow("zh section number") << 4 << u("A.4. 文档格式") << "A.4. File format";
+    // Part of speech from the words before
+    QTest::newRow("en noun sense after a determiner") << 0 << "The answer" << u("答案");
+    QTest::newRow("en verb sense after a modal")
+        << 0 << "It can cause errors." << u("它能引起错误。");
     // Japanese
     QTest::newRow("ja arimasen") << 2 << u("ファイルがありません。") << u("文件没有。");
     QTest::newRow("ja kadouka") << 2
