@@ -41,6 +41,7 @@ std::unique_ptr<TranslationProtocol> LibreTranslateProtocol::cloneFor(HttpClient
     copy->m_source = m_source;
     copy->m_target = m_target;
     copy->m_codesKnown = m_codesKnown;
+    copy->m_arrays = m_arrays;
     return copy;
 }
 
@@ -71,6 +72,42 @@ void LibreTranslateProtocol::learnCodes(Clock::time_point deadline)
     }
     m_source = pick(m_pair.sourceCodes, offered);
     m_target = pick(m_pair.targetCodes, offered);
+}
+
+bool LibreTranslateProtocol::translateMany(const std::vector<std::string>& texts,
+                                           Clock::time_point deadline,
+                                           std::vector<std::string>& results)
+{
+    if (texts.size() < 2 || m_arrays->load() < 0)
+        return false;
+    if (!m_codesKnown)
+        learnCodes(deadline);
+    json body{{"q", texts}, {"source", m_source}, {"target", m_target}, {"format", "text"}};
+    if (!m_apiKey.empty())
+        body["api_key"] = m_apiKey;
+    const auto r = m_http.post(
+        m_base + "/translate", body.dump(-1, ' ', false, json::error_handler_t::replace),
+        {"Content-Type: application/json", "Accept: application/json"}, remainingMs(deadline));
+    // Only an answer says whether the server takes arrays; a lost request says nothing.
+    if (r.status == 0 || r.timedOut || r.status >= 500)
+        return false;
+    const json answer = r.ok ? json::parse(r.body, nullptr, false) : json();
+    bool fits = answer.is_object() && answer.contains("translatedText") &&
+                answer["translatedText"].is_array() &&
+                answer["translatedText"].size() == texts.size();
+    if (fits) {
+        for (const json& item : answer["translatedText"])
+            fits = fits && item.is_string();
+    }
+    if (!fits) {
+        m_arrays->store(-1);
+        return false;
+    }
+    m_arrays->store(1);
+    results.clear();
+    for (const json& item : answer["translatedText"])
+        results.push_back(item.get<std::string>());
+    return true;
 }
 
 bool LibreTranslateProtocol::translate(const std::string& text,

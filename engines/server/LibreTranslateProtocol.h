@@ -5,6 +5,8 @@
 
 #include "TranslationProtocol.h"
 
+#include <atomic>
+#include <memory>
 #include <string>
 
 class HttpClient;
@@ -21,6 +23,10 @@ public:
                    Clock::time_point deadline, std::string& result,
                    TranslationError& error) override;
 
+    // An array "q" is answered by an array "translatedText"; a server that
+    // answers otherwise is not asked that way again (nor are its clones).
+    bool translateMany(const std::vector<std::string>& texts, Clock::time_point deadline,
+                       std::vector<std::string>& results) override;
     std::unique_ptr<TranslationProtocol> cloneFor(HttpClient& http) const override;
     void prepare(Clock::time_point deadline) override;
 
@@ -35,6 +41,8 @@ private:
     std::string m_source;
     std::string m_target;
     bool m_codesKnown = false;
+    // 1 arrays work, -1 they do not, 0 not known yet; shared with the clones.
+    std::shared_ptr<std::atomic<int>> m_arrays = std::make_shared<std::atomic<int>>(0);
 
     void learnCodes(Clock::time_point deadline);
 };

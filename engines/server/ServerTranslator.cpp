@@ -38,14 +38,9 @@ std::string tidied(const std::string& answer)
 
 // The whole exchange for one text: ask, tidy, check against the user words.
 // Runs on the engine's thread or on a worker of TranslationAhead.
-bool exchange(TranslationProtocol& protocol, const std::string& text,
-              const std::vector<Glossary::Term>& terms, int timeoutSeconds, std::string& result,
-              TranslationError& error)
+bool finish(std::string answer, const std::vector<Glossary::Term>& terms, std::string& result,
+            TranslationError& error)
 {
-    const auto deadline = TranslationProtocol::Clock::now() + std::chrono::seconds(timeoutSeconds);
-    std::string answer;
-    if (!protocol.translate(text, terms, deadline, answer, error))
-        return false;
     answer = tidied(answer);
     if (answer.empty()) {
         error.set(TranslationError::Kind::EmptyAnswer,
@@ -60,6 +55,17 @@ bool exchange(TranslationProtocol& protocol, const std::string& text,
     }
     result = std::move(answer);
     return true;
+}
+
+bool exchange(TranslationProtocol& protocol, const std::string& text,
+              const std::vector<Glossary::Term>& terms, int timeoutSeconds, std::string& result,
+              TranslationError& error)
+{
+    const auto deadline = TranslationProtocol::Clock::now() + std::chrono::seconds(timeoutSeconds);
+    std::string answer;
+    if (!protocol.translate(text, terms, deadline, answer, error))
+        return false;
+    return finish(std::move(answer), terms, result, error);
 }
 
 // What a translation depends on besides the text: protocol, server, model, direction.
@@ -155,12 +161,13 @@ void ServerTranslator::lookAhead(const char16_t* text, int length, SentenceSplit
         // learned once here, so that the workers start from it.
         m_protocol->prepare(TranslationProtocol::Clock::now() +
                             std::chrono::seconds(m_options.timeoutSeconds));
-        m_ahead = std::make_unique<TranslationAhead>(*m_protocol, &exchange,
+        m_ahead = std::make_unique<TranslationAhead>(*m_protocol, &exchange, &finish,
                                                      m_options.timeoutSeconds, m_options.inFlight);
     }
     m_upcoming.clear();
     int cursor = 0;
-    for (int count = 0; cursor < length && count <= m_options.inFlight; ++count) {
+    const int reach = m_options.inFlight * TranslationAhead::kMostTogether;
+    for (int count = 0; cursor < length && count <= reach; ++count) {
         const int n = splitter.firstSentence(text + cursor, length - cursor);
         if (n <= 0)
             break;
@@ -184,11 +191,16 @@ void ServerTranslator::lookAhead(const char16_t* text, int length, SentenceSplit
 
 void ServerTranslator::topUp()
 {
-    while (m_ahead && !m_upcoming.empty() && m_ahead->busy() < m_options.inFlight) {
-        Upcoming next = std::move(m_upcoming.front());
+    if (!m_ahead || m_upcoming.empty())
+        return;
+    const int room = m_options.inFlight * TranslationAhead::kMostTogether - m_ahead->busy();
+    std::vector<TranslationAhead::Text> next;
+    while (int(next.size()) < room && !m_upcoming.empty()) {
+        next.push_back(std::move(m_upcoming.front()));
         m_upcoming.pop_front();
-        m_ahead->request(next.key, next.text, std::move(next.terms));
     }
+    if (!next.empty())
+        m_ahead->request(std::move(next));
 }
 
 void ServerTranslator::forgetAhead()
@@ -219,7 +231,7 @@ bool ServerTranslator::translateText(const std::string& text, std::string& resul
     TranslationAhead::Outcome outcome;
     if (m_ahead) {
         // Through the workers, first in line, so no more requests are under way than allowed.
-        m_ahead->request(key, text, terms, true);
+        m_ahead->request({{key, text, terms}}, true);
         topUp();
     }
     if (m_ahead && m_ahead->take(key, outcome)) {

@@ -6,6 +6,7 @@
 #include "Glossary.h"
 #include "HttpClient.h"
 #include "ServerOptions.h"
+#include "TranslationAhead.h"
 #include "TranslationError.h"
 #include "TranslationProtocol.h"
 
@@ -15,7 +16,6 @@
 #include <vector>
 
 class SentenceSplitter;
-class TranslationAhead;
 class TranslationCache;
 struct LanguagePair;
 
@@ -61,13 +61,7 @@ private:
     TranslationError m_error;
     std::unique_ptr<TranslationCache> m_cache;
     std::unique_ptr<TranslationAhead> m_ahead;
-    struct Upcoming
-    {
-        std::string key;
-        std::string text;
-        std::vector<Glossary::Term> terms;
-    };
-    std::deque<Upcoming> m_upcoming;
+    std::deque<TranslationAhead::Text> m_upcoming;
 
     std::string keyOf(const std::string& text, const std::vector<Glossary::Term>& terms) const;
     void topUp();

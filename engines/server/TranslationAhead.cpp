@@ -1,8 +1,10 @@
 #include "TranslationAhead.h"
 
+#include <algorithm>
+
 TranslationAhead::TranslationAhead(const TranslationProtocol& prototype, Exchange exchange,
-                                   int timeoutSeconds, int workers)
-    : m_exchange(exchange), m_nTimeout(timeoutSeconds)
+                                   Finish finish, int timeoutSeconds, int workers)
+    : m_exchange(exchange), m_finish(finish), m_nTimeout(timeoutSeconds)
 {
     // Each worker's copy is made here, while nothing else uses the prototype.
     for (int i = 0; i < workers; ++i) {
@@ -28,35 +30,8 @@ TranslationAhead::~TranslationAhead()
         thread.join();
 }
 
-void TranslationAhead::request(const std::string& key, const std::string& text,
-                               std::vector<Glossary::Term> terms, bool urgent)
+bool TranslationAhead::knownLocked(const std::string& key) const
 {
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_finished.count(key) || m_running.count(key))
-            return;
-        for (auto it = m_queue.begin(); it != m_queue.end(); ++it) {
-            if (it->key != key)
-                continue;
-            if (urgent && it != m_queue.begin()) {
-                Job job = std::move(*it);
-                m_queue.erase(it);
-                m_queue.push_front(std::move(job));
-            }
-            return;
-        }
-        Job job{key, text, std::move(terms), m_generation};
-        if (urgent)
-            m_queue.push_front(std::move(job));
-        else
-            m_queue.push_back(std::move(job));
-    }
-    m_wake.notify_one();
-}
-
-bool TranslationAhead::knows(const std::string& key) const
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
     if (m_finished.count(key) || m_running.count(key))
         return true;
     for (const Job& job : m_queue) {
@@ -64,6 +39,40 @@ bool TranslationAhead::knows(const std::string& key) const
             return true;
     }
     return false;
+}
+
+void TranslationAhead::request(std::vector<Text> texts, bool urgent)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (Text& text : texts) {
+            if (urgent) {
+                // Already queued: moved to the front.
+                for (auto it = m_queue.begin(); it != m_queue.end(); ++it) {
+                    if (it->key == text.key) {
+                        Job job = std::move(*it);
+                        m_queue.erase(it);
+                        m_queue.push_front(std::move(job));
+                        break;
+                    }
+                }
+            }
+            if (knownLocked(text.key))
+                continue;
+            Job job{std::move(text.key), std::move(text.text), std::move(text.terms), m_generation};
+            if (urgent)
+                m_queue.push_front(std::move(job));
+            else
+                m_queue.push_back(std::move(job));
+        }
+    }
+    m_wake.notify_all();
+}
+
+bool TranslationAhead::knows(const std::string& key) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return knownLocked(key);
 }
 
 bool TranslationAhead::take(const std::string& key, Outcome& outcome)
@@ -103,29 +112,60 @@ void TranslationAhead::clear()
     m_running.clear();
 }
 
+void TranslationAhead::run(Worker& worker, std::vector<Job>& jobs, std::vector<Outcome>& outcomes)
+{
+    outcomes.assign(jobs.size(), Outcome());
+    if (jobs.size() > 1) {
+        std::vector<std::string> texts;
+        for (const Job& job : jobs)
+            texts.push_back(job.text);
+        std::vector<std::string> answers;
+        const auto deadline = TranslationProtocol::Clock::now() + std::chrono::seconds(m_nTimeout);
+        if (worker.protocol->translateMany(texts, deadline, answers)) {
+            for (std::size_t i = 0; i < jobs.size(); ++i)
+                outcomes[i].ok = m_finish(std::move(answers[i]), jobs[i].terms, outcomes[i].result,
+                                          outcomes[i].error);
+            return;
+        }
+    }
+    for (std::size_t i = 0; i < jobs.size(); ++i)
+        outcomes[i].ok = m_exchange(*worker.protocol, jobs[i].text, jobs[i].terms, m_nTimeout,
+                                    outcomes[i].result, outcomes[i].error);
+}
+
 void TranslationAhead::work(Worker& worker)
 {
+    std::vector<Job> jobs;
+    std::vector<Outcome> outcomes;
     for (;;) {
-        Job job;
         {
             std::unique_lock<std::mutex> lock(m_mutex);
+            ++m_nIdle;
             m_wake.wait(lock, [this] { return m_bStopping || !m_queue.empty(); });
+            const std::size_t idle = std::size_t(m_nIdle--);
             if (m_bStopping)
                 return;
-            job = std::move(m_queue.front());
-            m_queue.pop_front();
-            ++m_running[job.key];
+            // An even share of what waits among the workers free to take it.
+            const std::size_t share = (m_queue.size() + idle - 1) / idle;
+            const std::size_t count =
+                std::min<std::size_t>(std::max<std::size_t>(share, 1), std::size_t(kMostTogether));
+            jobs.clear();
+            for (std::size_t i = 0; i < count && !m_queue.empty(); ++i) {
+                jobs.push_back(std::move(m_queue.front()));
+                m_queue.pop_front();
+                ++m_running[jobs.back().key];
+            }
         }
-        Outcome outcome;
-        outcome.ok = m_exchange(*worker.protocol, job.text, job.terms, m_nTimeout, outcome.result,
-                                outcome.error);
+        run(worker, jobs, outcomes);
         {
             std::lock_guard<std::mutex> lock(m_mutex);
-            if (job.generation == m_generation) {
-                auto running = m_running.find(job.key);
+            for (std::size_t i = 0; i < jobs.size(); ++i) {
+                if (jobs[i].generation != m_generation)
+                    continue;
+                auto running = m_running.find(jobs[i].key);
                 if (running != m_running.end() && --running->second <= 0)
                     m_running.erase(running);
-                m_finished[job.key] = std::move(outcome);
+                m_finished[jobs[i].key] = std::move(outcomes[i]);
             }
         }
         m_done.notify_all();

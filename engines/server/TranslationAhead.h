@@ -33,22 +33,34 @@ public:
     using Exchange = bool (*)(TranslationProtocol& protocol, const std::string& text,
                               const std::vector<Glossary::Term>& terms, int timeoutSeconds,
                               std::string& result, TranslationError& error);
+    // What an exchange does with the server's raw answer, for texts sent together.
+    using Finish = bool (*)(std::string answer, const std::vector<Glossary::Term>& terms,
+                            std::string& result, TranslationError& error);
 
-    TranslationAhead(const TranslationProtocol& prototype, Exchange exchange, int timeoutSeconds,
-                     int workers);
+    // Texts sent together in one request at the most, where the protocol can.
+    static constexpr int kMostTogether = 8;
+
+    TranslationAhead(const TranslationProtocol& prototype, Exchange exchange, Finish finish,
+                     int timeoutSeconds, int workers);
     // Requests under way are abandoned, not waited for.
     ~TranslationAhead();
     TranslationAhead(const TranslationAhead&) = delete;
     TranslationAhead& operator=(const TranslationAhead&) = delete;
 
-    // Queues text under key unless key is already queued, under way or done;
-    // an urgent one goes before those queued.
-    void request(const std::string& key, const std::string& text, std::vector<Glossary::Term> terms,
-                 bool urgent = false);
+    struct Text
+    {
+        std::string key;
+        std::string text;
+        std::vector<Glossary::Term> terms;
+    };
+    // Queues each text under its key unless the key is already queued, under
+    // way or done; urgent ones go before those queued. Workers share out what
+    // is queued, so texts queued together may go in one request.
+    void request(std::vector<Text> texts, bool urgent = false);
     bool knows(const std::string& key) const;
     // Waits for key's outcome and forgets it; false when key was never requested.
     bool take(const std::string& key, Outcome& outcome);
-    // Queued and running requests.
+    // Texts queued and under way.
     int busy() const;
     // Forgets everything not yet taken; requests under way end unseen.
     void clear();
@@ -69,6 +81,8 @@ private:
     };
 
     Exchange m_exchange;
+    Finish m_finish;
+    int m_nIdle = 0; // workers waiting for work
     int m_nTimeout;
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
@@ -83,4 +97,6 @@ private:
     std::vector<std::thread> m_threads;
 
     void work(Worker& worker);
+    bool knownLocked(const std::string& key) const;
+    void run(Worker& worker, std::vector<Job>& jobs, std::vector<Outcome>& outcomes);
 };

@@ -24,6 +24,15 @@ public:
                            Clock::time_point deadline, std::string& result,
                            TranslationError& error) = 0;
 
+    // Several texts in one request, where the server takes that: true with one
+    // raw answer per text. False asks nothing of the caller but to send them
+    // one by one (no such form, the server refused it, or the request failed).
+    virtual bool translateMany(const std::vector<std::string>& texts, Clock::time_point deadline,
+                               std::vector<std::string>& results)
+    {
+        return false;
+    }
+
     // The same protocol, with what it has learned, sending through http.
     virtual std::unique_ptr<TranslationProtocol> cloneFor(HttpClient& http) const = 0;
     // What has to be known before the first translation (asked once).

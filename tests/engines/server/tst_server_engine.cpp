@@ -12,6 +12,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <QTcpServer>
 #include <QTest>
 #include <memory>
@@ -595,24 +596,39 @@ private Q_SLOTS:
     void translatedAhead_data()
     {
         QTest::addColumn<int>("inFlight");
-        QTest::newRow("one at a time") << 1;
-        QTest::newRow("four at once") << 4;
-        QTest::newRow("sixteen at once") << 16;
+        QTest::addColumn<bool>("arrays");
+        QTest::newRow("one at a time") << 1 << true;
+        QTest::newRow("four at once, several in a request") << 4 << true;
+        QTest::newRow("four at once, server takes one a request") << 4 << false;
+        QTest::newRow("sixteen at once") << 16 << true;
     }
-    // Sentences sent side by side come back in order, each asked for once,
-    // and a failed one fails where it stands, as one by one.
+    // Sentences sent side by side come back in order, and a failed one fails
+    // where it stands, as one by one; every sentence is asked for once (a
+    // request of several that failed is asked again one by one).
     void translatedAhead()
     {
         QFETCH(int, inFlight);
+        QFETCH(bool, arrays);
         // Earlier sentences answer later, so the answers arrive out of order.
-        m_server->setHandler([](const Request& r) {
+        m_server->setHandler([arrays](const Request& r) {
             if (r.path != "/translate")
                 return Reply{200, languageList({"en", "zh"})};
-            const QString q = bodyOf(r).value("q").toString();
-            if (q == "Sentence 3.")
-                return Reply{500, json(QJsonObject{{"error", "broken"}})};
-            Reply reply{200, json(QJsonObject{{"translatedText", "译:" + q}})};
-            reply.delayMs = 10 * (12 - q.mid(9, 2).toInt());
+            const QJsonValue q = bodyOf(r).value("q");
+            if (q.isArray() && !arrays)
+                return Reply{400, json(QJsonObject{{"error", "q must be a string"}})};
+            const QJsonArray texts = q.isArray() ? q.toArray() : QJsonArray{q};
+            QJsonArray answers;
+            int delay = 0;
+            for (const QJsonValue& text : texts) {
+                const QString t = text.toString();
+                if (t == "Sentence 3.")
+                    return Reply{500, json(QJsonObject{{"error", "broken"}})};
+                answers.append("译:" + t);
+                delay = std::max(delay, 4 * (12 - t.mid(9, 2).toInt()));
+            }
+            Reply reply{200, json(QJsonObject{{"translatedText", q.isArray() ? QJsonValue(answers)
+                                                                             : answers.first()}})};
+            reply.delayMs = delay;
             return reply;
         });
         CTransEngine engine;
@@ -624,18 +640,33 @@ private Q_SLOTS:
             expected << (i == 3 ? QStringLiteral("!") : QStringLiteral("译:Sentence %1.").arg(i));
         QCOMPARE(walk(engine, numbered(10) + "\r\n"), expected);
 
-        QStringList asked;
-        for (const Request& r : requestsTo("/translate"))
-            asked << bodyOf(r).value("q").toString();
-        asked.sort();
-        QStringList each;
-        for (int i = 0; i < 10; ++i)
-            each << QStringLiteral("Sentence %1.").arg(i);
-        each.sort();
-        QCOMPARE(asked, each);
+        QStringList single;
+        QSet<QString> inArrays;
+        int arrayRequests = 0;
+        for (const Request& r : requestsTo("/translate")) {
+            const QJsonValue q = bodyOf(r).value("q");
+            if (!q.isArray()) {
+                single << q.toString();
+                continue;
+            }
+            ++arrayRequests;
+            for (const QJsonValue& t : q.toArray())
+                inArrays << t.toString();
+        }
+        QSet<QString> asked(single.begin(), single.end());
+        asked += inArrays;
+        QCOMPARE(asked.size(), 10);
+        QCOMPARE(QSet<QString>(single.begin(), single.end()).size(), single.size());
         QVERIFY(m_server->mostOpen() <= inFlight);
         if (inFlight > 1)
             QVERIFY(m_server->mostOpen() > 1);
+        // Several go in one request when there are more than requests at once.
+        if (inFlight == 1)
+            QCOMPARE(arrayRequests, 0);
+        else if (arrays && inFlight < 10)
+            QVERIFY(arrayRequests > 0);
+        else
+            QVERIFY(arrayRequests <= inFlight); // refused once, not asked that way again
     }
 
     void cacheAnswersAgain_data()
@@ -694,9 +725,10 @@ private Q_SLOTS:
             QCOMPARE(again.size(), 3);
         else
             QCOMPARE(again, expected);
+        // Sentences asked one by one (this server refuses several in one request).
         int posts = 0;
         for (const Request& r : m_server->requests())
-            posts += r.method == "POST" ? 1 : 0;
+            posts += r.method == "POST" && !bodyOf(r).value("q").isArray() ? 1 : 0;
         QCOMPARE(posts, asked);
     }
 
