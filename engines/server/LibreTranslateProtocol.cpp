@@ -74,20 +74,25 @@ void LibreTranslateProtocol::learnCodes(Clock::time_point deadline)
     m_target = pick(m_pair.targetCodes, offered);
 }
 
+HttpClient::Response LibreTranslateProtocol::post(const json& q, Clock::time_point deadline)
+{
+    if (!m_codesKnown)
+        learnCodes(deadline);
+    json body{{"q", q}, {"source", m_source}, {"target", m_target}, {"format", "text"}};
+    if (!m_apiKey.empty())
+        body["api_key"] = m_apiKey;
+    return m_http.post(
+        m_base + "/translate", body.dump(-1, ' ', false, json::error_handler_t::replace),
+        {"Content-Type: application/json", "Accept: application/json"}, remainingMs(deadline));
+}
+
 bool LibreTranslateProtocol::translateMany(const std::vector<std::string>& texts,
                                            Clock::time_point deadline,
                                            std::vector<std::string>& results)
 {
     if (texts.size() < 2 || m_arrays->load() < 0)
         return false;
-    if (!m_codesKnown)
-        learnCodes(deadline);
-    json body{{"q", texts}, {"source", m_source}, {"target", m_target}, {"format", "text"}};
-    if (!m_apiKey.empty())
-        body["api_key"] = m_apiKey;
-    const auto r = m_http.post(
-        m_base + "/translate", body.dump(-1, ' ', false, json::error_handler_t::replace),
-        {"Content-Type: application/json", "Accept: application/json"}, remainingMs(deadline));
+    const auto r = post(json(texts), deadline);
     // Only an answer says whether the server takes arrays; a lost request says nothing.
     if (r.status == 0 || r.timedOut || r.status >= 500)
         return false;
@@ -116,15 +121,7 @@ bool LibreTranslateProtocol::translate(const std::string& text,
                                        TranslationError& error)
 {
     // This protocol has no way to pass a glossary; the caller checks the answer.
-    if (!m_codesKnown)
-        learnCodes(deadline);
-
-    json body{{"q", text}, {"source", m_source}, {"target", m_target}, {"format", "text"}};
-    if (!m_apiKey.empty())
-        body["api_key"] = m_apiKey;
-    const auto r = m_http.post(
-        m_base + "/translate", body.dump(-1, ' ', false, json::error_handler_t::replace),
-        {"Content-Type: application/json", "Accept: application/json"}, remainingMs(deadline));
+    const auto r = post(json(text), deadline);
     if (!r.ok) {
         error = failure(r.status, r.timedOut, r.error, r.body, m_apiKey);
         return false;

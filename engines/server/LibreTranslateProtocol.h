@@ -3,13 +3,14 @@
 // answered by {"translatedText"}. The language codes come from GET
 // {base}/languages when the server offers that list.
 
+#include "HttpClient.h"
 #include "TranslationProtocol.h"
 
 #include <atomic>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 
-class HttpClient;
 struct LanguagePair;
 
 class LibreTranslateProtocol : public TranslationProtocol
@@ -45,4 +46,6 @@ private:
     std::shared_ptr<std::atomic<int>> m_arrays = std::make_shared<std::atomic<int>>(0);
 
     void learnCodes(Clock::time_point deadline);
+    // POST /translate with q (a text or an array of them).
+    HttpClient::Response post(const nlohmann::json& q, Clock::time_point deadline);
 };
