@@ -1,5 +1,6 @@
 #include "CodePage.h"
 #include "OtherUser.h"
+#include "UserDataMigration.h"
 #include "UserDataPaths.h"
 
 #include <QDir>
@@ -50,6 +51,7 @@ private Q_SLOTS:
     void metadataValidates();
     void iconsHaveTheirSizes();
     void anotherUserTranslatesWithUserWords();
+    void startCopiesAnOlderInstallsWords();
 
 private:
     QTemporaryDir m_root;
@@ -277,6 +279,39 @@ void InstalledProgramTest::anotherUserTranslatesWithUserWords()
     QVERIFY(QFileInfo(data + QStringLiteral("UserDict.INI")).isFile());
     QVERIFY(!filesBelow(data + QStringLiteral("Engines/EnToHans/User")).isEmpty());
     QCOMPARE(filesBelow(programFolder()), programBefore);
+}
+
+void InstalledProgramTest::startCopiesAnOlderInstallsWords()
+{
+    // An older install kept the words in its (writable, unmarked) program folder.
+    QTemporaryDir older;
+    const QString program = older.path() + QStringLiteral("/program/");
+    const QString home = older.path() + QStringLiteral("/home");
+    QVERIFY(QDir().mkpath(program + QStringLiteral("Engines/EnToHans/User")) &&
+            QDir().mkpath(home));
+    {
+        QFile listing(program + QStringLiteral("UserDict.INI"));
+        QVERIFY(listing.open(QIODevice::WriteOnly));
+        listing.write("[EnHans]\r\nzorblax=\x7fzz\r\n");
+        QFile words(program + QStringLiteral("Engines/EnToHans/User/UserWords.tsv"));
+        QVERIFY(words.open(QIODevice::WriteOnly));
+        words.write("zorblax\t\tzz\n");
+    }
+    QProcess process;
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("HOME"), home);
+    environment.insert(QStringLiteral("PARLEX_PROGRAM_DIR"), program);
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(PARLEX_BUILT_PROGRAM_DIR "/parlex"), {QStringLiteral("--help")});
+    QVERIFY(process.waitForFinished());
+    QCOMPARE(process.exitCode(), 0);
+
+    const QString data = home + QStringLiteral("/.local/share/Velmoran/");
+    QCOMPARE(filesBelow(data), QStringList({QLatin1String(UserData::kMigrationStamp),
+                                            QStringLiteral("Engines/EnToHans/User/UserWords.tsv"),
+                                            QStringLiteral("UserDict.INI")}));
+    // Copied, not moved.
+    QVERIFY(QFile::exists(program + QStringLiteral("UserDict.INI")));
 }
 
 QTEST_GUILESS_MAIN(InstalledProgramTest)
