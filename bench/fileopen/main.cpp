@@ -7,12 +7,12 @@
 //   bench_fileopen [--sizes 1,5,50]
 
 #include "BareTranslation.h"
+#include "BenchPrompts.h"
 #include "BenchSupport.h"
 #include "ChildFrame.h"
 #include "CodePage.h"
 #include "DocTemplate.h"
 #include "EngineCatalog.h"
-#include "IPrompts.h"
 #include "MainFrame.h"
 #include "ParlexDoc.h"
 #include "ParlexView.h"
@@ -27,22 +27,6 @@
 #include <cstdio>
 
 namespace {
-
-class SilentPrompts : public IPrompts
-{
-public:
-    PromptAnswer message(PromptIcon, PromptButtons, const QString& text, const QString&) override
-    {
-        std::fprintf(stderr, "unexpected prompt: %s\n", qPrintable(text));
-        return PromptAnswer::Yes;
-    }
-    QString openFileName(const FileRequest&) override { return {}; }
-    QStringList openFileNames(const FileRequest&) override { return {}; }
-    QString saveFileName(const FileRequest&) override { return {}; }
-    QString existingFolder(const QString&, const QString&) override { return {}; }
-    std::optional<QColor> colour(const QColor&, const QString&) override { return {}; }
-    int exec(QDialog&) override { return 0; }
-};
 
 // English sentences with some Traditional Chinese, in BIG5, about mb MB.
 QByteArray big5Text(int mb)
@@ -71,7 +55,7 @@ void waitPainted()
 // One child process: prints "<milliseconds> <resident MiB>".
 int child(const QString& mode, const QString& path)
 {
-    SilentPrompts prompts;
+    CountingPrompts prompts;
     if (mode.startsWith(QLatin1String("bare"))) {
         QWidget window;
         auto* layout = new QHBoxLayout(&window);

@@ -9,7 +9,9 @@
 //   bench_translation [--sizes 1,5,50]
 
 #include "BareTranslation.h"
+#include "BenchPrompts.h"
 #include "BenchSupport.h"
+#include "BenchText.h"
 #include "ChildFrame.h"
 #include "DocTemplate.h"
 #include "EngineCatalog.h"
@@ -28,78 +30,6 @@
 #include <vector>
 
 namespace {
-
-// Answers every prompt; the benchmark expects none and says so.
-class CountingPrompts : public IPrompts
-{
-public:
-    int count = 0;
-    PromptAnswer message(PromptIcon, PromptButtons, const QString& text, const QString&) override
-    {
-        ++count;
-        std::fprintf(stderr, "unexpected prompt: %s\n", qPrintable(text));
-        return PromptAnswer::Yes;
-    }
-    QString openFileName(const FileRequest&) override { return {}; }
-    QStringList openFileNames(const FileRequest&) override { return {}; }
-    QString saveFileName(const FileRequest&) override { return {}; }
-    QString existingFolder(const QString&, const QString&) override { return {}; }
-    std::optional<QColor> colour(const QColor&, const QString&) override { return {}; }
-    int exec(QDialog&) override { return 0; }
-};
-
-QString sentence(std::mt19937& random)
-{
-    static const char* const words[] = {"the",    "translation", "engine", "reads",  "every",
-                                        "long",   "sentence",    "and",    "writes", "its",
-                                        "result", "into",        "a",      "pane",   "quickly",
-                                        "while",  "user",        "waits",  "for",    "it"};
-    QString text;
-    const int count = 12 + int(random() % 8);
-    for (int w = 0; w < count; ++w) {
-        QString word = QString::fromLatin1(words[random() % 20]);
-        if (w == 0)
-            word[0] = word[0].toUpper();
-        text += word;
-        text += w + 1 < count ? QLatin1Char(' ') : QLatin1Char('.');
-    }
-    return text;
-}
-
-// Paragraphs of two to five sentences up to about the given size.
-QString paragraphs(qsizetype bytes)
-{
-    std::mt19937 random(7);
-    QString text;
-    text.reserve(bytes + 256);
-    int inParagraph = 0;
-    int paragraphLength = 3;
-    while (text.size() < bytes) {
-        text += sentence(random);
-        if (++inParagraph == paragraphLength) {
-            text += QStringLiteral("\r\n");
-            inParagraph = 0;
-            paragraphLength = 2 + int(random() % 4);
-        } else {
-            text += QLatin1Char(' ');
-        }
-    }
-    if (inParagraph != 0)
-        text += QStringLiteral("\r\n");
-    return text;
-}
-
-// One paragraph of about the given size, without a line break inside.
-QString oneParagraph(qsizetype bytes)
-{
-    std::mt19937 random(9);
-    QString text;
-    text.reserve(bytes + 256);
-    while (text.size() < bytes)
-        text += sentence(random) + QLatin1Char(' ');
-    text += QStringLiteral("\r\n");
-    return text;
-}
 
 struct WindowFigures
 {
@@ -183,11 +113,12 @@ int main(int argc, char* argv[])
     std::printf("targets: ratio <= 1.2, longest pause <= 100 ms\n");
     for (int mb : sizes) {
         const QString label = QStringLiteral("%1 MB of paragraphs").arg(mb);
-        compare(frame, qPrintable(label), paragraphs(qsizetype(mb) << 20), mb >= 50 ? 1 : 3);
+        compare(frame, qPrintable(label), BenchText::paragraphs(qsizetype(mb) << 20),
+                mb >= 50 ? 1 : 3);
     }
-    compare(frame, "one paragraph of 1 MB", oneParagraph(qsizetype(1) << 20), 1);
+    compare(frame, "one paragraph of 1 MB", BenchText::oneParagraph(qsizetype(1) << 20), 1);
 
-    const WindowFigures big = windowRun(frame, paragraphs(qsizetype(9) << 20));
+    const WindowFigures big = windowRun(frame, BenchText::paragraphs(qsizetype(9) << 20));
     std::printf("document of %d sentences translated in %.3f s\n", big.sentences, big.seconds);
     CParlexView* original = big.child->originalView();
     const SentenceTable& table = original->sentences();

@@ -35,6 +35,22 @@ QString CDocText::joinedLines(int first, int count) const
     return out;
 }
 
+void CDocText::setLines(std::vector<QString> lines)
+{
+    std::vector<int> bytes;
+    bytes.reserve(lines.size());
+    for (const QString& l : lines)
+        bytes.push_back(GbkPositionMap::textBytes(l));
+    m_lines = std::move(lines);
+    if (m_lines.empty())
+        m_lines.emplace_back();
+    m_map.reset(bytes);
+    m_bTextAsSet = false;
+    m_strTextAsSet = QString();
+    setModified(false);
+    Q_EMIT textReset();
+}
+
 void CDocText::setText(const QString& paneText)
 {
     std::vector<QString> lines;
@@ -123,7 +139,7 @@ void CDocText::setModified(bool modified)
 
 void CDocText::TakeUndoSnapshot(int selectionStart, int selectionEnd)
 {
-    m_strUndoText = text();
+    m_undoLines = m_lines;
     m_undoSentences = m_sentences;
     m_nUndoSelStart = selectionStart;
     m_nUndoSelEnd = selectionEnd;
@@ -133,8 +149,7 @@ void CDocText::TakeUndoSnapshot(int selectionStart, int selectionEnd)
 
 void CDocText::ResetUndo()
 {
-    m_strUndoText.clear();
-    m_strUndoText.squeeze();
+    std::vector<QString>().swap(m_undoLines);
     SentenceTable().swap(m_undoSentences);
     m_nUndoSelStart = 0;
     m_nUndoSelEnd = 0;
@@ -144,14 +159,14 @@ void CDocText::ResetUndo()
 
 CDocText::UndoSelection CDocText::OnEditUndo(int selectionStart, int selectionEnd)
 {
-    const QString savedText = m_strUndoText;
+    std::vector<QString> savedLines = m_undoLines;
     SentenceTable savedTable = m_undoSentences;
     const UndoSelection saved{m_nUndoSelStart, m_nUndoSelEnd};
     TakeUndoSnapshot(selectionStart, selectionEnd);
     m_bSnapshotDue = true;
     // Undo replaces the whole text; it counts as an edit whenever the text differs.
-    const bool modified = m_bModified || savedText != m_strUndoText;
-    setText(savedText);
+    const bool modified = m_bModified || savedLines != m_lines;
+    setLines(std::move(savedLines));
     setSentences(std::move(savedTable));
     setModified(modified);
     return saved;

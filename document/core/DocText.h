@@ -100,10 +100,13 @@ private:
 
     bool m_bCanUndo = false;
     bool m_bSnapshotDue = true;
-    QString m_strUndoText;
+    // The snapshot's text as lines: they share their characters with the
+    // text's own, so taking a snapshot costs no copy of the text.
+    std::vector<QString> m_undoLines;
     SentenceTable m_undoSentences;
     int m_nUndoSelStart = 0;
     int m_nUndoSelEnd = 0;
 
     QString joinedLines(int first, int count) const;
+    void setLines(std::vector<QString> lines);
 };
