@@ -5,6 +5,7 @@
 #include "TechnicalSpans.h"
 #include "TextUnits.h"
 
+#include <algorithm>
 #include <mecab.h>
 
 using namespace TextUnits;
@@ -140,6 +141,15 @@ void JapaneseChinese::parse(std::u16string_view text, std::vector<Morpheme>& mor
                 name.verbatim = true;
                 morphemes.push_back(std::move(name));
             }
+            // A piece that runs past the name ("/\"" of "bar/\"") keeps what follows it.
+            const size_t endByte = byte + node->length;
+            const size_t end = endByte < unitAt.size() ? unitAt[endByte] : text.size();
+            if (end > span.end && end <= text.size()) {
+                Morpheme rest;
+                rest.surface = wellFormed(text.substr(span.end, end - span.end));
+                rest.pos = "記号";
+                morphemes.push_back(std::move(rest));
+            }
             continue;
         }
         Morpheme m;
@@ -249,7 +259,9 @@ std::u16string JapaneseChinese::contentWord(const Morpheme& m) const
 
 std::u16string JapaneseChinese::translate(std::u16string_view original)
 {
-    if (TechnicalSpans::looksLikeCode(original))
+    // A line with no Japanese in it (a command, an English note) is already in its target form.
+    if (TechnicalSpans::looksLikeCode(original) ||
+        std::all_of(original.begin(), original.end(), [](char16_t c) { return c < 0x80; }))
         return std::u16string(original);
     // The tagger and the lexicon know katakana only in full width.
     const std::u16string folded = Kana::foldHalfWidth(original);

@@ -445,6 +445,12 @@ void DictionaryEnginesTest::technicalTokensIntact_data()
     QTest::newRow("ja-hans") << 2
                              << u("www.debian.org を参照し、/etc/fstab と apt-get を使います。")
                              << QStringList{QStringLiteral("apt-get")};
+    QTest::newRow("ja-hans quoted names")
+        << 2 << u("フォルダ \"bar/\" の内容を \"foo.tar.gz\" に圧縮")
+        << QStringList{QStringLiteral("\"bar/\""), QStringLiteral("\"foo.tar.gz\"")};
+    QTest::newRow("ja-hans English line")
+        << 2 << "You may choose, e.g. this: it."
+        << QStringList{QStringLiteral("You may choose, e.g. this: it.")};
     QTest::newRow("ja-hant") << 3 << u("PKCS#12 の証明書を ~/.ssh/id_rsa に置きます。")
                              << QStringList();
     QTest::newRow("zh-en") << 4 << u("编辑/etc/apt/sources.list文件，然后运行apt-get update。")
