@@ -6,6 +6,9 @@
 #   <prefix>/share/metainfo/             the AppStream metadata
 #   <prefix>/share/icons/hicolor/        the icon, 16-256 pixels and scalable
 # What a user writes never goes here (platform/userdata/UserDataPaths.h).
+# Every rule belongs to the component "parlex": the tests install just that,
+# so their installs leave the manifest of a full install (install_manifest.txt) alone.
+set(CMAKE_INSTALL_DEFAULT_COMPONENT_NAME parlex)
 
 # Every target defined in dir and below.
 function(parlex_targets_below dir out)

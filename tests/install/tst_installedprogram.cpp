@@ -106,7 +106,8 @@ void InstalledProgramTest::initTestCase()
     QVERIFY(m_root.isValid());
     const Run install = run(QStringLiteral(PARLEX_CMAKE_COMMAND),
                             {QStringLiteral("--install"), QStringLiteral(PARLEX_BUILD_DIR),
-                             QStringLiteral("--prefix"), prefix()},
+                             QStringLiteral("--prefix"), prefix(), QStringLiteral("--component"),
+                             QStringLiteral("parlex")},
                             false);
     QVERIFY2(install.exitCode == 0, qPrintable(install.err));
     QString why;
