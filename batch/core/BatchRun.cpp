@@ -4,6 +4,7 @@
 #include "BatchOutputFile.h"
 #include "CodePage.h"
 #include "EncodingDetector.h"
+#include "FailedSentence.h"
 #include "IBatchHost.h"
 #include "OutputNames.h"
 #include "SystemError.h"
@@ -288,6 +289,7 @@ int CBatchRun::TranslateFile(CTransEngine& engine, const QString& source, const 
     options.stopWhenEmpty = true;
     std::vector<QByteArray> lines;
     std::vector<WalkParagraph> paragraphs;
+    int firstLine = 0; // lines of the file before those buffered
     qsizetype buffered = 0;
     QByteArray line;
     CWideText wide;
@@ -323,7 +325,9 @@ int CBatchRun::TranslateFile(CTransEngine& engine, const QString& source, const 
                 }
             }
             if (record.kind == WalkRecord::Sentence) {
-                if (!TranslateSentence(record, out))
+                const std::u16string& text = paragraphs[std::size_t(record.paragraph)].text;
+                const QStringView sentence = QStringView(text).mid(record.offset, record.length);
+                if (!TranslateSentence(record, firstLine + record.paragraph + 1, sentence, out))
                     return endEarly();
                 if (record.tail) {
                     tail = record.length;
@@ -340,6 +344,7 @@ int CBatchRun::TranslateFile(CTransEngine& engine, const QString& source, const 
                 }
             }
         }
+        firstLine += int(lines.size());
         lines.clear();
         paragraphs.clear();
         buffered = 0;
@@ -385,7 +390,8 @@ QByteArray CBatchRun::sourceLine(const QByteArray& line) const
     return CodePage::encode(CodePage::decode(line, m_nSrcCodePage), m_nDstCodePage);
 }
 
-int CBatchRun::TranslateSentence(const WalkRecord& sentence, CBatchOutputFile& output)
+int CBatchRun::TranslateSentence(const WalkRecord& sentence, int line, QStringView text,
+                                 CBatchOutputFile& output)
 {
     if (m_nRunState == Stopping && confirmStop()) {
         m_host.setFilePosition(0);
@@ -400,8 +406,7 @@ int CBatchRun::TranslateSentence(const WalkRecord& sentence, CBatchOutputFile& o
         return 1;
     }
     // Nothing of a failed sentence is written.
-    const QString question =
-        tr("翻译句子失败，该句长度为 %1 字。\n还要继续翻译吗？").arg(sentence.length);
+    const QString question = failedSentenceQuestion(sentence.length, line, text);
     if (m_host.ask(BatchQuestion::SentenceFailed, question) == PromptAnswer::Yes)
         return 1;
     m_host.setFilePosition(0);

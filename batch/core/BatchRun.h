@@ -51,8 +51,9 @@ public:
     int RunBatch();
     // 0 failure, 2 success, 1 stopped by the user.
     int TranslateFile(CTransEngine& engine, const QString& source, const QString& output);
-    // 1 go on, 0 end this file.
-    int TranslateSentence(const WalkRecord& sentence, CBatchOutputFile& output);
+    // 1 go on, 0 end this file. line: the sentence's line in the source, from 1.
+    int TranslateSentence(const WalkRecord& sentence, int line, QStringView text,
+                          CBatchOutputFile& output);
     // 1 go on, 0 stop; the progress of a whole-file translation.
     int OnTransProgress(unsigned total, unsigned done);
 

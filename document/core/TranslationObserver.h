@@ -13,8 +13,9 @@ public:
     virtual bool continueRun() { return true; }
     // A sentence of more than 1024 units in a whole-text run; false fails the run.
     virtual bool acceptLongSentence(int units) { return true; }
-    // The engine failed on a sentence of units units: true skips it, false fails the run.
-    virtual bool skipFailedSentence(int units) = 0;
+    // The engine failed on the sentence at original byte position of units
+    // units: true skips it, false fails the run.
+    virtual bool skipFailedSentence(int position, QStringView sentence) = 0;
     // The sentence at original bytes p ... p + m goes to the engine (whole-text runs).
     virtual void sentenceStarted(int p, int m) {}
     // Text for the end of the translation pane (whole-text runs).

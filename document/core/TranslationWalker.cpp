@@ -187,7 +187,7 @@ WalkResult CTranslationWalker::takeSentence(const Walk& walk, const std::u16stri
         m_observer.sentenceStarted(p, m);
     m_nLastCapacity = int(std::min<qint64>(PxOutputCapacity(n), std::numeric_limits<int>::max()));
     if (result != 0) {
-        if (!m_observer.skipFailedSentence(n))
+        if (!m_observer.skipFailedSentence(p, units))
             return WalkResult::Failed;
     } else {
         const QString piece = PaneTextFromOutside(QStringView(translation));

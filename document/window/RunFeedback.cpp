@@ -1,5 +1,7 @@
 #include "RunFeedback.h"
 
+#include "DocText.h"
+#include "FailedSentence.h"
 #include "IPrompts.h"
 #include "ParlexView.h"
 
@@ -158,9 +160,10 @@ bool CRunFeedback::acceptLongSentence(int units)
     return ask(tr("句子过长，该句长度为 %1 字。\n还要继续翻译吗？").arg(units));
 }
 
-bool CRunFeedback::skipFailedSentence(int units)
+bool CRunFeedback::skipFailedSentence(int position, QStringView sentence)
 {
-    return ask(tr("翻译句子失败，该句长度为 %1 字。\n还要继续翻译吗？").arg(units));
+    const int line = m_pOriginal->content()->positions().locate(position).line + 1;
+    return ask(failedSentenceQuestion(int(sentence.size()), line, sentence));
 }
 
 void CRunFeedback::sentenceStarted(int p, int m)

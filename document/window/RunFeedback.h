@@ -47,7 +47,7 @@ public:
 
     bool continueRun() override;
     bool acceptLongSentence(int units) override;
-    bool skipFailedSentence(int units) override;
+    bool skipFailedSentence(int position, QStringView sentence) override;
     void sentenceStarted(int p, int m) override;
     void appendTranslation(const QString& text) override;
     void progress(int value) override;

@@ -116,6 +116,8 @@ private Q_SLOTS:
     void largeFile();
     void transProgress_data();
     void transProgress();
+    void failedSentenceIsFoundByLine_data();
+    void failedSentenceIsFoundByLine();
     void sameNamesFromTwoFolders();
     void outputNames_data();
     void outputNames();
@@ -482,8 +484,9 @@ void TestBatchRun::failedSentence()
 
     CBatchRun run(f.host);
     QCOMPARE(f.run(run), int(CBatchRun::Finished));
-    QCOMPARE(f.host.questions.first(),
-             QStringLiteral("翻译句子失败，该句长度为 9 字。\n还要继续翻译吗？"));
+    QCOMPARE(
+        f.host.questions.first(),
+        QStringLiteral("翻译句子失败：第 1 行“BAD two.”，该句长度为 9 字。\n还要继续翻译吗？"));
     QCOMPARE(readBytes(f.output(QStringLiteral("a.txt"))), expected);
     QCOMPARE(readBytes(f.output(QStringLiteral("b.txt"))), QByteArray("[fine]\r\n"));
     const bool failed = answer == int(A::No);
@@ -781,6 +784,36 @@ void TestBatchRun::transProgress()
     probed.runWorker();
     QVERIFY(checked);
     QCOMPARE(probe.problems(), QStringList());
+}
+
+void TestBatchRun::failedSentenceIsFoundByLine_data()
+{
+    QTest::addColumn<int>("linesBefore");
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("first line") << 0 << QByteArray("BAD one.") << u"“BAD one.”"_s;
+    // Far enough down that the engine gets the file in several buffers.
+    QTest::newRow("past the first buffer") << 40000 << QByteArray("BAD one.") << u"“BAD one.”"_s;
+    QTest::newRow("long sentence shown by its start")
+        << 3 << QByteArray("BAD and a great many words after it.") << u"“BAD and a great many…”"_s;
+}
+
+void TestBatchRun::failedSentenceIsFoundByLine()
+{
+    QFETCH(int, linesBefore);
+    QFETCH(QByteArray, line);
+    QFETCH(QString, shown);
+    Fixture f({QStringLiteral("fail=BAD")});
+    QVERIFY(f.ok());
+    f.source(QStringLiteral("a.txt"),
+             QByteArray("fine.\r\n").repeated(linesBefore) + line + "\r\n");
+    f.host.answers = {{Q::SentenceFailed, A::Yes}};
+    CBatchRun run(f.host);
+    QCOMPARE(f.run(run), int(CBatchRun::Finished));
+    QVERIFY2(f.host.questions.size() == 1, qPrintable(f.host.notices.join(u'|')));
+    QVERIFY2(f.host.questions.first().startsWith(
+                 u"翻译句子失败：第 %1 行%2，"_s.arg(linesBefore + 1).arg(shown)),
+             qPrintable(f.host.questions.first()));
 }
 
 void TestBatchRun::sameNamesFromTwoFolders()

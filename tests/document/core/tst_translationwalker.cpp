@@ -27,6 +27,7 @@ public:
     QString appended;
     QList<int> longAsked;
     QList<int> failedAsked;
+    QList<int> failedAt; // original byte positions
     QList<int> started;
     bool skipFailed = true;
     bool acceptLong = true;
@@ -39,9 +40,10 @@ public:
         longAsked << units;
         return acceptLong;
     }
-    bool skipFailedSentence(int units) override
+    bool skipFailedSentence(int position, QStringView sentence) override
     {
-        failedAsked << units;
+        failedAsked << int(sentence.size());
+        failedAt << position;
         return skipFailed;
     }
     void sentenceStarted(int p, int m) override { started << p << m; }
@@ -130,6 +132,7 @@ void TestTranslationWalker::skippedSentenceLeavesGap()
     SentenceTable trans;
     QCOMPARE(walker.translateText(u"Good. Bad. End.\r\n", org, trans), WalkResult::Completed);
     QCOMPARE(recorder.failedAsked, QList<int>{5});
+    QCOMPARE(recorder.failedAt, QList<int>{6});
     QCOMPARE(recorder.appended, QStringLiteral("[Good. ][End.]\r\n"));
     QCOMPARE(dump(org), QStringLiteral("{0,6} {11,4}"));
     QCOMPARE(dump(trans), QStringLiteral("{0,8} {8,6}"));

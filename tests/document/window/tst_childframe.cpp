@@ -239,7 +239,7 @@ void TestChildFrame::failedSentence()
     QFETCH(int, state);
     Fixture f({QStringLiteral("fail=Bye")});
     f.prompts.answer(goOn ? PromptAnswer::Yes : PromptAnswer::No,
-                     QStringLiteral("翻译句子失败，该句长度为 4 字。\n还要继续翻译吗？"));
+                     QStringLiteral("翻译句子失败：第 1 行“Bye.”，该句长度为 4 字。\n还要继续翻译吗？"));
     if (!goOn)
         f.prompts.answer(PromptAnswer::Ok, QStringLiteral("翻译失败"));
     f.translate(kText);
@@ -300,7 +300,7 @@ void TestChildFrame::longParagraph()
     if (fails) {
         text += QStringLiteral("Stop. After.\r\nLast.\r\n");
         f.prompts.answer(PromptAnswer::No,
-                         QStringLiteral("翻译句子失败，该句长度为 6 字。\n还要继续翻译吗？"));
+                         QStringLiteral("翻译句子失败：第 2 行“Stop.”，该句长度为 6 字。\n还要继续翻译吗？"));
         f.prompts.answer(PromptAnswer::Ok, QStringLiteral("翻译失败"));
     } else {
         text += QStringLiteral("After.\r\nLast.\r\n");
