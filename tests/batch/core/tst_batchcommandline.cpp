@@ -200,10 +200,8 @@ void TestBatchCommandLine::failuresAreReportedAndRunGoesOn()
              qPrintable(result.err));
     QVERIFY(result.err.contains(
         gap + QStringLiteral("：翻译句子失败：第 1 行“BAD two.”，该句长度为 9 字。")));
-    QCOMPARE(f.output(QStringLiteral("gap.txt")), QByteArray("[One. ][three]
-"));
-    QCOMPARE(f.output(QStringLiteral("good.txt")), QByteArray("[good]
-"));
+    QCOMPARE(f.output(QStringLiteral("gap.txt")), QByteArray("[One. ][three]\n"));
+    QCOMPARE(f.output(QStringLiteral("good.txt")), QByteArray("[good]\n"));
     QVERIFY(result.out.contains(QStringLiteral("翻译成功文件： 2 个")));
     QVERIFY(result.out.contains(QStringLiteral("取消翻译文件： 1 个")));
 }
