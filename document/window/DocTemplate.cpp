@@ -13,12 +13,15 @@ CDocTemplate::CDocTemplate(IMainFrameLink& main, QObject* parent) : QObject(pare
 
 CChildFrame* CDocTemplate::createFrame(CParlexDoc* document)
 {
-    if (!document)
+    const bool created = !document;
+    if (created)
         document = new CParlexDoc(m_main);
     auto* frame = new CChildFrame(document, m_main);
     QMdiSubWindow* sub = m_main.mdiArea()->addSubWindow(frame);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setMinimumSize(320, 120);
+    if (created)
+        Q_EMIT documentCreated(document);
     return frame;
 }
 

@@ -39,6 +39,10 @@ public:
     // Show state of the last active frame.
     ChildShow m_nLastChildShowCmd = ChildShow::Maximized;
 
+Q_SIGNALS:
+    // A new document (not a further window on one).
+    void documentCreated(CParlexDoc* document);
+
 private:
     IMainFrameLink& m_main;
     int m_nUntitled = 0;

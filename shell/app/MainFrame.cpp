@@ -14,6 +14,7 @@
 #include "ParlexView.h"
 #include "PrintJob.h"
 #include "RecentFileMenu.h"
+#include "RecoveryKeeper.h"
 #include "RememberedFolder.h"
 #include "ReplaceDlg.h"
 #include "SelEngineDlg.h"
@@ -53,6 +54,8 @@ CMainFrame::CMainFrame(IPrompts& prompts, QWidget* parent) : QMainWindow(parent)
     m_pMdiArea->setAccessibleName(tr("文档窗口"));
     setCentralWidget(m_pMdiArea);
     m_pTemplate = new CDocTemplate(*this, this);
+    m_pRecovery = new CRecoveryKeeper(*m_pTemplate, QString(), this);
+    connect(m_pTemplate, &CDocTemplate::documentCreated, m_pRecovery, &CRecoveryKeeper::watch);
     buildMenus();
     buildToolBar();
     buildStatusBar();
@@ -398,6 +401,7 @@ void CMainFrame::addUserWord(int direction, const QString& word)
 
 void CMainFrame::documentClosing(CParlexDoc* document)
 {
+    m_pRecovery->closed(document);
     m_fileStamps.removeOwner(document);
     QMetaObject::invokeMethod(this, &CMainFrame::updateMenuBar, Qt::QueuedConnection);
 }

@@ -17,6 +17,7 @@
 struct AppSettings;
 class CChildFrame;
 class CDocTemplate;
+class CRecoveryKeeper;
 class CFindDlg;
 class CReplaceDlg;
 class CParlexView;
@@ -42,6 +43,7 @@ public:
     ~CMainFrame() override;
 
     CDocTemplate& docTemplate() const { return *m_pTemplate; }
+    CRecoveryKeeper& recovery() const { return *m_pRecovery; }
     CChildFrame* activeChild() const;
 
     // Commands (MainFrameCommands.cpp): the frame's own, and those of the
@@ -141,6 +143,7 @@ private:
     IPrompts& m_prompts;
     QMdiArea* m_pMdiArea = nullptr;
     CDocTemplate* m_pTemplate = nullptr;
+    CRecoveryKeeper* m_pRecovery = nullptr;
     QLabel* m_pMessage = nullptr;
     QLabel* m_pEnginePane = nullptr;
     QLabel* m_pSaveKindPane = nullptr;

@@ -7,6 +7,7 @@
 #include "FramePlacement.h"
 #include "MainFrame.h"
 #include "QtPrompts.h"
+#include "RecoveryKeeper.h"
 #include "SettingsStore.h"
 #include "SplashWnd.h"
 
@@ -66,11 +67,13 @@ bool CParlexApp::InitInstance()
         frame.showMaximized();
 
     const QStringList files = commandLineFiles(arguments());
+    // Work a crashed or killed program left unsaved comes back first.
+    const int recovered = frame.recovery().offerRecovered(*m_pPrompts);
     // A file to translate goes straight to work, without the splash.
-    SplashWnd::setSplashEnabled(files.isEmpty());
+    SplashWnd::setSplashEnabled(files.isEmpty() && recovered == 0);
     SplashWnd::showSplash(&frame);
     if (files.isEmpty())
-        return frame.docTemplate().newDocument() != nullptr;
+        return recovered > 0 || frame.docTemplate().newDocument() != nullptr;
 
     frame.m_bCmdLineOpen = true;
     CChildFrame* child = frame.openFile(files.first());

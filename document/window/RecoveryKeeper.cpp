@@ -1,0 +1,181 @@
+#include "RecoveryKeeper.h"
+
+#include "ChildFrame.h"
+#include "DocTemplate.h"
+#include "DocText.h"
+#include "IPrompts.h"
+#include "ParlexDoc.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <limits>
+
+CRecoveryKeeper::CRecoveryKeeper(CDocTemplate& docTemplate, const QString& folder, QObject* parent)
+    : QObject(parent), m_template(docTemplate), m_folder(folder)
+{
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, &CRecoveryKeeper::writeDue);
+}
+
+void CRecoveryKeeper::watch(CParlexDoc* document)
+{
+    if (!document || m_documents.contains(document))
+        return;
+    Entry entry;
+    entry.id = m_nNextId++;
+    m_documents.insert(document, entry);
+    const auto onChange = [this, document] { changed(document); };
+    for (CDocText* text : {document->originalText(), document->translationText()}) {
+        connect(text, &CDocText::edited, this, onChange);
+        connect(text, &CDocText::textReset, this, onChange);
+        connect(text, &CDocText::modifiedChanged, this, onChange);
+    }
+    // A run has ended (or the direction changed): written at once.
+    connect(document, &CParlexDoc::translationStateChanged, this,
+            [this, document] { writeNow(document); });
+    connect(document, &QObject::destroyed, this, [this, document] {
+        const auto it = m_documents.find(document);
+        if (it != m_documents.end()) {
+            m_folder.remove(it->id);
+            m_documents.erase(it);
+        }
+    });
+}
+
+void CRecoveryKeeper::closed(CParlexDoc* document)
+{
+    const auto it = m_documents.find(document);
+    if (it == m_documents.end())
+        return;
+    m_folder.remove(it->id);
+    it->written = false;
+    it->dirty = false;
+}
+
+void CRecoveryKeeper::changed(CParlexDoc* document)
+{
+    const auto it = m_documents.find(document);
+    if (it == m_documents.end())
+        return;
+    if (!document->isModified() && !document->translationText()->isModified()) {
+        // Saved (or never changed): nothing to recover.
+        if (it->written)
+            m_folder.remove(it->id);
+        it->written = false;
+        it->dirty = false;
+        return;
+    }
+    it->dirty = true;
+    schedule();
+}
+
+void CRecoveryKeeper::schedule()
+{
+    qint64 soonest = std::numeric_limits<qint64>::max();
+    for (const Entry& entry : std::as_const(m_documents)) {
+        if (!entry.dirty)
+            continue;
+        const qint64 wait = entry.lastWrite.isValid() ? kIntervalMs - entry.lastWrite.elapsed() : 0;
+        soonest = std::min(soonest, std::max<qint64>(wait, 0));
+    }
+    if (soonest == std::numeric_limits<qint64>::max())
+        return;
+    if (!m_timer.isActive() || m_timer.remainingTime() > soonest)
+        m_timer.start(int(soonest));
+}
+
+void CRecoveryKeeper::writeDue()
+{
+    for (auto it = m_documents.begin(); it != m_documents.end(); ++it) {
+        if (it->dirty && (!it->lastWrite.isValid() || it->lastWrite.elapsed() >= kIntervalMs))
+            writeNow(it.key());
+    }
+    schedule();
+}
+
+void CRecoveryKeeper::writeNow(CParlexDoc* document)
+{
+    const auto it = m_documents.find(document);
+    if (it == m_documents.end())
+        return;
+    it->dirty = false;
+    if (!document->isModified() && !document->translationText()->isModified())
+        return;
+    it->lastWrite.start();
+    it->written = m_folder.write(it->id, RecoveryFile::encode(capture(*document))) || it->written;
+}
+
+RecoveryState CRecoveryKeeper::capture(const CParlexDoc& document)
+{
+    RecoveryState state;
+    const auto take = [](const CDocText& text, RecoveredText& out) {
+        out.text = text.text();
+        out.sentences = text.sentences();
+        out.codePage = text.codePage();
+        out.modified = text.isModified();
+    };
+    take(*document.originalText(), state.original);
+    take(*document.translationText(), state.translation);
+    state.direction = document.direction();
+    state.transState = document.transState();
+    state.translated = document.isTranslated();
+    state.neverTranslated = document.neverTranslated();
+    state.pathName = document.pathName();
+    state.title = document.title();
+    state.saveKind = document.m_nSaveKind;
+    return state;
+}
+
+void CRecoveryKeeper::restore(CParlexDoc& document, const RecoveryState& state)
+{
+    const auto put = [](CDocText& text, const RecoveredText& in) {
+        text.setText(in.text);
+        text.setSentences(in.sentences);
+        text.setCodePage(in.codePage);
+        text.setModified(in.modified);
+    };
+    put(*document.originalText(), state.original);
+    put(*document.translationText(), state.translation);
+    // Whatever the flags said, a recovered document is unsaved work.
+    if (!state.original.modified && !state.translation.modified)
+        document.originalText()->setModified(true);
+    document.setDirection(state.direction);
+    document.setTranslated(state.translated);
+    document.setTransState(state.transState);
+    document.setNeverTranslated(state.neverTranslated);
+    document.m_nSaveKind = state.saveKind;
+    if (!state.pathName.isEmpty()) {
+        document.setPathName(state.pathName);
+        if (QFileInfo::exists(state.pathName))
+            document.RegisterFileStamp(state.pathName);
+    }
+}
+
+int CRecoveryKeeper::offerRecovered(IPrompts& prompts)
+{
+    int restored = 0;
+    for (const QString& path : m_folder.orphans()) {
+        QFile file(path);
+        std::optional<RecoveryState> state;
+        if (file.open(QIODevice::ReadOnly))
+            state = RecoveryFile::decode(file.readAll());
+        file.close();
+        if (state) {
+            const QString name =
+                state->pathName.isEmpty() ? state->title : QFileInfo(state->pathName).fileName();
+            if (prompts.askYesNo(tr("恢复未保存的文档“%1”吗？\n\n程序上次没有正常结束，"
+                                    "这份文档的改动还没有保存。")
+                                     .arg(name))) {
+                if (CChildFrame* frame = m_template.newDocument()) {
+                    restore(*frame->document(), *state);
+                    watch(frame->document());
+                    writeNow(frame->document());
+                    ++restored;
+                }
+            }
+        }
+        // Taken or declined, the old file has served.
+        m_folder.discard(path);
+    }
+    return restored;
+}

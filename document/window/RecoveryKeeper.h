@@ -1,0 +1,65 @@
+#pragma once
+// Keeps a recovery file for every modified document, so that a crash or a
+// kill costs at most the last half minute of typing: a document's file is
+// written (atomically) soon after it changes, then at most every
+// kIntervalMs, and at once after each translation run; it is removed when
+// the document is saved or closed normally. At start the documents that an
+// ended program left behind are offered back ("恢复未保存的文档…").
+
+#include "RecoveryFile.h"
+#include "RecoveryFolder.h"
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QObject>
+#include <QTimer>
+
+class CDocTemplate;
+class CParlexDoc;
+class IPrompts;
+
+class CRecoveryKeeper : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kIntervalMs = 30000;
+
+    // folder: empty for the user's recovery folder.
+    CRecoveryKeeper(CDocTemplate& docTemplate, const QString& folder = QString(),
+                    QObject* parent = nullptr);
+
+    // Follows the document from now on.
+    void watch(CParlexDoc* document);
+    // The document closes normally: its recovery file goes.
+    void closed(CParlexDoc* document);
+    // Asks about each document an ended program left; the ones the user
+    // takes open in new windows, modified. Returns how many opened.
+    int offerRecovered(IPrompts& prompts);
+
+    static RecoveryState capture(const CParlexDoc& document);
+    // Fills a new, empty document from what was recovered.
+    static void restore(CParlexDoc& document, const RecoveryState& state);
+
+    const CRecoveryFolder& folder() const { return m_folder; }
+
+private:
+    struct Entry
+    {
+        quint64 id = 0;
+        bool dirty = false;
+        bool written = false;
+        QElapsedTimer lastWrite;
+    };
+
+    CDocTemplate& m_template;
+    CRecoveryFolder m_folder;
+    QHash<CParlexDoc*, Entry> m_documents;
+    quint64 m_nNextId = 1;
+    QTimer m_timer;
+
+    void changed(CParlexDoc* document);
+    void writeNow(CParlexDoc* document);
+    void writeDue();
+    void schedule();
+};

@@ -1,0 +1,91 @@
+// The recovery file reads back what was written, and believes nothing else.
+
+#include "GbkPositionMap.h"
+#include "RecoveryFile.h"
+
+#include <QTest>
+
+namespace {
+
+RecoveryState sample()
+{
+    RecoveryState s;
+    s.original = {QStringLiteral("Hello world. Bye.\r\n"), {{0, 13}, {13, 4}}, 950, true};
+    s.translation = {QStringLiteral("[Hello world. ][Bye.]\r\n"), {{0, 15}, {15, 6}}, 936, false};
+    s.direction = 4;
+    s.transState = TransState::Completed;
+    s.translated = true;
+    s.neverTranslated = false;
+    s.pathName = QStringLiteral("/home/u/文档.txt");
+    s.title = QStringLiteral("文档.txt");
+    s.saveKind = 1;
+    return s;
+}
+
+} // namespace
+
+class TestRecoveryFile : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void roundTrip();
+    void damagedFilesAreNoRecovery_data();
+    void damagedFilesAreNoRecovery();
+    void tablesThatDoNotFitAreDropped();
+};
+
+void TestRecoveryFile::roundTrip()
+{
+    const RecoveryState s = sample();
+    const auto back = RecoveryFile::decode(RecoveryFile::encode(s));
+    QVERIFY(back);
+    QCOMPARE(back->original.text, s.original.text);
+    QCOMPARE(back->original.sentences, s.original.sentences);
+    QCOMPARE(back->original.codePage, 950);
+    QVERIFY(back->original.modified);
+    QCOMPARE(back->translation.text, s.translation.text);
+    QCOMPARE(back->translation.sentences, s.translation.sentences);
+    QVERIFY(!back->translation.modified);
+    QCOMPARE(back->direction, 4);
+    QCOMPARE(back->transState, TransState::Completed);
+    QVERIFY(back->translated && !back->neverTranslated);
+    QCOMPARE(back->pathName, s.pathName);
+    QCOMPARE(back->title, s.title);
+    QCOMPARE(back->saveKind, 1);
+}
+
+void TestRecoveryFile::damagedFilesAreNoRecovery_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    const QByteArray whole = RecoveryFile::encode(sample());
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("cut short") << whole.left(whole.size() - 3);
+    QTest::newRow("trailing bytes") << whole + "x";
+    QTest::newRow("not ours") << QByteArray("PK\x03\x04 something else entirely");
+    QByteArray huge = whole;
+    // The original's length field claims far more than the file holds.
+    huge[8] = char(0x7f);
+    QTest::newRow("length past the end") << huge;
+}
+
+void TestRecoveryFile::damagedFilesAreNoRecovery()
+{
+    QFETCH(QByteArray, bytes);
+    QVERIFY(!RecoveryFile::decode(bytes));
+}
+
+void TestRecoveryFile::tablesThatDoNotFitAreDropped()
+{
+    RecoveryState s = sample();
+    s.translation.sentences.back().length = 500;
+    const auto back = RecoveryFile::decode(RecoveryFile::encode(s));
+    QVERIFY(back);
+    QCOMPARE(back->original.text, s.original.text);
+    QCOMPARE(back->translation.text, s.translation.text);
+    QVERIFY(back->original.sentences.empty() && back->translation.sentences.empty());
+    QCOMPARE(back->transState, TransState::NeverRun);
+}
+
+QTEST_APPLESS_MAIN(TestRecoveryFile)
+#include "tst_recoveryfile.moc"
