@@ -494,7 +494,13 @@ int CChildFrame::TranslateSelection(CTransEngine& engine, CParlexView* original,
 void CChildFrame::highlightCaretSentence(CParlexView* source)
 {
     CParlexView* partner = partnerOf(source);
-    const int caret = source->caretPosition();
+    int a = 0;
+    int b = 0;
+    source->getSelection(a, b);
+    int caret = source->caretPosition();
+    // A selection's end is exclusive: a caret at the end of a selected sentence stands for it.
+    if (b > a && caret == b)
+        --caret;
     int lineStart = 0;
     int lineEnd = 0;
     source->paragraphOf(caret, lineStart, lineEnd);

@@ -495,6 +495,8 @@ void TestChildFrame::currentSentence()
     // The panes end in step: the sentence in both.
     QCOMPARE(selection(f.org), qMakePair(13, 17));
     QCOMPARE(selection(f.trans), qMakePair(15, 27));
+    QCOMPARE(f.org->highlightedSentence(), qMakePair(13, 17));
+    QCOMPARE(f.trans->highlightedSentence(), qMakePair(15, 27));
     QCOMPARE(f.org->text(), kText);
 }
 
