@@ -4,6 +4,7 @@
 #include "TechnicalSpans.h"
 #include "TextUnits.h"
 
+#include <algorithm>
 #include <cmath>
 
 using namespace TextUnits;
@@ -331,6 +332,38 @@ size_t ChineseEnglish::placePhrase(const std::vector<std::u16string_view>& words
     return 0;
 }
 
+std::u16string ChineseEnglish::chapterHeading(std::u16string_view text)
+{
+    size_t i = 0;
+    auto blanks = [&] {
+        while (i < text.size() && isSpace(text[i]))
+            ++i;
+    };
+    blanks();
+    if (i >= text.size() || text[i] != u'第')
+        return {};
+    ++i;
+    blanks();
+    const size_t digits = i;
+    while (i < text.size() && isAsciiDigit(text[i]))
+        ++i;
+    if (i == digits)
+        return {};
+    const std::u16string number(text.substr(digits, i - digits));
+    blanks();
+    std::u16string_view unit;
+    if (i < text.size() && text[i] == u'章')
+        unit = u"Chapter ";
+    else if (i < text.size() && text[i] == u'节')
+        unit = u"Section ";
+    else
+        return {};
+    ++i;
+    blanks();
+    std::u16string rest = translate(text.substr(i));
+    return std::u16string(unit) + number + (rest.empty() ? u"" : u" ") + rest;
+}
+
 std::u16string ChineseEnglish::translate(std::u16string_view sentence)
 {
     std::u16string converted;
@@ -338,7 +371,12 @@ std::u16string ChineseEnglish::translate(std::u16string_view sentence)
         converted = m_toSimplified.convert(sentence);
         sentence = converted;
     }
-    if (TechnicalSpans::looksLikeCode(sentence))
+    // "第 1 章 …" is "Chapter 1 …".
+    if (std::u16string heading = chapterHeading(sentence); !heading.empty())
+        return heading;
+    // A line with no Chinese in it (a rule of dashes, a command) is already English.
+    if (TechnicalSpans::looksLikeCode(sentence) ||
+        std::none_of(sentence.begin(), sentence.end(), [](char16_t c) { return c >= 0x80; }))
         return std::u16string(sentence);
     OutputText out(true);
     std::vector<std::u16string_view> words;
@@ -435,6 +473,13 @@ std::u16string ChineseEnglish::translate(std::u16string_view sentence)
         }
         if (!isHan(c) && !isSpace(c) && !isAsciiAlnum(c) && !isLineBreak(c))
             placeGoesHere();
+        // "和/或" is "and/or": a slash between words joins them.
+        if (c == u'/') {
+            out.closing(u"");
+            out.raw(u"/");
+            ++i;
+            continue;
+        }
         // Straight quotes in Chinese text open and close like the curly ones.
         if (c == u'"') {
             if (quoteOpen)

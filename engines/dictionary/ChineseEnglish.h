@@ -28,6 +28,7 @@ private:
     bool m_traditional;
     double m_logTotal = 0;
 
+    std::u16string chapterHeading(std::u16string_view text);
     void segment(std::u16string_view run, std::vector<std::u16string_view>& words) const;
     double wordScore(std::u16string_view word) const;
     void gloss(std::u16string_view word, class OutputText& out) const;

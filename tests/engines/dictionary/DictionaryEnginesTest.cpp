@@ -341,6 +341,12 @@ void DictionaryEnginesTest::grammar_data()
     QTest::newRow("en quantity of") << 0 << "Each of the files." << u("各文件。");
     QTest::newRow("en-hant of") << 1 << "The name of the package." << u("軟體包的名稱。");
     QTest::newRow("en section number") << 0 << "1.2.7. Links" << u("1.2.7. 链接");
+    QTest::newRow("zh chapter heading")
+        << 4 << u("第 2 章 Debian 软件包") << "Chapter 2 Debian package";
+    QTest::newRow("zh-hant chapter heading") << 5 << u("第2章 軟體") << "Chapter 2 Software";
+    QTest::newRow("zh line without Chinese") << 4 << "-------"
+                                             << "-------";
+    QTest::newRow("zh slash joins") << 4 << u("软件/硬件") << "Software/hardware";
     QTest::newRow("zh section number") << 4 << u("A.4. 文档格式") << "A.4. File format";
     // Part of speech from the words before
     QTest::newRow("en noun sense after a determiner") << 0 << "The answer" << u("答案");
