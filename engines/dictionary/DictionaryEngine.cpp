@@ -7,6 +7,7 @@
 #include "TechnicalSpans.h"
 #include "TextUnits.h"
 
+#include <algorithm>
 #include <cstring>
 #include <mecab.h>
 
@@ -15,6 +16,25 @@
 #endif
 
 namespace {
+
+// A word's spelling as the translator compares it when case matters: one space
+// between words, the typographic apostrophe as a plain one.
+std::u16string casedKey(const std::u16string& written)
+{
+    std::u16string key;
+    bool space = false;
+    for (char16_t c : written) {
+        if (c == u' ' || c == u'\t' || c == u'\r' || c == u'\n') {
+            space = !key.empty();
+            continue;
+        }
+        if (space)
+            key += u' ';
+        space = false;
+        key += c == 0x2019 ? u'\'' : c;
+    }
+    return key;
+}
 
 const char* sourceLocale(int direction)
 {
@@ -90,7 +110,7 @@ int DictionaryEngine::setBasicDictPath(const char* path)
     }
     if (traditionalTarget())
         m_toTraditional = ScriptConverter(m_lexicon.table("s2t"));
-    m_translator->setGlossaries(&m_user, &m_professional);
+    m_translator->setGlossaries(&m_user, &m_professional, &m_userCased);
     rebuildUserGlossary();
     return 0;
 }
@@ -116,17 +136,29 @@ int DictionaryEngine::setUserDictPath(const char* directory)
 void DictionaryEngine::rebuildUserGlossary()
 {
     m_user.clear();
+    m_userCased.clear();
     if (!m_translator)
         return;
-    for (const UserWords::Entry& e : m_userWords.entries()) {
-        const std::u16string meaning = TextUnits::firstMeaning(e.meanings);
-        if (meaning.empty())
-            continue;
-        if (!e.written.empty())
-            m_user.set(m_translator->sourceKey(e.written), meaning);
-        // The reading is a key only for Japanese (kana); English keeps a phonetic text there.
-        if (japaneseSource() && !e.reading.empty())
-            m_user.set(m_translator->sourceKey(e.reading), meaning);
+    // Words that differ only in case ("Gizmo", "gizmo"): text written like one of them
+    // gets that one; other text gets the lower-case word, so capitals go in first.
+    const auto hasCapital = [this](const std::u16string& written) {
+        return englishSource() && written != m_translator->sourceKey(written) &&
+               std::any_of(written.begin(), written.end(),
+                           [](char16_t c) { return c >= u'A' && c <= u'Z'; });
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const UserWords::Entry& e : m_userWords.entries()) {
+            const std::u16string meaning = TextUnits::firstMeaning(e.meanings);
+            if (meaning.empty() || hasCapital(e.written) != (pass == 0))
+                continue;
+            if (!e.written.empty())
+                m_user.set(m_translator->sourceKey(e.written), meaning);
+            if (pass == 0)
+                m_userCased.set(casedKey(e.written), meaning);
+            // The reading is a key only for Japanese (kana); English keeps a phonetic text there.
+            if (japaneseSource() && !e.reading.empty())
+                m_user.set(m_translator->sourceKey(e.reading), meaning);
+        }
     }
 }
 

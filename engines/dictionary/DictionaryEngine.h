@@ -41,6 +41,8 @@ private:
     ScriptConverter m_toTraditional;
     Glossary m_professional;
     Glossary m_user;
+    // English user words written with capitals, under their own spelling.
+    Glossary m_userCased;
     UserWords m_userWords;
     mecab_t* m_tagger = nullptr;
     struct FoundSentence
@@ -51,6 +53,7 @@ private:
     std::vector<FoundSentence> m_paragraph;
 
     bool japaneseSource() const { return m_direction == 2 || m_direction == 3; }
+    bool englishSource() const { return m_direction == 0 || m_direction == 1; }
     bool traditionalTarget() const { return m_direction == 1 || m_direction == 3; }
     void rebuildUserGlossary();
     bool followedInParagraph(std::u16string_view sentence);

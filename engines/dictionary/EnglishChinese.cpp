@@ -166,16 +166,25 @@ std::vector<EnglishChinese::Token> EnglishChinese::tokenize(std::u16string_view 
 }
 
 int EnglishChinese::phraseAt(const std::vector<Token>& tokens, size_t i, int count,
-                             std::u16string& key, std::vector<size_t>& ends) const
+                             std::u16string& key, std::vector<size_t>& ends,
+                             std::u16string* surface) const
 {
     key.clear();
     ends.clear();
+    if (surface)
+        surface->clear();
     size_t t = i;
     while (int(ends.size()) < count && t < tokens.size() && tokens[t].kind == Kind::Word) {
         if (!key.empty())
             key += u' ';
         for (char16_t c : tokens[t].text)
             key += c == 0x2019 ? u'\'' : toLower(c);
+        if (surface) {
+            if (!surface->empty())
+                *surface += u' ';
+            for (char16_t c : tokens[t].text)
+                *surface += c == 0x2019 ? u'\'' : c;
+        }
         ends.push_back(t + 1);
         // Only a single plain space joins the words of a phrase.
         if (t + 2 < tokens.size() && tokens[t + 1].kind == Kind::Space &&
@@ -363,6 +372,7 @@ std::u16string EnglishChinese::translate(std::u16string_view original)
     NounPhraseOrder order(out);
     bool quoteOpen = false;
     std::u16string key;
+    std::u16string surface;
     std::vector<size_t> ends;
     std::u16string previousWord;
     bool wroteWord = false;
@@ -480,7 +490,7 @@ std::u16string EnglishChinese::translate(std::u16string_view original)
             break;
         }
 
-        const int words = phraseAt(tokens, i, kLongestPhrase, key, ends);
+        const int words = phraseAt(tokens, i, kLongestPhrase, key, ends, &surface);
         const bool sentenceStart = !wroteWord;
         wroteWord = true;
 
@@ -488,7 +498,12 @@ std::u16string EnglishChinese::translate(std::u16string_view original)
         bool done = false;
         if (m_user && !m_user->isEmpty()) {
             for (int n = words; n >= 1 && !done; --n) {
-                if (const std::u16string* hit = m_user->find(firstWords(key, n))) {
+                // A word written exactly like the text wins over one that differs in case.
+                const std::u16string* hit =
+                    m_userCased ? m_userCased->find(firstWords(surface, n)) : nullptr;
+                if (!hit)
+                    hit = m_user->find(firstWords(key, n));
+                if (hit) {
                     order.content();
                     out.word(*hit);
                     i = ends[n - 1];

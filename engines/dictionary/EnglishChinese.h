@@ -49,9 +49,10 @@ private:
 
     std::vector<Token> tokenize(std::u16string_view text) const;
     // Word tokens from i on joined by single spaces, up to count words; the
-    // token index after each word.
+    // token index after each word. surface, when given, gets the same words in
+    // their own case.
     int phraseAt(const std::vector<Token>& tokens, size_t i, int count, std::u16string& key,
-                 std::vector<size_t>& ends) const;
+                 std::vector<size_t>& ends, std::u16string* surface = nullptr) const;
     std::optional<std::u16string> wordTranslation(std::u16string_view lowerWord,
                                                   Role role = Role::Unknown) const;
     // Possible base forms of an inflected word, most likely first.

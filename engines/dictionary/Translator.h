@@ -18,10 +18,13 @@ public:
     // Never fails; unknown words come through in some readable form.
     virtual std::u16string translate(std::u16string_view sentence) = 0;
 
-    void setGlossaries(const Glossary* user, const Glossary* professional)
+    // userCased: user words written with capitals, keyed by their own spelling.
+    void setGlossaries(const Glossary* user, const Glossary* professional,
+                       const Glossary* userCased = nullptr)
     {
         m_user = user;
         m_professional = professional;
+        m_userCased = userCased;
     }
 
 protected:
@@ -51,4 +54,5 @@ protected:
 
     const Glossary* m_user = nullptr;
     const Glossary* m_professional = nullptr;
+    const Glossary* m_userCased = nullptr;
 };

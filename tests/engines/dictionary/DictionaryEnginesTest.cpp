@@ -190,6 +190,8 @@ private Q_SLOTS:
     void refusesDamagedLexicon_data();
     void refusesDamagedLexicon();
     void updatedUserWordKeepsOneLine();
+    void userWordsDifferingInCase_data();
+    void userWordsDifferingInCase();
     void unwritableUserFolderKeepsWords();
     void userWordStartingWithHash();
     void serverSwitch_data();
@@ -794,6 +796,42 @@ void DictionaryEnginesTest::updatedUserWordKeepsOneLine()
     QCOMPARE(linesOf("widget"), 1);
     const Translation t = translate(engine, QStringLiteral("A gizmo."));
     QVERIFY2(t.text.contains(QString::fromUtf8("小装置")), qPrintable(t.text));
+}
+
+void DictionaryEnginesTest::userWordsDifferingInCase_data()
+{
+    QTest::addColumn<bool>("capitalFirst"); // the order the words were added in
+    QTest::newRow("lower case added first") << false;
+    QTest::newRow("capital added first") << true;
+}
+
+void DictionaryEnginesTest::userWordsDifferingInCase()
+{
+    QFETCH(bool, capitalFirst);
+    ProgramFolder folder;
+    QVERIFY(folder.install(0));
+    const int pos[] = {1, 0};
+    CTransEngine engine;
+    QCOMPARE(engine.Load(0), 1);
+    QCOMPARE(engine.LoadUserDictionary(1), 1);
+    const QByteArray lower = CodePage::encode(QString::fromUtf8("小玩意"), CodePage::Gbk);
+    const QByteArray capital = CodePage::encode(QString::fromUtf8("吉兹莫公司"), CodePage::Gbk);
+    const auto add = [&](const char* word, const QByteArray& meaning) {
+        return engine.AddWord(word, "", 3, 0, pos, meaning.constData(), 0, 1);
+    };
+    if (capitalFirst) {
+        QCOMPARE(add("Gizmo", capital), 0);
+        QCOMPARE(add("gizmo", lower), 0);
+    } else {
+        QCOMPARE(add("gizmo", lower), 0);
+        QCOMPARE(add("Gizmo", capital), 0);
+    }
+    const Translation common = translate(engine, QStringLiteral("The gizmo works."));
+    QVERIFY2(common.text.contains(QString::fromUtf8("小玩意")) &&
+                 !common.text.contains(QString::fromUtf8("吉兹莫")),
+             qPrintable(common.text));
+    const Translation name = translate(engine, QStringLiteral("They sold it to Gizmo."));
+    QVERIFY2(name.text.contains(QString::fromUtf8("吉兹莫公司")), qPrintable(name.text));
 }
 
 void DictionaryEnginesTest::unwritableUserFolderKeepsWords()
