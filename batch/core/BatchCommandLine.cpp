@@ -52,6 +52,8 @@ QString helpText()
         "                                 JaHans、JaHant、HansEn、HantEn，或其序号 0-5\n"
         "  -c, --with-source              原文及译文一起对照存档：每行原文（原编码）之下\n"
         "                                 是其译文和一个空行\n"
+        "  --join-wrapped-lines           合并折行：同一段中折开的各行（中间没有空行、不缩进、\n"
+        "                                 不是列表或表格的行）作为一段翻译，译文每段一行\n"
         "  --source-encoding <编码>       原文编码：GBK、BIG5、SHIFT-JIS、UTF-8、UTF-16；\n"
         "                                 不给时逐个文件检测（有字节序标记或是有效的 UTF-8\n"
         "                                 时按其编码，否则按 GBK）；字节序标记总是优先\n"
@@ -145,13 +147,14 @@ int CBatchCommandLine::run(int argc, char** argv)
                                  QStringLiteral("direction"), QStringLiteral("0"));
     const QCommandLineOption withSource(
         QStringList{QStringLiteral("c"), QStringLiteral("with-source")});
+    const QCommandLineOption joinLines(QStringLiteral("join-wrapped-lines"));
     const QCommandLineOption srcEnc(QStringLiteral("source-encoding"), QString(),
                                     QStringLiteral("encoding"));
     const QCommandLineOption dstEnc(QStringLiteral("target-encoding"), QString(),
                                     QStringLiteral("encoding"), QStringLiteral("GBK"));
     const QCommandLineOption existing(QStringLiteral("existing"), QString(), QStringLiteral("mode"),
                                       QStringLiteral("skip"));
-    parser.addOptions({batch, help, output, dir, withSource, srcEnc, dstEnc, existing});
+    parser.addOptions({batch, help, output, dir, withSource, joinLines, srcEnc, dstEnc, existing});
     parser.addPositionalArgument(QStringLiteral("files"), QString());
 
     if (!parser.parse(QCoreApplication::arguments()))
@@ -175,6 +178,7 @@ int CBatchCommandLine::run(int argc, char** argv)
     if (mode != QLatin1String("skip") && mode != QLatin1String("overwrite"))
         return usageError(Tr::tr("--existing 只能是 skip 或 overwrite"));
     job.saveCompare = parser.isSet(withSource);
+    job.joinWrappedLines = parser.isSet(joinLines);
 
     if (!parser.isSet(output))
         return usageError(Tr::tr("请用 --output 指定译文文件存储目录"));

@@ -11,6 +11,9 @@ struct BatchJob
     QString outDir;      // ends with "/"
     int direction = 0;   // catalogue index 0-5
     bool saveCompare = false;
+    // The lines of one paragraph are translated as one (the translation gets
+    // one line per paragraph).
+    bool joinWrappedLines = false;
     // Encoding index 0-4 (GBK, BIG5, SHIFT-JIS, UTF-8, UTF-16); for the
     // sources -1 detects each file's, GBK unless certain. A byte-order mark
     // always decides.

@@ -7,6 +7,7 @@
 #include "FailedSentence.h"
 #include "IBatchHost.h"
 #include "OutputNames.h"
+#include "ParagraphBuilder.h"
 #include "SystemError.h"
 #include "TransEngine.h"
 #include "WideText.h"
@@ -287,21 +288,37 @@ int CBatchRun::TranslateFile(CTransEngine& engine, const QString& source, const 
     // by line, sentence by sentence, as if they came one by one.
     WalkOptions options;
     options.stopWhenEmpty = true;
-    std::vector<QByteArray> lines;
+    std::vector<QList<QByteArray>> lines;
     std::vector<WalkParagraph> paragraphs;
     int firstLine = 0; // lines of the file before those buffered
     qsizetype buffered = 0;
     QByteArray line;
     CWideText wide;
+    const LineJoining joining = LineJoiningFor(m_job.direction, m_job.joinWrappedLines);
     bool more = reader.next(line);
     while (more) {
         wide.SetNarrow(line.constData(), int(line.size()), m_nSrcCodePage);
         WalkParagraph paragraph;
         paragraph.text.assign(wide.GetWide(), std::size_t(wide.WideLength()));
+        QList<QByteArray> raw{line};
+        more = reader.next(line);
+        // The lines of one paragraph go to the engine as one.
+        std::u16string last = paragraph.text;
+        while (joining != LineJoining::None && more && IsProseLine(QStringView(last))) {
+            wide.SetNarrow(line.constData(), int(line.size()), m_nSrcCodePage);
+            const QStringView following(wide.GetWide(), wide.WideLength());
+            if (!IsProseLine(following))
+                break;
+            if (joining == LineJoining::Space)
+                paragraph.text += u' ';
+            last.assign(following.utf16(), std::size_t(following.size()));
+            paragraph.text += last;
+            raw.append(line);
+            more = reader.next(line);
+        }
         buffered += qsizetype(paragraph.text.size()) + 1;
         paragraphs.push_back(std::move(paragraph));
-        lines.push_back(line);
-        more = reader.next(line);
+        lines.push_back(std::move(raw));
         if (more && buffered < kBufferUnits)
             continue;
         if (!engine.BeginWalk(options, paragraphs))
@@ -318,10 +335,12 @@ int CBatchRun::TranslateFile(CTransEngine& engine, const QString& source, const 
                 started = record.paragraph;
                 tail = 0;
                 m_host.setFilePosition(m_nDone);
-                const QByteArray& raw = lines[std::size_t(started)];
-                if (m_job.saveCompare && !(out.write(sourceLine(raw)) && out.write(m_lineBreak))) {
-                    engine.AbandonWalk();
-                    return writeFailed();
+                for (const QByteArray& raw : lines[std::size_t(started)]) {
+                    if (m_job.saveCompare &&
+                        !(out.write(sourceLine(raw)) && out.write(m_lineBreak))) {
+                        engine.AbandonWalk();
+                        return writeFailed();
+                    }
                 }
             }
             if (record.kind == WalkRecord::Sentence) {

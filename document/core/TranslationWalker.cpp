@@ -23,29 +23,31 @@ WalkResult CTranslationWalker::translateText(QStringView text, SentenceTable& or
     walk.translation = &translation;
     int p = 0;
     int q = 0;
-    qsizetype from = 0;
-    const qsizetype size = text.size();
     std::vector<WalkParagraph> buffer;
+    std::vector<Source> sources;
     qsizetype buffered = 0;
-    do {
-        const qsizetype brk = text.indexOf(u"\r\n", from);
-        const qsizetype end = brk < 0 ? size : brk + 2;
-        const QStringView piece = text.mid(from, end - from);
+    CParagraphBuilder builder(text, m_joining);
+    EngineParagraph piece;
+    bool more = builder.next(piece);
+    while (more) {
         WalkParagraph paragraph;
-        paragraph.text.assign(reinterpret_cast<const char16_t*>(piece.utf16()), piece.size());
-        if (brk < 0)
-            paragraph.text += u"\r\n";
+        paragraph.text = std::move(piece.text);
+        // A text without a final line break is walked as if it had one.
+        paragraph.text += u"\r\n";
         buffered += qsizetype(paragraph.text.size());
         buffer.push_back(std::move(paragraph));
-        from = end;
-        if (buffered >= kBufferUnits || from >= size) {
-            const WalkResult r = walkBuffer(walk, buffer, p, q);
+        piece.text.clear();
+        sources.push_back({text.mid(piece.sourceStart, piece.sourceLength), std::move(piece)});
+        more = builder.next(piece);
+        if (buffered >= kBufferUnits || !more) {
+            const WalkResult r = walkBuffer(walk, buffer, sources, p, q);
             if (r != WalkResult::Completed)
                 return r;
             buffer.clear();
+            sources.clear();
             buffered = 0;
         }
-    } while (from < size);
+    }
     return WalkResult::Completed;
 }
 
@@ -63,7 +65,14 @@ WalkResult CTranslationWalker::translateSelectedParagraph(QStringView paragraph,
     walk.translation = &translation;
     std::vector<WalkParagraph> buffer(1);
     buffer[0].text.assign(reinterpret_cast<const char16_t*>(paragraph.utf16()), paragraph.size());
-    return walkBuffer(walk, buffer, p, q);
+    return walkBuffer(walk, buffer, {Source{paragraph, {}}}, p, q);
+}
+
+QStringView CTranslationWalker::Source::units(int offset, int n) const
+{
+    const int from = map.toSource(offset);
+    const int to = map.toSource(offset + n);
+    return text.mid(from, std::max(0, to - from));
 }
 
 WalkResult CTranslationWalker::engineFailure() const
@@ -81,7 +90,7 @@ WalkResult CTranslationWalker::engineFailure() const
 }
 
 WalkResult CTranslationWalker::walkBuffer(const Walk& walk, std::vector<WalkParagraph>& paragraphs,
-                                          int& p, int& q)
+                                          const std::vector<Source>& sources, int& p, int& q)
 {
     WalkOptions options;
     options.keepLineBreak = walk.wholeText;
@@ -104,8 +113,9 @@ WalkResult CTranslationWalker::walkBuffer(const Walk& walk, std::vector<WalkPara
             const std::u16string& text = paragraphs[at].text;
             switch (record.kind) {
             case WalkRecord::Sentence: {
-                const WalkResult r = takeSentence(walk, text, record.offset, record.length,
-                                                  record.result, record.translation, p, q);
+                const WalkResult r =
+                    takeSentence(walk, sources[at].units(record.offset, record.length),
+                                 record.length, record.result, record.translation, p, q);
                 if (r != WalkResult::Completed) {
                     m_engine.AbandonWalk();
                     return r;
@@ -134,8 +144,9 @@ WalkResult CTranslationWalker::walkBuffer(const Walk& walk, std::vector<WalkPara
         }
         if (longSentence) {
             WalkParagraph& rest = paragraphs[resume];
-            const WalkResult r =
-                translateLong(walk, rest.text, longSentence->offset, longSentence->length, p, q);
+            const WalkResult r = translateLong(
+                walk, rest.text, longSentence->offset, longSentence->length,
+                sources[resume].units(longSentence->offset, longSentence->length), p, q);
             if (r != WalkResult::Completed)
                 return r;
             rest.start = longSentence->offset + longSentence->length;
@@ -148,7 +159,7 @@ WalkResult CTranslationWalker::walkBuffer(const Walk& walk, std::vector<WalkPara
 }
 
 WalkResult CTranslationWalker::translateLong(const Walk& walk, const std::u16string& paragraph,
-                                             int offset, int n, int& p, int& q)
+                                             int offset, int n, QStringView source, int& p, int& q)
 {
     if (!m_observer.continueRun())
         return WalkResult::Cancelled;
@@ -171,18 +182,16 @@ WalkResult CTranslationWalker::translateLong(const Walk& walk, const std::u16str
             translation = std::move(record.translation);
         }
     } while (record.kind != WalkRecord::End);
-    return takeSentence(walk, paragraph, offset, n, rc, translation, p, q);
+    return takeSentence(walk, source, n, rc, translation, p, q);
 }
 
-WalkResult CTranslationWalker::takeSentence(const Walk& walk, const std::u16string& paragraph,
-                                            int offset, int n, int result,
+WalkResult CTranslationWalker::takeSentence(const Walk& walk, QStringView source, int n, int result,
                                             const std::u16string& translation, int& p, int& q)
 {
     // A long sentence was asked about already.
     if (walk.wholeText && n <= kLongSentence && !m_observer.continueRun())
         return WalkResult::Cancelled;
-    const QStringView units(paragraph.data() + offset, n);
-    const int m = GbkPositionMap::textBytes(units);
+    const int m = GbkPositionMap::textBytes(source);
     if (walk.wholeText)
         m_observer.sentenceStarted(p, m);
     m_nLastCapacity = int(std::min<qint64>(PxOutputCapacity(n), std::numeric_limits<int>::max()));

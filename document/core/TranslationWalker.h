@@ -10,6 +10,7 @@
 // questions between them as if they came one by one.
 
 #include "EngineWalk.h"
+#include "ParagraphBuilder.h"
 #include "SentenceSpan.h"
 
 #include <QString>
@@ -40,6 +41,10 @@ public:
 
     CTranslationWalker(CTransEngine& engine, ITranslationObserver& observer);
 
+    // How translateText builds the engine's paragraphs: line by line (the
+    // default), or with wrapped lines joined. Positions stay those of the text.
+    void setLineJoining(LineJoining joining) { m_joining = joining; }
+
     // The whole-text run: the translation is handed to the observer piece by
     // piece ("\r\n" after each paragraph) and both tables are filled. A text
     // without a final line break is walked as if it had one.
@@ -66,17 +71,30 @@ private:
         SentenceTable* translation = nullptr;
     };
 
+    // Where a buffered paragraph came from in the text; its map when lines
+    // were joined.
+    struct Source
+    {
+        QStringView text;
+        EngineParagraph map;
+
+        QStringView units(int offset, int n) const;
+    };
+
     CTransEngine& m_engine;
     ITranslationObserver& m_observer;
+    LineJoining m_joining = LineJoining::None;
     std::u16string m_sentence;
     int m_nLastCapacity = 0;
 
-    WalkResult walkBuffer(const Walk& walk, std::vector<WalkParagraph>& paragraphs, int& p, int& q);
-    // A sentence the engine translated (result 0) or failed on.
-    WalkResult takeSentence(const Walk& walk, const std::u16string& paragraph, int offset, int n,
-                            int result, const std::u16string& translation, int& p, int& q);
+    WalkResult walkBuffer(const Walk& walk, std::vector<WalkParagraph>& paragraphs,
+                          const std::vector<Source>& sources, int& p, int& q);
+    // A sentence the engine translated (result 0) or failed on; source: its
+    // units in the text.
+    WalkResult takeSentence(const Walk& walk, QStringView source, int n, int result,
+                            const std::u16string& translation, int& p, int& q);
     // A long sentence the user let through: translated on its own.
     WalkResult translateLong(const Walk& walk, const std::u16string& paragraph, int offset, int n,
-                             int& p, int& q);
+                             QStringView source, int& p, int& q);
     WalkResult engineFailure() const;
 };

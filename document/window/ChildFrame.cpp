@@ -318,6 +318,7 @@ int CChildFrame::RunFullTranslation(CTransEngine& engine, CParlexView* original,
             return feedback.askStopSilentEngine(CTransEngine::SlowCallQuestion(direction, seconds));
         });
         CTranslationWalker walker(engine, feedback);
+        walker.setLineJoining(LineJoiningFor(direction, m_main.joinWrappedLines()));
         SentenceTable originalTable;
         SentenceTable translationTable;
         result = walker.translateText(original->text(), originalTable, translationTable);

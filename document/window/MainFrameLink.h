@@ -43,6 +43,8 @@ public:
     virtual bool& promptSelCode() = 0;
     virtual int defCode() const = 0;
     virtual bool isCmdLineOpen() const = 0;
+    // Whole-text runs send the lines of one paragraph to the engine as one.
+    virtual bool joinWrappedLines() const = 0;
 
     // The menu of the main window's bars (toolbar, status bar, labels) at the pointer.
     virtual void showBarsMenu(const QPoint& globalPos) = 0;

@@ -509,6 +509,7 @@ void CMainFrame::applySettings(const AppSettings& s)
 {
     m_bPromptSelCode = s.promptSelCode;
     m_nDefCode = s.defCode;
+    m_bJoinWrappedLines = s.joinWrappedLines;
     m_display = s.display();
     m_bShowToolBar = s.showToolBar;
     m_bShowStatusBar = s.showStatusBar;
@@ -525,6 +526,7 @@ AppSettings CMainFrame::currentSettings() const
     AppSettings s;
     s.promptSelCode = m_bPromptSelCode;
     s.defCode = m_nDefCode;
+    s.joinWrappedLines = m_bJoinWrappedLines;
     s.display() = m_display;
     s.showToolBar = m_bShowToolBar;
     s.showStatusBar = m_bShowStatusBar;

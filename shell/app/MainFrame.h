@@ -112,6 +112,7 @@ public:
     const DisplaySettings& display() const override { return m_display; }
     FileStampRegister& fileStamps() override { return m_fileStamps; }
     bool& promptSelCode() override { return m_bPromptSelCode; }
+    bool joinWrappedLines() const override { return m_bJoinWrappedLines; }
     int defCode() const override { return m_nDefCode; }
     bool isCmdLineOpen() const override { return m_bCmdLineOpen; }
     void showBarsMenu(const QPoint& globalPos) override;
@@ -125,6 +126,7 @@ public:
     bool m_bClosingAll = false;
     bool m_bCmdLineOpen = false;
     bool m_bPromptSelCode = true;
+    bool m_bJoinWrappedLines = false;
     int m_nDefCode = 0;
     bool m_bShowToolBar = true;
     bool m_bShowStatusBar = true;

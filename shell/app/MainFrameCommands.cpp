@@ -336,6 +336,7 @@ void CMainFrame::editPreferences()
     Preferences current;
     current.promptSelCode = m_bPromptSelCode;
     current.defCode = m_nDefCode;
+    current.joinWrappedLines = m_bJoinWrappedLines;
     current.fontSize = m_display.fontSize;
     current.colours = m_display.colours();
     const std::optional<PreferenceChanges> changes = PreferenceSheet::run(current, m_prompts, this);
@@ -344,6 +345,7 @@ void CMainFrame::editPreferences()
     const Preferences& v = changes->values;
     m_bPromptSelCode = v.promptSelCode;
     m_nDefCode = v.defCode;
+    m_bJoinWrappedLines = v.joinWrappedLines;
     m_display.setColours(v.colours);
     m_display.fontSize = v.fontSize;
     if (changes->colourMask)

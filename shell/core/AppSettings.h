@@ -11,7 +11,8 @@ struct AppSettings : DisplaySettings
 {
     // "Option"
     bool promptSelCode = true;
-    int defCode = 0; // encoding index 0-2
+    int defCode = 0; // encoding index 0-4
+    bool joinWrappedLines = false;
 
     // "Settings": the window placement and bars.
     bool isNormal = true; // false: maximised

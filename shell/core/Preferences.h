@@ -14,7 +14,9 @@ struct Preferences
     static Colours defaultColours();
 
     bool promptSelCode = true;
-    int defCode = 0; // encoding index 0-2
+    int defCode = 0; // encoding index 0-4
+    // The whole-text run sends the lines of one paragraph as one.
+    bool joinWrappedLines = false;
     Colours colours = defaultColours();
     int fontSize = kDefaultFontSize; // text-size index 0 (largest) - 4 (smallest)
 

@@ -74,6 +74,7 @@ AppSettings SettingsStore::read(const QRect& currentNormalRect) const
     s.defCode =
         readInt(QStringLiteral("DefCode"), defaults.defCode, 0, CodePage::kEncodingCount - 1);
     s.fontSize = readInt(QStringLiteral("FontSize"), defaults.fontSize, 0, 4);
+    s.joinWrappedLines = readFlag(QStringLiteral("JoinWrappedLines"), defaults.joinWrappedLines);
     m_settings->endGroup();
 
     m_settings->beginGroup(kSettings);
@@ -154,6 +155,8 @@ bool SettingsStore::write(const AppSettings& s)
         m_settings->setValue(QStringLiteral("DefCode"), s.defCode);
     if (changed(&AppSettings::fontSize))
         m_settings->setValue(QStringLiteral("FontSize"), s.fontSize);
+    if (changed(&AppSettings::joinWrappedLines))
+        m_settings->setValue(QStringLiteral("JoinWrappedLines"), flag(s.joinWrappedLines));
     m_settings->endGroup();
     m_read = s;
     return sync();

@@ -9,7 +9,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-PPPreference::PPPreference(bool promptSelCode, int defCode, QWidget* parent) : QWidget(parent)
+PPPreference::PPPreference(bool promptSelCode, int defCode, bool joinWrappedLines, QWidget* parent)
+    : QWidget(parent)
 {
     m_promptSelCode = new QCheckBox(tr("打开文件时提示选择编码对话框(&P)"), this);
     m_promptSelCode->setChecked(promptSelCode);
@@ -28,7 +29,18 @@ PPPreference::PPPreference(bool promptSelCode, int defCode, QWidget* parent) : Q
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_promptSelCode);
     layout->addWidget(box);
+    m_joinWrappedLines = new QCheckBox(tr("合并折行"), this);
+    m_joinWrappedLines->setObjectName(QStringLiteral("joinWrappedLines"));
+    m_joinWrappedLines->setToolTip(
+        tr("翻译时把同一段中折开的各行（中间没有空行、不缩进、不是列表或表格的行）合成一段"));
+    m_joinWrappedLines->setChecked(joinWrappedLines);
+    layout->addWidget(m_joinWrappedLines);
     layout->addStretch();
+}
+
+bool PPPreference::joinWrappedLines() const
+{
+    return m_joinWrappedLines->isChecked();
 }
 
 bool PPPreference::promptSelCode() const

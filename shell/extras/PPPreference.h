@@ -1,6 +1,6 @@
 #pragma once
-// The preferences page: the default encoding and whether opening a file asks
-// for the encoding.
+// The preferences page: the default encoding, whether opening a file asks
+// for the encoding, and whether wrapped lines are joined for translation.
 
 #include <QWidget>
 
@@ -11,12 +11,14 @@ class PPPreference : public QWidget
 {
     Q_OBJECT
 public:
-    PPPreference(bool promptSelCode, int defCode, QWidget* parent = nullptr);
+    PPPreference(bool promptSelCode, int defCode, bool joinWrappedLines, QWidget* parent = nullptr);
 
     bool promptSelCode() const;
     int defCode() const;
+    bool joinWrappedLines() const;
 
 private:
     QCheckBox* m_promptSelCode = nullptr;
+    QCheckBox* m_joinWrappedLines = nullptr;
     QButtonGroup* m_defCode = nullptr;
 };

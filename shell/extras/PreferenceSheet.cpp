@@ -17,7 +17,8 @@ PreferenceSheet::PreferenceSheet(const Preferences& current, IPrompts& prompts, 
 
     m_tabs = new QTabWidget(this);
     m_tabs->setAccessibleName(tr("选项"));
-    m_preference = new PPPreference(current.promptSelCode, current.defCode, m_tabs);
+    m_preference =
+        new PPPreference(current.promptSelCode, current.defCode, current.joinWrappedLines, m_tabs);
     m_textStyle = new PPTextStyle(current.colours, current.fontSize, prompts, m_tabs);
     m_tabs->addTab(m_preference, tr("首选项"));
     m_tabs->addTab(m_textStyle, tr("文字样式"));
@@ -35,6 +36,7 @@ Preferences PreferenceSheet::values() const
     Preferences values = m_current;
     values.promptSelCode = m_preference->promptSelCode();
     values.defCode = m_preference->defCode();
+    values.joinWrappedLines = m_preference->joinWrappedLines();
     values.colours = m_textStyle->colours();
     values.fontSize = m_textStyle->fontSize();
     return values;

@@ -92,6 +92,8 @@ class TestBatchRun : public QObject
 private Q_SLOTS:
     void layout_data();
     void layout();
+    void wrappedLinesJoined_data();
+    void wrappedLinesJoined();
     void statisticsAndEnginePerFile();
     void samePath_data();
     void samePath();
@@ -170,6 +172,33 @@ void TestBatchRun::layout_data()
                              "\0b\0\r\0\n\0[\0b\0]\0\r\0\n\0\r\0\n");
     QTest::newRow("UTF-16 LE mark wins over the chosen GBK")
         << QByteArrayLiteral("\xFF\xFEx\0\n\0") << false << 0 << 3 << QByteArray("[x]\n");
+}
+
+void TestBatchRun::wrappedLinesJoined_data()
+{
+    QTest::addColumn<QByteArray>("source");
+    QTest::addColumn<bool>("together");
+    QTest::addColumn<QByteArray>("expected");
+    // One line per paragraph; a list item and an indented line stay apart.
+    QTest::newRow("alone") << QByteArray("One two\nthree. Four\n\n- item\n  code\n") << false
+                           << QByteArray("[One two three. ][Four]\n\n[- item]\n[  code]\n");
+    QTest::newRow("together: the paragraph's lines above its translation")
+        << QByteArray("a\nb\n") << true << QByteArray("a\nb\n[a b]\n\n");
+}
+
+void TestBatchRun::wrappedLinesJoined()
+{
+    QFETCH(QByteArray, source);
+    QFETCH(bool, together);
+    QFETCH(QByteArray, expected);
+    Fixture f;
+    QVERIFY(f.ok());
+    f.host.theJob.saveCompare = together;
+    f.host.theJob.joinWrappedLines = true;
+    f.source(QStringLiteral("in.txt"), source);
+    CBatchRun run(f.host);
+    QCOMPARE(f.run(run), int(CBatchRun::Finished));
+    QCOMPARE(readBytes(f.output(QStringLiteral("in.txt"))), expected);
 }
 
 void TestBatchRun::layout()

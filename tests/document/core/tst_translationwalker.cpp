@@ -1,6 +1,7 @@
 // The paragraph and sentence walk of both translations, against the test
 // engine, without any widget.
 
+#include "CodePage.h"
 #include "EngineCatalog.h"
 #include "TestProgramFolder.h"
 #include "TransEngine.h"
@@ -10,6 +11,7 @@
 #include <QTest>
 
 Q_DECLARE_METATYPE(SentenceTable)
+Q_DECLARE_METATYPE(LineJoining)
 
 namespace {
 
@@ -69,6 +71,8 @@ private Q_SLOTS:
     void cancelledQuietly();
     void engineWithoutSplitter();
     void selectedParagraphInserts();
+    void joinedWrappedLines_data();
+    void joinedWrappedLines();
 
 private:
     bool load(TestProgramFolder& folder, CTransEngine& engine, const QStringList& control = {},
@@ -269,6 +273,73 @@ void TestTranslationWalker::selectedParagraphInserts()
     QCOMPARE(dump(org), QStringLiteral("{0,5} {10,5} {15,6} {99,1}"));
     QCOMPARE(dump(trans), QStringLiteral("{0,7} {20,7} {27,8} {99,1}"));
     QVERIFY(recorder.appended.isEmpty());
+}
+
+void TestTranslationWalker::joinedWrappedLines_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<LineJoining>("joining");
+    QTest::addColumn<QString>("translation");
+    QTest::newRow("hard-wrapped English")
+        << QStringLiteral("This is a long\r\nsentence that wraps. And\r\nanother one.\r\n\r\n"
+                          "New paragraph.\r\n")
+        << LineJoining::Space
+        << QStringLiteral("[This is a long sentence that wraps. ][And another one.]\r\n\r\n"
+                          "[New paragraph.]\r\n");
+    QTest::newRow("wrapped Chinese")
+        << QStringLiteral("这是一个很长的句子，它被\r\n折成了两行。第二句\r\n在这里。\r\n")
+        << LineJoining::Nothing
+        << QStringLiteral("[这是一个很长的句子，它被折成了两行。][第二句在这里。]\r\n");
+    QTest::newRow("a list stays line by line")
+        << QStringLiteral("Items:\r\n- first item\r\n- second\r\n2) third\r\n")
+        << LineJoining::Space
+        << QStringLiteral("[Items:]\r\n[- first item]\r\n[- second]\r\n[2) third]\r\n");
+    QTest::newRow("an indented code block stays")
+        << QStringLiteral("Run this:\r\n    make all\r\n    make install\r\nDone.\r\n")
+        << LineJoining::Space
+        << QStringLiteral("[Run this:]\r\n[    make all]\r\n[    make install]\r\n[Done.]\r\n");
+    QTest::newRow("a table row stays")
+        << QStringLiteral("Name | Size\r\nfoo | 3\r\nText after\r\nthe table.\r\n")
+        << LineJoining::Space
+        << QStringLiteral("[Name | Size]\r\n[foo | 3]\r\n[Text after the table.]\r\n");
+    QTest::newRow("no final break")
+        << QStringLiteral("One\r\ntwo") << LineJoining::Space << QStringLiteral("[One two]\r\n");
+}
+
+void TestTranslationWalker::joinedWrappedLines()
+{
+    QFETCH(QString, text);
+    QFETCH(LineJoining, joining);
+    QFETCH(QString, translation);
+    TestProgramFolder folder;
+    CTransEngine engine;
+    QVERIFY(load(folder, engine));
+    Recorder recorder;
+    CTranslationWalker walker(engine, recorder);
+    walker.setLineJoining(joining);
+    SentenceTable org;
+    SentenceTable trans;
+    QCOMPARE(walker.translateText(text, org, trans), WalkResult::Completed);
+    QCOMPARE(recorder.appended, translation);
+
+    // Rebuilt from the tables alone: each original entry, with its line
+    // breaks joined as the engine saw them, is what its translation entry
+    // holds between the test engine's brackets.
+    const QByteArray original = CodePage::encode(text, CodePage::Gbk);
+    const QByteArray translated = CodePage::encode(recorder.appended, CodePage::Gbk);
+    QCOMPARE(org.size(), trans.size());
+    QVERIFY(!org.empty());
+    const QString join = joining == LineJoining::Space ? QStringLiteral(" ") : QString();
+    for (std::size_t k = 0; k < org.size(); ++k) {
+        QString sentence =
+            CodePage::decode(original.mid(org[k].start, org[k].length), CodePage::Gbk);
+        sentence.replace(QStringLiteral("\r\n"), join);
+        const QString pair =
+            CodePage::decode(translated.mid(trans[k].start, trans[k].length), CodePage::Gbk);
+        QCOMPARE(pair, QLatin1Char('[') + sentence + QLatin1Char(']'));
+        if (k > 0)
+            QVERIFY(org[k].start >= org[k - 1].start + org[k - 1].length);
+    }
 }
 
 QTEST_APPLESS_MAIN(TestTranslationWalker)

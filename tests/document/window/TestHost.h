@@ -64,6 +64,7 @@ public:
     bool& promptSelCode() override { return promptSel; }
     int defCode() const override { return 0; }
     bool isCmdLineOpen() const override { return false; }
+    bool joinWrappedLines() const override { return joinLines; }
     void showBarsMenu(const QPoint&) override { ++barsMenuShown; }
     void documentSaved(CParlexDoc*) override {}
     void documentClosing(CParlexDoc*) override { ++closed; }
@@ -76,6 +77,7 @@ public:
     FileStampRegister stamps;
     bool closingAll = false;
     bool promptSel = false;
+    bool joinLines = false;
     int busyRaised = 0;
     int closed = 0;
     int barsMenuShown = 0;

@@ -76,6 +76,7 @@ class TestChildFrame : public QObject
 
 private Q_SLOTS:
     void wholeTextTranslation();
+    void wrappedLinesJoined();
     void runHoldsButtonAndPanes_data();
     void runHoldsButtonAndPanes();
     void retranslateAsksFirst();
@@ -103,6 +104,19 @@ private Q_SLOTS:
     void comparisonBuiltForPrintingLeavesThePanesInView();
     void selectedWordGoesToTheUserDictionary();
 };
+
+void TestChildFrame::wrappedLinesJoined()
+{
+    // The preference sends the two lines as one paragraph; the original pane
+    // keeps its break and the first entry spans it.
+    Fixture f;
+    f.host.joinLines = true;
+    f.translate(QStringLiteral("Hello\r\nworld. Bye.\r\n"));
+    QCOMPARE(f.org->text(), QStringLiteral("Hello\r\nworld. Bye.\r\n"));
+    QCOMPARE(f.trans->text(), QStringLiteral("[Hello world. ][Bye.]\r\n"));
+    QCOMPARE(dump(f.org->sentences()), QStringLiteral("{0,14} {14,4}"));
+    QCOMPARE(dump(f.trans->sentences()), QStringLiteral("{0,15} {15,6}"));
+}
 
 void TestChildFrame::wholeTextTranslation()
 {

@@ -95,7 +95,8 @@ void TestSettingsStore::roundTrip()
 {
     AppSettings s;
     s.promptSelCode = false;
-    s.defCode = 2;
+    s.defCode = 4;
+    s.joinWrappedLines = true;
     s.fontSize = 0;
     s.isNormal = false;
     s.normalRect = QRect(-5, 12, 640, 480);
