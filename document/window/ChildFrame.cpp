@@ -639,12 +639,12 @@ void CChildFrame::closeEvent(QCloseEvent* event)
             return;
         }
         if (answer == PromptAnswer::Yes) {
-            const int kind = m_pDocument->m_nSaveKind;
+            const int kind = m_pDocument->saveKind();
             if (kind == changed || (kind == -1 && changed == 0))
                 m_pDocument->OnFileSave();
             else
                 m_pDocument->OnFileSaveAs();
-            if (!m_pDocument->m_bLastSaveOk) {
+            if (!m_pDocument->lastSaveOk()) {
                 event->ignore();
                 return;
             }

@@ -97,6 +97,14 @@ void CParlexDoc::setTransState(TransState state)
     Q_EMIT translationStateChanged();
 }
 
+void CParlexDoc::setSaveKind(int kind)
+{
+    if (m_nSaveKind == kind)
+        return;
+    m_nSaveKind = kind;
+    Q_EMIT saveKindChanged(kind);
+}
+
 void CParlexDoc::setNeverTranslated(bool never)
 {
     m_bNeverTranslated = never;
@@ -144,7 +152,7 @@ bool CParlexDoc::OnOpenDocument(const QString& path)
     m_nInvalidBytes = read.invalidBytes;
     original->setText(read.text);
     original->setModified(false);
-    m_nSaveKind = -1;
+    setSaveKind(-1);
     for (CParlexView* view : {original, translationView()})
         view->TakeUndoSnapshot();
     if (read.invalidBytes > 0) {
@@ -333,7 +341,9 @@ void CParlexDoc::OnFileSaveAs()
         return;
     int originalCodePage = m_pOriginalText->codePage();
     int translationCodePage = m_pTranslationText->codePage();
-    dialog.applyChoice(m_nSaveKind, originalCodePage, translationCodePage, m_nCompareCodePage);
+    int kind = m_nSaveKind;
+    dialog.applyChoice(kind, originalCodePage, translationCodePage, m_nCompareCodePage);
+    setSaveKind(kind);
     m_pOriginalText->setCodePage(originalCodePage);
     m_pTranslationText->setCodePage(translationCodePage);
     const QString path = dialog.selectedPath();

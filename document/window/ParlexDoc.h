@@ -73,8 +73,11 @@ public:
         return m_bTranslated && m_nTransState == TransState::Completed;
     }
 
-    int m_nSaveKind = -1;
-    bool m_bLastSaveOk = false;
+    // Kind of text chosen for saving: -1 none yet, 0 original, 1 translation, 2 comparison.
+    int saveKind() const { return m_nSaveKind; }
+    void setSaveKind(int kind);
+    // The last save or save-as succeeded.
+    bool lastSaveOk() const { return m_bLastSaveOk; }
     // The original file's byte-order mark and line ends, given back on
     // saving; the translation follows its line ends. The comparison form is
     // GBK unless UTF-8 was chosen for it.
@@ -85,8 +88,11 @@ public:
 Q_SIGNALS:
     void titleChanged(const QString& title);
     void translationStateChanged();
+    void saveKindChanged(int kind);
 
 private:
+    int m_nSaveKind = -1;
+    bool m_bLastSaveOk = false;
     // The file the original pane holds unchanged, as it was on disk; saving
     // the unmodified original there writes nothing.
     struct UnchangedFile

@@ -122,7 +122,7 @@ RecoveryState CRecoveryKeeper::capture(const CParlexDoc& document)
     state.neverTranslated = document.neverTranslated();
     state.pathName = document.pathName();
     state.title = document.title();
-    state.saveKind = document.m_nSaveKind;
+    state.saveKind = document.saveKind();
     return state;
 }
 
@@ -143,7 +143,7 @@ void CRecoveryKeeper::restore(CParlexDoc& document, const RecoveryState& state)
     document.setTranslated(state.translated);
     document.setTransState(state.transState);
     document.setNeverTranslated(state.neverTranslated);
-    document.m_nSaveKind = state.saveKind;
+    document.setSaveKind(state.saveKind);
     if (!state.pathName.isEmpty()) {
         document.setPathName(state.pathName);
         if (QFileInfo::exists(state.pathName))

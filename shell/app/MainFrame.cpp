@@ -367,7 +367,7 @@ void CMainFrame::UpdateSaveKindPane()
 {
     static const char* const kinds[] = {QT_TR_NOOP("原文"), QT_TR_NOOP("译文"), QT_TR_NOOP("对照")};
     CChildFrame* child = activeChild();
-    const int kind = child ? child->document()->m_nSaveKind : -1;
+    const int kind = child ? child->document()->saveKind() : -1;
     m_pSaveKindPane->setText(kind >= 0 && kind <= 2 ? tr(kinds[kind]) : QStringLiteral("       "));
 }
 
@@ -378,7 +378,7 @@ void CMainFrame::UpdateEncodingPane()
         m_pEncodingPane->setText(QString(15, QLatin1Char(' ')));
         return;
     }
-    const int kind = child->document()->m_nSaveKind;
+    const int kind = child->document()->saveKind();
     const int codePage = kind == 0   ? child->originalView()->content()->codePage()
                          : kind == 1 ? child->translationView()->content()->codePage()
                                      : CodePage::Gbk;

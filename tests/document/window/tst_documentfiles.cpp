@@ -103,7 +103,7 @@ void TestDocumentFiles::savedBackUnchanged()
     QCOMPARE(frame->document()->originalText()->codePage(), codePage);
     const ino_t before = inodeOf(f.path());
     frame->document()->OnFileSave();
-    QVERIFY(frame->document()->m_bLastSaveOk);
+    QVERIFY(frame->document()->lastSaveOk());
     QCOMPARE(contents(f.path()), bytes);
     // Not rewritten at all: a save goes through a new file.
     QCOMPARE(inodeOf(f.path()), before);
@@ -137,7 +137,7 @@ void TestDocumentFiles::editedKeepsFormat()
     QTest::keyClicks(view, QStringLiteral("X"));
     QVERIFY(view->isModified());
     frame->document()->OnFileSave();
-    QVERIFY(frame->document()->m_bLastSaveOk);
+    QVERIFY(frame->document()->lastSaveOk());
     QCOMPARE(contents(f.path()), expected);
     f.prompts.verifyAllUsed();
 }
@@ -172,7 +172,7 @@ void TestDocumentFiles::unmappableAsksFirst()
                                     "第一个是“\uFF76”（U+FF76）。\n\n"
                                     "是：改为以 UTF-8 保存\n否：仍以 GBK 保存\n取消：不保存"));
     frame->document()->OnFileSave();
-    QCOMPARE(frame->document()->m_bLastSaveOk, answer != int(PromptAnswer::Cancel));
+    QCOMPARE(frame->document()->lastSaveOk(), answer != int(PromptAnswer::Cancel));
     QCOMPARE(contents(f.path()), expected);
     QCOMPARE(frame->document()->originalText()->codePage(), codePage);
     f.prompts.verifyAllUsed();
@@ -199,11 +199,11 @@ void TestDocumentFiles::undecodableBytesAskFirst()
     view->setModified(true);
     f.prompts.answer(PromptAnswer::Cancel);
     frame->document()->OnFileSave();
-    QVERIFY(!frame->document()->m_bLastSaveOk);
+    QVERIFY(!frame->document()->lastSaveOk());
     QCOMPARE(contents(f.path()), broken);
     f.prompts.answer(PromptAnswer::Ok);
     frame->document()->OnFileSave();
-    QVERIFY(frame->document()->m_bLastSaveOk);
+    QVERIFY(frame->document()->lastSaveOk());
     QCOMPARE(contents(f.path()), QByteArray("Caf\xC3\xA9 \xEF\xBF\xBD \xE2\x80\x94 end\n"));
     f.prompts.verifyAllUsed();
 }

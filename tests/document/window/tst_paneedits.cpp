@@ -323,7 +323,7 @@ void TestPaneEdits::checkComparisonForm(Window& w)
 {
     CParlexDoc* doc = w.frame->document();
     const QString path = w.dir.filePath(QStringLiteral("comp.txt"));
-    doc->m_nSaveKind = 2;
+    doc->setSaveKind(2);
     // Characters GBK lacks are asked about first; they stay "?" here.
     CodePage::Losses originalLosses;
     CodePage::Losses translationLosses;

@@ -257,12 +257,12 @@ void TestMainFrameShell::statusPanes()
     QCOMPARE(show, ChildShow::Maximized);
 
     QCOMPARE(frame.saveKindPane()->text().trimmed(), QString());
-    child->document()->m_nSaveKind = 1;
+    child->document()->setSaveKind(1);
     child->translationView()->content()->setCodePage(950);
     frame.documentSaved(child->document());
     QCOMPARE(frame.saveKindPane()->text(), QStringLiteral("译文"));
     QCOMPARE(frame.encodingPane()->text(), QStringLiteral("BIG5"));
-    child->document()->m_nSaveKind = 2;
+    child->document()->setSaveKind(2);
     frame.documentSaved(child->document());
     QCOMPARE(frame.saveKindPane()->text(), QStringLiteral("对照"));
     QCOMPARE(frame.encodingPane()->text(), QStringLiteral("GBK"));

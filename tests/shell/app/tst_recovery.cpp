@@ -173,7 +173,7 @@ void TestRecovery::savedOrClosedLeavesNothing()
     QTRY_COMPARE(recoveryFiles(folder).size(), 2);
 
     // Saved: its file goes.
-    first->document()->m_nSaveKind = 0;
+    first->document()->setSaveKind(0);
     QVERIFY(first->document()->SaveDocument(saved));
     first->document()->setModified(false);
     QTRY_COMPARE(recoveryFiles(folder).size(), 1);
