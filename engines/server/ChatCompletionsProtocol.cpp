@@ -73,8 +73,14 @@ bool ChatCompletionsProtocol::translate(const std::string& text,
         headers.push_back("Authorization: Bearer " + m_apiKey);
     const auto r = m_http.post(m_url, body.dump(-1, ' ', false, json::error_handler_t::replace),
                                headers, remainingMs(deadline));
+    return readAnswer(r, m_apiKey, result, error);
+}
+
+bool ChatCompletionsProtocol::readAnswer(const HttpClient::Response& r, const std::string& apiKey,
+                                         std::string& result, TranslationError& error)
+{
     if (!r.ok) {
-        error = failure(r.status, r.timedOut, r.error, r.body, m_apiKey);
+        error = failure(r.status, r.timedOut, r.error, r.body, apiKey);
         return false;
     }
     const json answer = json::parse(r.body, nullptr, false);

@@ -3,6 +3,7 @@
 // only (with the glossary terms of the sentence) and temperature 0; the
 // translation is choices[0].message.content. A cut-off answer fails.
 
+#include "HttpClient.h"
 #include "TranslationProtocol.h"
 
 #include <string>
@@ -25,6 +26,11 @@ public:
     std::string instruction(const std::vector<Glossary::Term>& terms) const;
 
     std::unique_ptr<TranslationProtocol> cloneFor(HttpClient& http) const override;
+
+    // The translation in a server's answer to a translation request, or why
+    // there is none (apiKey is masked out of any text taken from the answer).
+    static bool readAnswer(const HttpClient::Response& answer, const std::string& apiKey,
+                           std::string& result, TranslationError& error);
 
 private:
     HttpClient& m_http;

@@ -121,9 +121,14 @@ bool LibreTranslateProtocol::translate(const std::string& text,
                                        TranslationError& error)
 {
     // This protocol has no way to pass a glossary; the caller checks the answer.
-    const auto r = post(json(text), deadline);
+    return readAnswer(post(json(text), deadline), m_apiKey, result, error);
+}
+
+bool LibreTranslateProtocol::readAnswer(const HttpClient::Response& r, const std::string& apiKey,
+                                        std::string& result, TranslationError& error)
+{
     if (!r.ok) {
-        error = failure(r.status, r.timedOut, r.error, r.body, m_apiKey);
+        error = failure(r.status, r.timedOut, r.error, r.body, apiKey);
         return false;
     }
     const json answer = json::parse(r.body, nullptr, false);

@@ -34,6 +34,11 @@ public:
     const std::string& sourceCode() const { return m_source; }
     const std::string& targetCode() const { return m_target; }
 
+    // The translation in a server's answer to a translation request, or why
+    // there is none (apiKey is masked out of any text taken from the answer).
+    static bool readAnswer(const HttpClient::Response& answer, const std::string& apiKey,
+                           std::string& result, TranslationError& error);
+
 private:
     HttpClient& m_http;
     std::string m_base;

@@ -2,6 +2,8 @@
 
 #include "AtomicSave.h"
 #include "EngineCatalog.h"
+#include "LogCategories.h"
+#include "StagedImport.h"
 #include "UserDataPaths.h"
 #include "UserDictPaths.h"
 #include "UserDictStore.h"
@@ -64,33 +66,34 @@ GsfInfile* asStorage(const Ref<GsfInput>& element)
     return isStorage(element.get()) ? GSF_INFILE(element.get()) : nullptr;
 }
 
-// Copies the whole stream (bounded by its real length) into a new file.
+// Copies the whole stream (bounded by its real length) into a new file of
+// the staging area; false unless every byte arrived.
 bool copyStreamToFile(GsfInput* stream, const QString& path)
 {
-    AtomicSave save(path);
-    if (!save.open())
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
     gsf_off_t left = gsf_input_size(stream);
     while (left > 0) {
         const gsf_off_t piece = std::min<gsf_off_t>(left, kChunk);
         const guint8* bytes = gsf_input_read(stream, size_t(piece), nullptr);
-        if (!bytes || !save.write(QByteArrayView(bytes, qsizetype(piece))))
+        if (!bytes || file.write(reinterpret_cast<const char*>(bytes), piece) != piece)
             return false;
         left -= piece;
     }
-    return save.commit();
+    return file.flush();
 }
 
-bool importListing(GsfInput* stream)
+bool stageListing(GsfInput* stream, CStagedImport& staging)
 {
-    if (gsf_input_size(stream) <= 0)
+    if (gsf_input_size(stream) <= 0) {
+        staging.dropListing();
         return true;
-    const QString listing = UserDictPaths::listingFile();
-    return !listing.isEmpty() && UserDictPaths::makeListingFolder() &&
-           copyStreamToFile(stream, listing);
+    }
+    return copyStreamToFile(stream, staging.listingPath());
 }
 
-bool importUserFolder(GsfInfile* user, const QString& folder)
+bool stageUserFolder(GsfInfile* user, const QString& folder)
 {
     const int count = gsf_infile_num_children(user);
     for (int i = 0; i < count; ++i) {
@@ -109,26 +112,55 @@ bool importUserFolder(GsfInfile* user, const QString& folder)
     return true;
 }
 
-bool importEngines(GsfInfile* root)
+bool stageEngines(GsfInfile* root, const CStagedImport& staging)
 {
     const Ref<GsfInput> enginesElement = child(root, kEnginesStorage);
     GsfInfile* engines = asStorage(enginesElement);
-    const QString enginesFolder = UserDictPaths::enginesFolder();
-    if (!engines || enginesFolder.isEmpty())
+    if (!engines)
         return false;
-    MakeFolderPath(enginesFolder);
     for (int d = 0; d < EngineCatalog::kDirectionCount; ++d) {
-        const QString folder = UserDictPaths::userFolder(d);
-        MakeFolderPath(folder);
         const Ref<GsfInput> directionElement =
             child(engines, UserDictPaths::engineFolderName(d).toUtf8().constData());
         const Ref<GsfInput> userElement = child(asStorage(directionElement), kUserStorage);
         GsfInfile* user = asStorage(userElement);
-        if (!user || !importUserFolder(user, folder))
+        if (!user || !stageUserFolder(user, staging.userFolder(d)))
             return false;
     }
     return true;
 }
+
+// The compound-file reader drops what it finds damaged (an entry whose size
+// lies beyond the file, a loop in the directory) with no more than a warning;
+// such a file is not imported at all.
+class DamageWatch
+{
+public:
+    DamageWatch()
+    {
+        for (const char* domain : kDomains)
+            m_handlers.append(g_log_set_handler(
+                domain, GLogLevelFlags(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_CRITICAL), &noted, this));
+    }
+    ~DamageWatch()
+    {
+        for (qsizetype i = 0; i < m_handlers.size(); ++i)
+            g_log_remove_handler(kDomains[i], m_handlers[i]);
+    }
+    DamageWatch(const DamageWatch&) = delete;
+    DamageWatch& operator=(const DamageWatch&) = delete;
+    bool seen() const { return m_bSeen; }
+
+private:
+    static constexpr const char* kDomains[] = {"libgsf:msole", "libgsf"};
+    QList<guint> m_handlers;
+    bool m_bSeen = false;
+
+    static void noted(const gchar* domain, GLogLevelFlags, const gchar* message, gpointer self)
+    {
+        qCWarning(lcUserDict) << "import: damaged exchange file:" << domain << message;
+        static_cast<DamageWatch*>(self)->m_bSeen = true;
+    }
+};
 
 // --- writing ---
 
@@ -227,6 +259,7 @@ void MakeFolderPath(const QString& path)
 int ImportUserDict(const QString& path)
 {
     initGsf();
+    const DamageWatch damage;
     GError* error = nullptr;
     Ref<GsfInput> source(gsf_input_stdio_new(QFile::encodeName(path).constData(), &error));
     g_clear_error(&error);
@@ -240,12 +273,15 @@ int ImportUserDict(const QString& path)
     if (!listing || isStorage(listing.get()))
         return FailedUnchanged;
 
-    CUserDictStore::ClearUserDictionaries();
-    if (!importListing(listing.get()) || !importEngines(root.get())) {
-        // No half-imported dictionaries stay behind.
-        CUserDictStore::ClearUserDictionaries();
-        return FailedCleared;
-    }
+    // Everything is read into the staging area first; the dictionaries in use
+    // change only when all of it arrived.
+    CStagedImport staging;
+    if (!staging.begin() || !stageListing(listing.get(), staging) ||
+        !stageEngines(root.get(), staging) || damage.seen())
+        return FailedUnchanged;
+    bool rolledBack = true;
+    if (!staging.commit(rolledBack))
+        return rolledBack ? FailedUnchanged : FailedCleared;
     return Imported;
 }
 

@@ -11,13 +11,15 @@ namespace UserDictExchange {
 enum ImportResult : int
 {
     Imported = 0,
-    FailedUnchanged = 1, // the file could not be read; nothing was touched
-    FailedCleared = 2,   // failed after the user dictionaries were cleared; they stay empty
+    FailedUnchanged = 1, // the file could not be read or is damaged; nothing was touched
+    FailedCleared = 2,   // the new dictionaries could not be put in place, nor the old ones back
 };
 
-// Clears the user dictionaries and puts the file's in their place. Element
-// names become file names only inside the user folders: a stream name that
-// is empty, "." or ".." or holds "/" fails the import.
+// Puts the file's user dictionaries in place of the present ones, all or
+// nothing: they are read completely into a staging area first and swapped in
+// only when every stream arrived and the file showed no damage. Element names
+// become file names only inside the user folders: a stream name that is
+// empty, "." or ".." or holds "/" fails the import.
 int ImportUserDict(const QString& path);
 
 // 1 success, 0 failure. The file is replaced only by a complete export; a

@@ -103,8 +103,8 @@ private Q_SLOTS:
     void carriedToAnInstalledCopy();
     void importFailsUnchanged_data();
     void importFailsUnchanged();
-    void importFailsCleared_data();
-    void importFailsCleared();
+    void importFailsKeepsDictionaries_data();
+    void importFailsKeepsDictionaries();
     void importSkipsSubStorages();
     void exportFailures_data();
     void exportFailures();
@@ -197,6 +197,10 @@ void UserDictExchangeTest::importFailsUnchanged_data()
     QTest::newRow("not a compound file") << u"text"_s;
     QTest::newRow("no listing stream") << u"nolisting"_s;
     QTest::newRow("listing is a storage") << u"listingstorage"_s;
+    // Exports with a damaged directory: the reader drops the damaged entries
+    // with a warning at most, and what is left must not replace anything.
+    QTest::newRow("a stream larger than the file") << u"huge-stream.udt"_s;
+    QTest::newRow("a loop in the directory") << u"directory-loop.udt"_s;
 }
 
 void UserDictExchangeTest::importFailsUnchanged()
@@ -206,8 +210,10 @@ void UserDictExchangeTest::importFailsUnchanged()
     populate(program);
     const QMap<QString, QByteArray> before = userFiles(program);
     QTemporaryDir out;
-    const QString path = out.filePath(u"bad.udt"_s);
-    if (kind == u"text"_s) {
+    QString path = out.filePath(u"bad.udt"_s);
+    if (kind.endsWith(u".udt"_s)) {
+        path = QStringLiteral(PARLEX_TEST_DATA_DIR "/userdict/") + kind;
+    } else if (kind == u"text"_s) {
         QVERIFY(writeBytes(path, QByteArray(4096, 'x')));
     } else if (kind == u"nolisting"_s) {
         QList<CraftedElement> layout = exchangeLayout("", {});
@@ -224,7 +230,7 @@ void UserDictExchangeTest::importFailsUnchanged()
     QCOMPARE(userFiles(program), before);
 }
 
-void UserDictExchangeTest::importFailsCleared_data()
+void UserDictExchangeTest::importFailsKeepsDictionaries_data()
 {
     QTest::addColumn<QString>("fault");
     QTest::addColumn<QString>("escapedTo"); // relative to the EnToHans user folder
@@ -241,7 +247,7 @@ void UserDictExchangeTest::importFailsCleared_data()
     QTest::newRow("into a sub-folder") << u"sub/x.dic"_s << u"sub/x.dic"_s;
 }
 
-void UserDictExchangeTest::importFailsCleared()
+void UserDictExchangeTest::importFailsKeepsDictionaries()
 {
     QFETCH(QString, fault);
     QFETCH(QString, escapedTo);
@@ -268,19 +274,23 @@ void UserDictExchangeTest::importFailsCleared()
     QTemporaryDir out;
     const QString path = out.filePath(u"bad.udt"_s);
     QVERIFY(writeCraftedFile(path, layout));
+    const QMap<QString, QByteArray> before = userFiles(program);
 
-    QCOMPARE(UserDictExchange::ImportUserDict(path), int(UserDictExchange::FailedCleared));
-    QVERIFY(!QFileInfo::exists(listingPath(program)));
-    const QMap<QString, QByteArray> left = userFiles(program);
-    QCOMPARE(left.keys(), QStringList{u"Engines/HantToEn/User/sub/inner.dic"_s});
+    // Nothing of the file is taken, and nothing in use is lost.
+    QCOMPARE(UserDictExchange::ImportUserDict(path), int(UserDictExchange::FailedUnchanged));
+    QCOMPARE(readBytes(listingPath(program)), kListing);
+    QCOMPARE(userFiles(program), before);
     if (!escapedTo.isEmpty()) {
         const QString target = UserDictPaths::userFolder(Direction::EnToHans) + escapedTo;
         QVERIFY2(!QFileInfo::exists(target), qPrintable(target));
     }
-    CUserDictStore store;
-    store.LoadUserWords();
-    for (int d = 0; d < EngineCatalog::kDirectionCount; ++d)
-        QVERIFY(store.words(d).isEmpty());
+    // No staging is left behind either.
+    QDirIterator all(program.dataFolder(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                     QDirIterator::Subdirectories);
+    while (all.hasNext()) {
+        const QString entry = all.next();
+        QVERIFY2(!entry.contains(u".import"_s) && !entry.contains(u".old"_s), qPrintable(entry));
+    }
 }
 
 void UserDictExchangeTest::importSkipsSubStorages()

@@ -440,11 +440,11 @@ void UserDictDlgTest::import_data()
     QTest::addColumn<QStringList>("rowsAfter");
 
     QTest::newRow("exported before") << u"exported"_s << QString() << QStringList{u"x||y"_s};
-    QTest::newRow("without Engines") << u"noengines"_s << kClearedMessage << QStringList{};
-    QTest::newRow("escaping stream name") << u"escape"_s << kClearedMessage << QStringList{};
-    QTest::newRow("not a compound file")
-        << u"text"_s << u"导入用户词库失败！"_s
-        << QStringList{u"a|1|x"_s, u"b||y"_s, u"c||z"_s, u"d||w"_s};
+    // A damaged file leaves the dictionaries as they were.
+    const QStringList before{u"a|1|x"_s, u"b||y"_s, u"c||z"_s, u"d||w"_s};
+    QTest::newRow("without Engines") << u"noengines"_s << u"导入用户词库失败！"_s << before;
+    QTest::newRow("escaping stream name") << u"escape"_s << u"导入用户词库失败！"_s << before;
+    QTest::newRow("not a compound file") << u"text"_s << u"导入用户词库失败！"_s << before;
 }
 
 void UserDictDlgTest::import()
