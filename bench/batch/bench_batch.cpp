@@ -65,7 +65,11 @@ double bareLoop(const QStringList& files, const QString& out, bool safeWrite)
     QElapsedTimer timer;
     timer.start();
     CTransEngine engine;
-    if (!engine.Load(EngineCatalog::EnToHans))
+    // The bare loop calls the library itself, not through the engine host.
+    qputenv("PARLEX_ENGINE_IN_PROCESS", "1");
+    const bool loaded = engine.Load(EngineCatalog::EnToHans);
+    qunsetenv("PARLEX_ENGINE_IN_PROCESS");
+    if (!loaded)
         return -1;
     std::vector<char16_t> buffer;
     for (const QString& path : files) {
@@ -143,6 +147,9 @@ void report(const char* what, const QStringList& files, const QString& root)
 
 int main(int argc, char** argv)
 {
+    // The engines run in the host the build made; the program folder here is a temporary one.
+    if (qEnvironmentVariableIsEmpty("PARLEX_ENGINE_HOST"))
+        qputenv("PARLEX_ENGINE_HOST", PARLEX_ENGINE_HOST_PATH);
     QCoreApplication app(argc, argv);
     TestProgramFolder program;
     if (!program.installEngine(EngineCatalog::EnToHans, {QStringLiteral("log=0")})) {

@@ -108,6 +108,9 @@ void print(const char* what, const Run& run, double target)
 
 int main(int argc, char* argv[])
 {
+    // The engines run in the host the build made; the program folder here is a temporary one.
+    if (qEnvironmentVariableIsEmpty("PARLEX_ENGINE_HOST"))
+        qputenv("PARLEX_ENGINE_HOST", PARLEX_ENGINE_HOST_PATH);
     QCoreApplication app(argc, argv);
     int count = 1000;
     const qsizetype at = app.arguments().indexOf(QStringLiteral("--sentences"));

@@ -46,7 +46,11 @@ double BareTranslation(const QString& text, int& sentencesOut, QByteArray* trans
     QElapsedTimer timer;
     timer.start();
     CTransEngine engine;
-    if (!engine.Load(EngineCatalog::EnToHans))
+    // The bare loop calls the library itself, not through the engine host.
+    qputenv("PARLEX_ENGINE_IN_PROCESS", "1");
+    const bool loaded = engine.Load(EngineCatalog::EnToHans);
+    qunsetenv("PARLEX_ENGINE_IN_PROCESS");
+    if (!loaded)
         return -1;
     engine.LoadProfessionalDictionaries(0);
     engine.LoadUserDictionary(0);
