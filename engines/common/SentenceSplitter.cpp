@@ -1,5 +1,6 @@
 #include "SentenceSplitter.h"
 
+#include <string_view>
 #include <unicode/brkiter.h>
 #include <unicode/filteredbrk.h>
 #include <unicode/utext.h>
@@ -37,6 +38,23 @@ bool isSectionNumber(const char16_t* text, int length)
             ++i;
     }
     return parts > 0 && i == length;
+}
+
+// A label and its number: "Table 7.5. ", "Figure 3. ", "Step 2. ".
+bool isNumberedLabel(const char16_t* text, int length)
+{
+    static const std::u16string_view labels[] = {u"Table ",   u"Figure ",  u"Example ",
+                                                 u"Section ", u"Chapter ", u"Appendix ",
+                                                 u"Part ",    u"Step ",    u"Listing "};
+    const std::u16string_view piece(text, size_t(length));
+    for (std::u16string_view label : labels) {
+        if (piece.substr(0, label.size()) != label || piece.size() == label.size())
+            continue;
+        const char16_t* number = text + label.size();
+        const int rest = length - int(label.size());
+        return number[0] >= u'0' && number[0] <= u'9' && isSectionNumber(number, rest);
+    }
+    return false;
 }
 
 } // namespace
@@ -95,7 +113,7 @@ int SentenceSplitter::firstSentence(const char16_t* text, int left)
     m_iterator->setText(&ut, status);
     int end = U_SUCCESS(status) ? m_iterator->following(0) : left;
     // A section number ("1.2.7. Links", "A.4. 文档格式") belongs to its heading.
-    while (end > 0 && end < left && isSectionNumber(text, end))
+    while (end > 0 && end < left && (isSectionNumber(text, end) || isNumberedLabel(text, end)))
         end = m_iterator->following(end);
     utext_close(&ut);
 

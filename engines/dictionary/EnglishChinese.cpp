@@ -6,6 +6,8 @@
 #include "TechnicalSpans.h"
 #include "TextUnits.h"
 
+#include <algorithm>
+
 using namespace TextUnits;
 
 namespace {
@@ -477,6 +479,14 @@ std::u16string EnglishChinese::translate(std::u16string_view original)
                 continue;
             }
             order.boundary();
+            // The point after a label's number is no full stop: "Table 7.5. List of …".
+            if (c == u'.' && i > 0 && tokens[i - 1].kind == Kind::Number && i + 2 < tokens.size() &&
+                tokens[i + 1].kind == Kind::Space && tokens[i + 2].kind == Kind::Word) {
+                out.closing(u". ");
+                previousWord.clear();
+                ++i;
+                continue;
+            }
             const std::u16string_view mapped = chinesePunct(c, quoteOpen);
             if (!mapped.empty())
                 out.closing(mapped);
@@ -549,12 +559,17 @@ std::u16string EnglishChinese::translate(std::u16string_view original)
                 }
             }
         }
-        // An inflected glossary word ("opens", "packages").
+        // An inflected glossary word ("opens", "packages"), or one written with a hyphen
+        // for its blank ("command-line").
         if (!done && m_professional && !m_professional->isEmpty() &&
             !m_function.find(firstWords(key, 1))) {
             const std::u16string word(firstWords(key, 1));
-            if (const std::u16string* hit = glossaryBaseForm(word);
-                hit && !pastParticipleBase(word)) {
+            std::u16string spaced = word;
+            std::replace(spaced.begin(), spaced.end(), u'-', u' ');
+            const std::u16string* hit = spaced != word ? m_professional->find(spaced) : nullptr;
+            if (!hit && !pastParticipleBase(word))
+                hit = glossaryBaseForm(word);
+            if (hit) {
                 order.content();
                 out.word(*hit);
                 ++i;

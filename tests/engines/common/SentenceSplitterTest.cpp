@@ -35,6 +35,8 @@ void SentenceSplitterTest::splits_data()
                                  << "no end mark at all";
     QTest::newRow("section number") << "en"
                                     << "1.2.7. Links and pipes. |They differ.";
+    QTest::newRow("numbered label") << "en"
+                                    << "Table 7.5. List of fonts. |More.";
     QTest::newRow("appendix number") << "zh" << QString::fromUtf8("A.4. 文档格式");
     QTest::newRow("zh marks") << "zh" << QString::fromUtf8("我是学生。|你呢？|好！");
     QTest::newRow("zh quote") << "zh" << QString::fromUtf8("他说：“走吧。”|我们走了。");

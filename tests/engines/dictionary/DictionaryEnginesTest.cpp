@@ -343,6 +343,7 @@ void DictionaryEnginesTest::grammar_data()
     QTest::newRow("en quantity of") << 0 << "Each of the files." << u("各文件。");
     QTest::newRow("en-hant of") << 1 << "The name of the package." << u("軟體包的名稱。");
     QTest::newRow("en section number") << 0 << "1.2.7. Links" << u("1.2.7. 链接");
+    QTest::newRow("en numbered label") << 0 << "Table 7.5. List of fonts" << u("表7.5. 字体的列表");
     QTest::newRow("zh chapter heading")
         << 4 << u("第 2 章 Debian 软件包") << "Chapter 2 Debian package";
     QTest::newRow("zh-hant chapter heading") << 5 << u("第2章 軟體") << "Chapter 2 Software";
