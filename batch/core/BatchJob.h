@@ -2,6 +2,7 @@
 // What one batch run works through: the sources in display order and the
 // choices made for all of them.
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -19,4 +20,7 @@ struct BatchJob
     // always decides.
     int srcCode = 0;
     int dstCode = 0;
+    // Per source, the encoding index the user set for that file, which wins
+    // over srcCode (-1 or missing: srcCode's rule).
+    QList<int> sourceCodes;
 };

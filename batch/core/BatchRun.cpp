@@ -117,6 +117,7 @@ int CBatchRun::RunBatch()
 
         int result = 0;
         try {
+            m_nCurrentFile = k;
             result = TranslateFile(engine, source, output);
         } catch (...) {
             result = 0;
@@ -388,8 +389,12 @@ std::optional<TextFileFormat> CBatchRun::sourceFormat(const QString& source)
     // mark always does.
     const EncodingGuess guess = DetectEncoding(bytes);
     int codePage = CodePage::fromEncodingIndex(m_job.srcCode);
-    if (ByteOrderMarkCodePage(bytes) || (m_job.srcCode < 0 && guess.certain))
+    // A file's own encoding, set in the list, wins over the run's.
+    const int ownCode = m_job.sourceCodes.value(m_nCurrentFile, -1);
+    if (ByteOrderMarkCodePage(bytes) || (ownCode < 0 && m_job.srcCode < 0 && guess.certain))
         codePage = guess.codePage;
+    else if (ownCode >= 0)
+        codePage = CodePage::fromEncodingIndex(ownCode);
     const TextFileFormat format = DecodeTextFile(bytes, codePage).format;
     m_nSrcCodePage = format.codePage;
     if (m_nDstCodePage == CodePage::Utf16Le && m_nSrcCodePage == CodePage::Utf16Be)

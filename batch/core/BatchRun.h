@@ -89,6 +89,7 @@ private:
     bool m_bStopConfirmed = false;
     qint64 m_nDone = 0;
     int m_nFailed = 0;       // files of this run that failed
+    int m_nCurrentFile = 0;  // the source being translated, in the job's order
     QString m_strFailReason; // why the last TranslateFile failed
     using FileId = std::pair<dev_t, ino_t>;
     std::set<FileId> m_sourceIds;

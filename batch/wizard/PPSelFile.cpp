@@ -2,6 +2,7 @@
 
 #include "IPrompts.h"
 #include "RememberedFolder.h"
+#include "SourceEncodingColumn.h"
 
 #include <QFileInfo>
 #include <QGridLayout>
@@ -26,8 +27,9 @@ CPPSelFile::CPPSelFile(IPrompts& prompts, QWidget* parent)
 {
     setTitle(tr("选择原文文件和译文存储路径"));
 
-    m_pList->setColumnCount(2);
-    m_pList->setHeaderLabels({tr("文件名"), tr("所在目录")});
+    m_pList->setColumnCount(3);
+    m_pList->setHeaderLabels({tr("文件名"), tr("所在目录"), tr("编码")});
+    SourceEncodingColumn::install(m_pList);
     m_pList->setRootIsDecorated(false);
     m_pList->setAllColumnsShowFocus(true);
     m_pList->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -71,6 +73,15 @@ void CPPSelFile::showEvent(QShowEvent* event)
         m_pList->setColumnWidth(0, std::max(m_pList->columnWidth(0), width / 3));
         m_pList->setColumnWidth(1, std::max(m_pList->columnWidth(1), width / 2));
     }
+}
+
+QList<int> CPPSelFile::sourceCodes() const
+{
+    QList<int> codes;
+    codes.reserve(m_pList->topLevelItemCount());
+    for (int i = 0; i < m_pList->topLevelItemCount(); ++i)
+        codes.append(SourceEncodingColumn::chosenCode(m_pList->topLevelItem(i)));
+    return codes;
 }
 
 QStringList CPPSelFile::sources() const
@@ -129,6 +140,7 @@ void CPPSelFile::OnAddFiles()
 
         auto* row = new QTreeWidgetItem({name, folder});
         row->setData(0, kPosition, m_pList->topLevelItemCount());
+        SourceEncodingColumn::detect(row, path);
         m_pList->addTopLevelItem(row);
         nameWidth = std::max(nameWidth, metrics.horizontalAdvance(name) + kColumnMargin);
         folderWidth = std::max(folderWidth, metrics.horizontalAdvance(folder) + kColumnMargin);

@@ -19,6 +19,8 @@ public:
 
     // Full paths in display order.
     QStringList sources() const;
+    // Per source, the encoding index the user set in the list, or -1.
+    QList<int> sourceCodes() const;
     // Ends with "/" once chosen.
     QString outDir() const { return m_strOutDir; }
     // The folder a previous run wrote to, taken while it still exists.

@@ -89,6 +89,7 @@ BatchJob CPSBatchTrans::currentJob() const
     job.direction = m_pSelEngine->engine();
     job.saveCompare = m_pSelEngine->saveCompare();
     job.srcCode = m_pSelCode->srcCode();
+    job.sourceCodes = m_pSelFile->sourceCodes();
     job.dstCode = m_pSelCode->dstCode();
     return job;
 }

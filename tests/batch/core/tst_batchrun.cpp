@@ -120,6 +120,7 @@ private Q_SLOTS:
     void transProgress();
     void failedSentenceIsFoundByLine_data();
     void failedSentenceIsFoundByLine();
+    void fileOwnEncodingWins();
     void sameNamesFromTwoFolders();
     void outputNames_data();
     void outputNames();
@@ -843,6 +844,22 @@ void TestBatchRun::failedSentenceIsFoundByLine()
     QVERIFY2(f.host.questions.first().startsWith(
                  u"翻译句子失败：第 %1 行%2，"_s.arg(linesBefore + 1).arg(shown)),
              qPrintable(f.host.questions.first()));
+}
+
+void TestBatchRun::fileOwnEncodingWins()
+{
+    Fixture f;
+    QVERIFY(f.ok());
+    // "中文。" in BIG5 and in GBK; the run's own choice is GBK.
+    f.source(QStringLiteral("big5.txt"), "\xA4\xA4\xA4\xE5\xA1\x43\r\n");
+    f.source(QStringLiteral("gbk.txt"), "\xD6\xD0\xCE\xC4\xA1\xA3\r\n");
+    f.host.theJob.srcCode = 0;
+    f.host.theJob.sourceCodes = {1, -1};
+    CBatchRun run(f.host);
+    QCOMPARE(f.run(run), int(CBatchRun::Finished));
+    const QByteArray expected("[\xD6\xD0\xCE\xC4\xA1\xA3]\r\n");
+    QCOMPARE(readBytes(f.output(QStringLiteral("big5.txt"))), expected);
+    QCOMPARE(readBytes(f.output(QStringLiteral("gbk.txt"))), expected);
 }
 
 void TestBatchRun::sameNamesFromTwoFolders()

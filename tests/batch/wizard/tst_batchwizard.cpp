@@ -15,9 +15,11 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
@@ -81,6 +83,7 @@ private Q_SLOTS:
     void addFilesSkipsListedPaths();
     void addFilesStartsInTheLastSourceFolder();
     void lastRunsChoicesComeBack();
+    void eachFileShowsAndKeepsItsEncoding();
     void removeRenumbers();
     void sortAlternates();
     void nextButton_data();
@@ -200,6 +203,39 @@ void TestBatchWizard::lastRunsChoicesComeBack()
     QCOMPARE(job.dstCode, 1);
     QCOMPARE(job.outDir, out);
     QVERIFY(job.sources.isEmpty());
+}
+
+void TestBatchWizard::eachFileShowsAndKeepsItsEncoding()
+{
+    QTemporaryDir dir;
+    const QString utf8 = dir.filePath(QStringLiteral("utf8.txt"));
+    const QString big5 = dir.filePath(QStringLiteral("big5.txt"));
+    QVERIFY(writeBytes(utf8, QStringLiteral("中文。繁體。\r\n").toUtf8()));
+    QVERIFY(writeBytes(big5, "\xA4\xA4\xA4\xE5\xA1\x43\r\n"));
+    ScriptedPrompts prompts;
+    prompts.openFiles({utf8, big5});
+    CPPSelFile page(prompts);
+    page.show();
+    page.addButton()->click();
+    QTreeWidget* list = page.fileList();
+    QCOMPARE(list->headerItem()->text(2), QStringLiteral("编码"));
+    QCOMPARE(list->topLevelItem(0)->text(2), QStringLiteral("UTF-8"));
+    QVERIFY(list->topLevelItem(1)->text(2).endsWith(QStringLiteral("（推测）")));
+    QCOMPARE(page.sourceCodes(), (QList<int>{-1, -1})); // detected ones are detected again
+
+    // The user sets the second file's encoding in its cell.
+    list->setCurrentItem(list->topLevelItem(1), 2);
+    list->editItem(list->topLevelItem(1), 2);
+    auto* choice = list->findChild<QComboBox*>();
+    QVERIFY(choice);
+    // Arrow keys step through the encodings; the one reached applies at once.
+    while (choice->currentIndex() != 1) // BIG5
+        QTest::keyClick(choice, choice->currentIndex() > 1 ? Qt::Key_Up : Qt::Key_Down);
+    QCOMPARE(list->topLevelItem(1)->text(2), QStringLiteral("BIG5"));
+    QCOMPARE(page.sourceCodes(), (QList<int>{-1, 1}));
+    // The names and folders stay as they are.
+    list->editItem(list->topLevelItem(0), 0);
+    QVERIFY(!list->findChild<QLineEdit*>());
 }
 
 void TestBatchWizard::removeRenumbers()
