@@ -129,11 +129,23 @@ void JapaneseChinese::parse(std::u16string_view text, std::vector<Morpheme>& mor
             continue;
         const size_t byte = size_t(node->surface - utf8.data());
         const size_t at = byte < unitAt.size() ? unitAt[byte] : text.size();
+        const size_t endByte = byte + node->length;
+        const size_t nodeEnd = endByte < unitAt.size() ? unitAt[endByte] : text.size();
         while (nextSpan < spans.size() && spans[nextSpan].end <= at)
             ++nextSpan;
-        if (nextSpan < spans.size() && spans[nextSpan].start <= at) {
+        // A piece that overlaps a name ("\"/" of "\"/foo\""): the name whole, the marks
+        // around it on their own.
+        if (nextSpan < spans.size() && spans[nextSpan].start < nodeEnd) {
             const TechnicalSpans::Span span = spans[nextSpan];
-            if (morphemes.empty() || !morphemes.back().verbatim || span.start == at) {
+            const auto mark = [&](size_t from, size_t to) {
+                Morpheme piece;
+                piece.surface = wellFormed(text.substr(from, to - from));
+                piece.pos = "記号";
+                morphemes.push_back(std::move(piece));
+            };
+            if (at < span.start)
+                mark(at, span.start);
+            if (at <= span.start || morphemes.empty() || !morphemes.back().verbatim) {
                 Morpheme name;
                 name.surface = wellFormed(text.substr(span.start, span.end - span.start));
                 name.pos = "名詞";
@@ -141,15 +153,8 @@ void JapaneseChinese::parse(std::u16string_view text, std::vector<Morpheme>& mor
                 name.verbatim = true;
                 morphemes.push_back(std::move(name));
             }
-            // A piece that runs past the name ("/\"" of "bar/\"") keeps what follows it.
-            const size_t endByte = byte + node->length;
-            const size_t end = endByte < unitAt.size() ? unitAt[endByte] : text.size();
-            if (end > span.end && end <= text.size()) {
-                Morpheme rest;
-                rest.surface = wellFormed(text.substr(span.end, end - span.end));
-                rest.pos = "記号";
-                morphemes.push_back(std::move(rest));
-            }
+            if (nodeEnd > span.end && nodeEnd <= text.size())
+                mark(span.end, nodeEnd);
             continue;
         }
         Morpheme m;

@@ -457,6 +457,8 @@ void DictionaryEnginesTest::technicalTokensIntact_data()
     QTest::newRow("ja-hans quoted names")
         << 2 << u("フォルダ \"bar/\" の内容を \"foo.tar.gz\" に圧縮")
         << QStringList{QStringLiteral("\"bar/\""), QStringLiteral("\"foo.tar.gz\"")};
+    QTest::newRow("ja-hans quoted path") << 2 << u("パス \"/foo\" にディレクトリーを変更")
+                                         << QStringList{QStringLiteral("\"/foo\"")};
     QTest::newRow("ja-hans English line")
         << 2 << "You may choose, e.g. this: it."
         << QStringList{QStringLiteral("You may choose, e.g. this: it.")};
