@@ -59,11 +59,13 @@ CChildFrame::CChildFrame(CParlexDoc* document, IMainFrameLink& main, QWidget* pa
     m_pTranslation->setContent(document->translationText());
     for (CParlexView* view : {m_pOriginal, m_pTranslation}) {
         view->setFrame(this);
-        view->setFont(PaneFont(main.display().fontSize));
+        view->SetTextSize(main.display().fontSize);
         view->installEventFilter(this);
         view->setModified(false);
     }
     m_pSplitter->addWidget(m_pOriginal);
+    connect(document, &CParlexDoc::translationStateChanged, this, &CChildFrame::updatePaneScripts);
+    connect(document, &CParlexDoc::textFormatChanged, this, &CChildFrame::updatePaneScripts);
     m_pSplitter->addWidget(m_pTranslation);
     m_pLayout->addWidget(m_pSplitter, 1);
     applyDisplay(0x0F);
@@ -222,6 +224,14 @@ void CChildFrame::applyDisplay(int mask)
         pal.setColor(QPalette::Base, d.refBk);
         m_pComparePane->setPalette(pal);
     }
+}
+
+void CChildFrame::updatePaneScripts()
+{
+    const int direction = m_pDocument->direction();
+    m_pOriginal->setScript(PaneScriptOf(true, direction, m_pDocument->originalText()->codePage()));
+    m_pTranslation->setScript(
+        PaneScriptOf(false, direction, m_pDocument->translationText()->codePage()));
 }
 
 void CChildFrame::applyTextSize()

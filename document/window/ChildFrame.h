@@ -93,6 +93,8 @@ public:
 
     void applyDisplay(int colourMask);
     void applyTextSize();
+    // The panes' glyph forms follow the direction and the original's encoding.
+    void updatePaneScripts();
 
     ViewMode m_nViewMode = ViewMode::Both;
 

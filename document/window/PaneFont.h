@@ -1,7 +1,20 @@
 #pragma once
-// The font of the panes and the comparison pane: a Song face for Chinese
-// text, not bold, at the height of the text-size table.
+// The font of the panes and the comparison pane: a CJK face whose Latin
+// letters are fixed-width (ASCII tables and code keep their columns), in the
+// glyph forms of the pane's script, not bold, at the height of the text-size
+// table.
 
 #include <QFont>
 
-QFont PaneFont(int sizeIndex);
+enum class PaneScript
+{
+    Simplified,
+    Traditional,
+    Japanese
+};
+
+// The script a pane's text is in: the original's from the direction's source
+// language or its file's code page, the translation's from the target.
+PaneScript PaneScriptOf(bool original, int direction, int codePage);
+
+QFont PaneFont(int sizeIndex, PaneScript script = PaneScript::Simplified);

@@ -163,6 +163,7 @@ bool CParlexDoc::OnOpenDocument(const QString& path)
     }
     RegisterFileStamp(path);
     rememberUnchanged(path);
+    Q_EMIT textFormatChanged();
     return true;
 }
 
@@ -346,6 +347,7 @@ void CParlexDoc::OnFileSaveAs()
     setSaveKind(kind);
     m_pOriginalText->setCodePage(originalCodePage);
     m_pTranslationText->setCodePage(translationCodePage);
+    Q_EMIT textFormatChanged();
     const QString path = dialog.selectedPath();
     if (path.isEmpty() || !SaveDocument(path))
         return;

@@ -89,6 +89,8 @@ Q_SIGNALS:
     void titleChanged(const QString& title);
     void translationStateChanged();
     void saveKindChanged(int kind);
+    // A file was read into the original, or a save chose code pages.
+    void textFormatChanged();
 
 private:
     int m_nSaveKind = -1;

@@ -507,12 +507,21 @@ void CParlexView::SetColours(const QColor& background, const QColor& text, int m
     setPalette(pal);
 }
 
+void CParlexView::setScript(PaneScript script)
+{
+    if (script == m_script)
+        return;
+    m_script = script;
+    SetTextSize(m_nTextSize);
+}
+
 void CParlexView::SetTextSize(int index)
 {
     const int line = firstVisibleLine();
     const QTextCursor selection = textCursor();
     const bool modified = isModified();
-    setFont(PaneFont(index));
+    m_nTextSize = index;
+    setFont(PaneFont(index, m_script));
     setTextCursor(selection);
     verticalScrollBar()->setValue(line);
     setModified(modified);

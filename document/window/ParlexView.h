@@ -7,6 +7,7 @@
 // restores text, table and selection together (an undo of an undo redoes).
 
 #include "DocText.h"
+#include "PaneFont.h"
 
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -88,6 +89,8 @@ public:
     // mask bit 0 background, bit 1 text colour.
     void SetColours(const QColor& background, const QColor& text, int mask);
     void SetTextSize(int index);
+    // The glyph forms of the pane's text (Japanese, Simplified or Traditional).
+    void setScript(PaneScript script);
 
     // Commands the pane handles (ParlexViewCommands.cpp); runCommand is false
     // when the command is not the pane's and does nothing while it is disabled.
@@ -120,6 +123,8 @@ private:
     static const CommandTable<CParlexView>& commands();
 
     CChildFrame* m_pFrame = nullptr;
+    PaneScript m_script = PaneScript::Simplified;
+    int m_nTextSize = 2;
     CDocText* m_pText = nullptr;
     // Cleared by Qt when the menu goes, also while this pane is being destroyed.
     QPointer<QMenu> m_pContextMenu;

@@ -19,6 +19,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPointer>
@@ -77,6 +79,7 @@ class TestChildFrame : public QObject
 private Q_SLOTS:
     void wholeTextTranslation();
     void wrappedLinesJoined();
+    void paneFontsFollowTheScript();
     void runHoldsButtonAndPanes_data();
     void runHoldsButtonAndPanes();
     void retranslateAsksFirst();
@@ -116,6 +119,24 @@ void TestChildFrame::wrappedLinesJoined()
     QCOMPARE(f.trans->text(), QStringLiteral("[Hello world. ][Bye.]\r\n"));
     QCOMPARE(dump(f.org->sentences()), QStringLiteral("{0,14} {14,4}"));
     QCOMPARE(dump(f.trans->sentences()), QStringLiteral("{0,15} {15,6}"));
+}
+
+void TestChildFrame::paneFontsFollowTheScript()
+{
+    Fixture f;
+    // Latin letters of the pane font are all of one width, so ASCII tables
+    // keep their columns.
+    const QFontMetrics metrics(f.org->font());
+    QCOMPARE(metrics.horizontalAdvance(QStringLiteral("iiii")),
+             metrics.horizontalAdvance(QStringLiteral("MMMM")));
+    QCOMPARE(QFontInfo(f.org->font()).family(), QStringLiteral("Noto Sans Mono CJK SC"));
+    // A Japanese source is drawn in Japanese forms; a Traditional target in
+    // Traditional ones.
+    f.frame->document()->setDirection(EngineCatalog::JaToHant);
+    QCOMPARE(QFontInfo(f.org->font()).family(), QStringLiteral("Noto Sans Mono CJK JP"));
+    QCOMPARE(QFontInfo(f.trans->font()).family(), QStringLiteral("Noto Sans Mono CJK TC"));
+    f.frame->document()->setDirection(EngineCatalog::EnToHans);
+    QCOMPARE(QFontInfo(f.org->font()).family(), QStringLiteral("Noto Sans Mono CJK SC"));
 }
 
 void TestChildFrame::wholeTextTranslation()
@@ -252,8 +273,9 @@ void TestChildFrame::failedSentence()
     QFETCH(QString, originalTable);
     QFETCH(int, state);
     Fixture f({QStringLiteral("fail=Bye")});
-    f.prompts.answer(goOn ? PromptAnswer::Yes : PromptAnswer::No,
-                     QStringLiteral("翻译句子失败：第 1 行“Bye.”，该句长度为 4 字。\n还要继续翻译吗？"));
+    f.prompts.answer(
+        goOn ? PromptAnswer::Yes : PromptAnswer::No,
+        QStringLiteral("翻译句子失败：第 1 行“Bye.”，该句长度为 4 字。\n还要继续翻译吗？"));
     if (!goOn)
         f.prompts.answer(PromptAnswer::Ok, QStringLiteral("翻译失败"));
     f.translate(kText);
@@ -313,8 +335,9 @@ void TestChildFrame::longParagraph()
     }
     if (fails) {
         text += QStringLiteral("Stop. After.\r\nLast.\r\n");
-        f.prompts.answer(PromptAnswer::No,
-                         QStringLiteral("翻译句子失败：第 2 行“Stop.”，该句长度为 6 字。\n还要继续翻译吗？"));
+        f.prompts.answer(
+            PromptAnswer::No,
+            QStringLiteral("翻译句子失败：第 2 行“Stop.”，该句长度为 6 字。\n还要继续翻译吗？"));
         f.prompts.answer(PromptAnswer::Ok, QStringLiteral("翻译失败"));
     } else {
         text += QStringLiteral("After.\r\nLast.\r\n");
