@@ -359,6 +359,18 @@ std::u16string JapaneseChinese::translate(std::u16string_view original)
             continue;
         }
 
+        // "使うことができる" is 能使用, "する必要がある" 需要…: before the verb.
+        if (i + 2 < ms.size() && (m.surface == u"こと" || m.surface == u"必要") &&
+            (ms[i + 1].surface == u"が" || ms[i + 1].surface == u"は") &&
+            (ms[i + 2].base == u"できる" || ms[i + 2].base == u"ある") && i > 0) {
+            const bool able = m.surface == u"こと" && ms[i + 2].base == u"できる";
+            const bool need = m.surface == u"必要" && ms[i + 2].base == u"ある";
+            if (able || need) {
+                out.insertAt(contentStart, able ? u"能" : u"需要");
+                i += 3;
+                continue;
+            }
+        }
         // "…かどうか" is "是否…": whether, before its predicate.
         if (m.surface == u"か" && i + 2 < ms.size() && ms[i + 1].surface == u"どう" &&
             ms[i + 2].surface == u"か") {
@@ -419,6 +431,9 @@ std::u16string JapaneseChinese::translate(std::u16string_view original)
             continue;
         }
         if (m.pos == "動詞" && (m.pos1 == "非自立" || m.pos1 == "接尾")) {
+            // The passive: "削除される" is 被删除.
+            if (m.pos1 == "接尾" && (m.base == u"れる" || m.base == u"られる"))
+                out.insertAt(contentStart, u"被");
             ++i;
             continue;
         }

@@ -359,12 +359,17 @@ void DictionaryEnginesTest::grammar_data()
     QTest::newRow("ja arimasen") << 2 << u("ファイルがありません。") << u("文件没有。");
     QTest::newRow("ja kadouka") << 2
                                 << u("パッケージがインストールされているかどうかを確認します。")
-                                << u("确认软件包是否安装。");
+                                << u("确认软件包是否被安装。");
     QTest::newRow("ja dekimasen") << 2 << u("ロックファイルを削除できません。")
                                   << u("不能删除锁文件。");
     QTest::newRow("ja kudasai") << 2 << u("このボタンを押してください。") << u("请按这个按钮。");
     QTest::newRow("ja loanword compound")
         << 2 << u("プロキシサーバーを設定します。") << u("设置代理服务器。");
+    QTest::newRow("ja passive") << 2 << u("ファイルは削除されます。") << u("文件被删除。");
+    QTest::newRow("ja able to") << 2 << u("このコマンドを使うことができます。")
+                                << u("能使用这个命令。");
+    QTest::newRow("ja need to") << 2 << u("システムを再起動する必要があります。")
+                                << u("需要重新启动系统。");
     QTest::newRow("ja negative verb") << 2 << u("私は肉を食べない。") << u("我不吃肉。");
     // Chinese to English
     QTest::newRow("zh passive") << 4 << u("文件被删除了。") << "File was deleted.";
