@@ -9,8 +9,6 @@ CDocText::CDocText(QObject* parent) : QObject(parent), m_lines(1) {}
 
 QString CDocText::text() const
 {
-    if (m_bTextAsSet)
-        return m_strTextAsSet;
     qsizetype size = 0;
     for (const QString& l : m_lines)
         size += l.size() + 2;
@@ -45,8 +43,6 @@ void CDocText::setLines(std::vector<QString> lines)
     if (m_lines.empty())
         m_lines.emplace_back();
     m_map.reset(bytes);
-    m_bTextAsSet = false;
-    m_strTextAsSet = QString();
     setModified(false);
     Q_EMIT textReset();
 }
@@ -66,9 +62,6 @@ void CDocText::setText(const QString& paneText)
     }
     m_lines = std::move(lines);
     m_map.reset(bytes);
-    // Until the first change the text is the one given: reading it back costs nothing.
-    m_strTextAsSet = paneText;
-    m_bTextAsSet = true;
     setModified(false);
     Q_EMIT textReset();
 }
@@ -83,8 +76,6 @@ bool CDocText::replaceLines(int first, int removed, const QStringList& lines, in
         NarrowTextChange(joinedLines(first, removed), lines.join(u'\n'), column, tail);
     if (change.isEmpty())
         return false;
-    m_bTextAsSet = false;
-    m_strTextAsSet = QString();
 
     Edit edit;
     edit.line = first + change.line;

@@ -90,8 +90,6 @@ Q_SIGNALS:
 
 private:
     std::vector<QString> m_lines;
-    QString m_strTextAsSet;
-    bool m_bTextAsSet = false;
     GbkPositionMap m_map;
     SentenceTable m_sentences;
     int m_nCodePage = 936;
