@@ -552,7 +552,11 @@ std::u16string EnglishChinese::translate(std::u16string_view original)
         if (m_professional && !m_professional->isEmpty()) {
             for (int n = words; n >= 1 && !done; --n) {
                 if (const std::u16string* hit = m_professional->find(firstWords(key, n))) {
-                    order.content();
+                    // An imperative opens the sentence ("Install …"): no noun phrase yet.
+                    if (sentenceStart && isVerb(firstWords(key, 1)))
+                        order.boundary();
+                    else
+                        order.content();
                     out.word(*hit);
                     i = ends[n - 1];
                     done = true;
@@ -648,6 +652,10 @@ std::u16string EnglishChinese::translate(std::u16string_view original)
                 out.word(u"的");
             continue;
         }
+        if (lower == u"for" && !nextLower.empty() &&
+            (EnglishGrammar::isDeterminer(nextLower) || !m_function.find(nextLower)) &&
+            order.purpose(u"用于"))
+            continue;
         if (const EnglishGrammar::Locative l = EnglishGrammar::locative(lower); !l.before.empty()) {
             // Only before a noun phrase ("in the directory"), not as a particle ("log in").
             if (!nextLower.empty() &&

@@ -51,6 +51,18 @@ public:
             m_determined = false;
         }
     }
+    // "tools for KDE" is 用于KDE的工具: the purpose goes first with its own word.
+    // Only for a noun phrase with a determiner or one that opens the sentence.
+    bool purpose(std::u16string_view word)
+    {
+        // A title made of nouns alone ("photo management application for KDE") is one phrase.
+        if (!m_determined && m_fromStart && m_start != kNone)
+            m_start = 0;
+        if (!(m_determined || m_start == 0) || !lift(u"", u"的"))
+            return false;
+        m_out.word(word);
+        return true;
+    }
     // A verb that waits for its agent: "installed by root" is 由root安装.
     void verbAfterAgent(std::u16string verb)
     {
@@ -61,6 +73,7 @@ public:
     // The end of a phrase: everything lifted goes back, innermost first.
     void boundary()
     {
+        m_fromStart = false;
         while (!m_pending.empty()) {
             const Pending p = std::move(m_pending.back());
             m_pending.pop_back();
@@ -86,6 +99,7 @@ private:
     size_t m_start = kNone;
     int m_words = 0;
     bool m_determined = false;
+    bool m_fromStart = true; // nothing but content words since the sentence began
     std::vector<Pending> m_pending;
 
     bool lift(std::u16string_view after, std::u16string_view join)

@@ -338,6 +338,10 @@ void DictionaryEnginesTest::grammar_data()
                                   << u("每天系统上的软件包的列表被更新。");
     QTest::newRow("en in the directory")
         << 0 << "Edit the file in the directory." << u("编辑目录中的文件。");
+    QTest::newRow("en purpose first")
+        << 0 << "utilities for the Reiserfs filesystem" << u("用于Reiserfs文件系统的实用工具");
+    QTest::newRow("en purpose of a verb stays")
+        << 0 << "Install packages for KDE." << u("安装软件包为KDE。");
     QTest::newRow("en before is when")
         << 0 << "Save the file before the reboot." << u("保存文件在重新启动之前。");
     QTest::newRow("en quantity of") << 0 << "Each of the files." << u("各文件。");
