@@ -285,7 +285,7 @@ void CEngineHost::waitInEventLoop(int timeoutMs, bool acceptInput)
     m_pLoop = nullptr;
 }
 
-std::optional<std::string> CEngineHost::receive(const EngineWait& wait)
+std::optional<std::string_view> CEngineHost::receive(const EngineWait& wait)
 {
     const bool eventLoop = onInterfaceThread();
     QElapsedTimer clock;

@@ -51,8 +51,9 @@ public:
     static void release(std::unique_ptr<CEngineHost> host);
 
     bool send(const std::string& frame);
-    // The next frame; nullopt once the host is gone and nothing is left.
-    std::optional<std::string> receive(const EngineWait& wait);
+    // The next frame (valid until the next receive); nullopt once the host
+    // is gone and nothing is left.
+    std::optional<std::string_view> receive(const EngineWait& wait);
     // Ends the current wait at once and the host with it; safe from an event
     // handler running inside that wait.
     void interrupt();

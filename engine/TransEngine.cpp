@@ -332,7 +332,7 @@ QString CTransEngine::SlowCallQuestion(int direction, int seconds)
         .arg(seconds);
 }
 
-std::optional<std::string> CTransEngine::call(const std::string& frame)
+std::optional<std::string_view> CTransEngine::call(const std::string& frame)
 {
     if (m_bWalking)
         AbandonWalk();

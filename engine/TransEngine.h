@@ -132,7 +132,7 @@ private:
 
     bool has(int entry) const;
     // Sends one call and waits for its Result; nullopt when the engine failed.
-    std::optional<std::string> call(const std::string& frame);
+    std::optional<std::string_view> call(const std::string& frame);
     void fail(EngineFault fault);
     bool acceptRecord(WalkRecord& record);
     void forget();

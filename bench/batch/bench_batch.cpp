@@ -1,6 +1,8 @@
 // Batch translation through "parlex --batch" against the bare loop over the
 // same files (read, convert, split, translate, convert, write), with an engine
-// that answers at once. Prints both times and their ratio.
+// that answers at once; and against the same command with the engine loaded
+// into the program instead of its host (the host's cost). Prints the times
+// and their ratios.
 
 #include "BatchOutputFile.h"
 #include "CodePage.h"
@@ -16,6 +18,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -41,9 +44,14 @@ bool writeFile(const QString& path, const QByteArray& bytes)
            file.write(bytes) == bytes.size();
 }
 
-double runCommandLine(const QStringList& files, const QString& out)
+double runCommandLine(const QStringList& files, const QString& out, bool inProcess = false)
 {
     QProcess process;
+    if (inProcess) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("PARLEX_ENGINE_IN_PROCESS"), QStringLiteral("1"));
+        process.setProcessEnvironment(environment);
+    }
     process.setStandardErrorFile(QProcess::nullDevice());
     QElapsedTimer timer;
     timer.start();
@@ -134,13 +142,21 @@ void report(const char* what, const QStringList& files, const QString& root)
     QDir().mkpath(cliOut);
     QDir().mkpath(bareOut);
     QDir().mkpath(plainOut);
-    const double cli = runCommandLine(files, cliOut);
+    // The machine is shared: the best of three for each.
+    double cli = 1e9;
+    double local = 1e9;
+    for (int round = 0; round < 3; ++round) {
+        local = std::min(local, runCommandLine(files, cliOut, true));
+        cli = std::min(cli, runCommandLine(files, cliOut));
+    }
     const double bare = bareLoop(files, bareOut, true);
     const double plain = bareLoop(files, plainOut, false);
     std::printf("%s\n  parlex --batch            %8.3f s\n"
+                "  engine in process         %8.3f s   host ratio %5.2f (target <= 1.1)\n"
                 "  bare loop, synced writes  %8.3f s   ratio %5.2f\n"
                 "  bare loop, plain writes   %8.3f s   ratio %5.2f\n",
-                what, cli, bare, bare > 0 ? cli / bare : 0.0, plain, plain > 0 ? cli / plain : 0.0);
+                what, cli, local, local > 0 ? cli / local : 0.0, bare, bare > 0 ? cli / bare : 0.0,
+                plain, plain > 0 ? cli / plain : 0.0);
 }
 
 } // namespace

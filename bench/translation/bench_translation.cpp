@@ -3,7 +3,9 @@
 // translation, conversion back, no widgets), both with the shipped
 // English-to-Chinese dictionary engine, at 1, 5 and 50 MB and for one
 // paragraph of 1 MB without a line break: total times, their ratio, and the
-// longest pause of the event loop during the window's run. Then the time of
+// longest pause of the event loop during the window's run; and the window's
+// run with the engine in its host against the same run with the engine loaded
+// into the program (the host's cost, target <= 1.1). Then the time of
 // keeping the partner pane in step after a click in a large document.
 //
 //   bench_translation [--sizes 1,5,50]
@@ -69,6 +71,16 @@ void closeWindow(CChildFrame* child)
     QCoreApplication::processEvents();
 }
 
+// The same window run with the engine loaded into this process instead of
+// its host: what the host costs.
+WindowFigures inProcessRun(CMainFrame& frame, const QString& text)
+{
+    qputenv("PARLEX_ENGINE_IN_PROCESS", "1");
+    WindowFigures figures = windowRun(frame, text);
+    qunsetenv("PARLEX_ENGINE_IN_PROCESS");
+    return figures;
+}
+
 void compare(CMainFrame& frame, const char* what, const QString& text, int rounds)
 {
     double bare = 1e9;
@@ -78,8 +90,12 @@ void compare(CMainFrame& frame, const char* what, const QString& text, int round
     qint64 longest = 0;
     int over = 0;
     // The machine is shared: the best of the rounds for the times, the worst pause of all.
+    double inProcess = 1e9;
     for (int round = 0; round < rounds; ++round) {
         bare = std::min(bare, BareTranslation(text, bareSentences));
+        WindowFigures local = inProcessRun(frame, text);
+        inProcess = std::min(inProcess, local.seconds);
+        closeWindow(local.child);
         WindowFigures run = windowRun(frame, text);
         longest = std::max(longest, run.longestGapMs);
         over = std::max(over, run.gapsOver100);
@@ -88,10 +104,12 @@ void compare(CMainFrame& frame, const char* what, const QString& text, int round
         closeWindow(run.child);
     }
     std::printf("%-24s %6.2f MB %8d sentences  bare %8.3f s  window %8.3f s  ratio %5.2f  "
-                "longest pause %5lld ms (%d over 100 ms)%s\n",
+                "longest pause %5lld ms (%d over 100 ms)%s\n"
+                "%-24s engine in process %8.3f s  engine host %8.3f s  host ratio %5.2f\n",
                 what, text.size() / 1048576.0, best.sentences, bare, best.seconds,
                 best.seconds / bare, static_cast<long long>(longest), over,
-                best.sentences == bareSentences ? "" : "  SENTENCE COUNTS DIFFER");
+                best.sentences == bareSentences ? "" : "  SENTENCE COUNTS DIFFER", "", inProcess,
+                best.seconds, best.seconds / inProcess);
     std::fflush(stdout);
 }
 
@@ -110,7 +128,7 @@ int main(int argc, char* argv[])
     frame.show();
     QCoreApplication::processEvents();
 
-    std::printf("targets: ratio <= 1.2, longest pause <= 100 ms\n");
+    std::printf("targets: ratio <= 1.2, longest pause <= 100 ms, host ratio <= 1.1\n");
     for (int mb : sizes) {
         const QString label = QStringLiteral("%1 MB of paragraphs").arg(mb);
         compare(frame, qPrintable(label), BenchText::paragraphs(qsizetype(mb) << 20),

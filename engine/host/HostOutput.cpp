@@ -13,6 +13,7 @@ namespace {
 
 // One fixed area, so a signal handler never meets a buffer being moved.
 constexpr std::size_t kCapacity = 1u << 20;
+constexpr std::size_t kEnough = 32u << 10;
 char g_buffer[kCapacity];
 std::string g_large;
 int g_fd = -1;
@@ -109,7 +110,9 @@ bool flush()
 
 bool flushIfStale()
 {
-    if (g_oldestMs >= 0 && nowMs() - g_oldestMs >= 2)
+    // Enough to be worth a write, or waiting too long: the application works
+    // on it while the engine goes on.
+    if (std::size_t(g_committed) >= kEnough || (g_oldestMs >= 0 && nowMs() - g_oldestMs >= 2))
         return flush();
     return true;
 }

@@ -167,8 +167,13 @@ std::u16string Reader::units()
     return text ? std::move(*text) : std::u16string();
 }
 
-std::optional<std::string> FrameBuffer::next()
+std::optional<std::string_view> FrameBuffer::next()
 {
+    // What was handed out before is done with: keep the front from growing.
+    if (m_nAt > 65536 && m_nAt * 2 > m_data.size()) {
+        m_data.erase(0, m_nAt);
+        m_nAt = 0;
+    }
     if (m_bBroken || m_data.size() - m_nAt < 4)
         return std::nullopt;
     const std::uint32_t size = getLe32(m_data.data() + m_nAt);
@@ -178,13 +183,8 @@ std::optional<std::string> FrameBuffer::next()
     }
     if (m_data.size() - m_nAt - 4 < size)
         return std::nullopt;
-    std::string payload = m_data.substr(m_nAt + 4, size);
+    const std::string_view payload(m_data.data() + m_nAt + 4, size);
     m_nAt += 4 + size;
-    // Keep the consumed front from growing without end.
-    if (m_nAt > 65536 && m_nAt * 2 > m_data.size()) {
-        m_data.erase(0, m_nAt);
-        m_nAt = 0;
-    }
     return payload;
 }
 

@@ -99,8 +99,9 @@ class FrameBuffer
 public:
     void append(const char* data, std::size_t size) { m_data.append(data, size); }
     // The next complete payload, or nullopt; a frame longer than kMaxFrame
-    // marks the stream broken.
-    std::optional<std::string> next();
+    // marks the stream broken. The view lasts until the next call of next()
+    // or append().
+    std::optional<std::string_view> next();
     bool broken() const { return m_bBroken; }
     bool empty() const { return m_data.size() == m_nAt; }
 

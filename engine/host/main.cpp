@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <poll.h>
 #include <sys/socket.h>
 #include <thread>
@@ -27,7 +28,7 @@ FrameBuffer g_input;
 CEngineLibrary g_engine;
 
 // Reads until a whole frame is there; nullopt when the application has gone.
-std::optional<std::string> nextFrame()
+std::optional<std::string_view> nextFrame()
 {
     for (;;) {
         if (auto frame = g_input.next())
@@ -100,11 +101,18 @@ public:
         }
     }
 
-    // A cancel is the only thing the application sends during a walk.
+    // A cancel is the only thing the application sends during a walk; looked
+    // for about every millisecond, not at every sentence.
     bool cancelled() override
     {
         if (m_bCancelled)
             return true;
+        timespec now{};
+        ::clock_gettime(CLOCK_MONOTONIC, &now);
+        const long long ms = (long long)now.tv_sec * 1000 + now.tv_nsec / 1000000;
+        if (ms == m_nLastLookMs)
+            return false;
+        m_nLastLookMs = ms;
         pollfd p{kSocket, POLLIN, 0};
         if (::poll(&p, 1, 0) > 0) {
             const auto frame = nextFrame();
@@ -117,6 +125,7 @@ public:
     void beforeEngineCall() override { HostOutput::flushIfStale(); }
 
     bool m_bCancelled = false;
+    long long m_nLastLookMs = -1;
 };
 
 void walk(Reader& in)

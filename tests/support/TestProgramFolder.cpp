@@ -22,6 +22,8 @@ TestProgramFolder::TestProgramFolder(Layout layout) : m_layout(layout)
     if (!isValid())
         return;
     m_environment.set("PARLEX_PROGRAM_DIR", QFile::encodeName(path()));
+    // The engine host stays the built one: this folder holds engines only.
+    m_environment.set("PARLEX_ENGINE_HOST", PARLEX_ENGINE_HOST_BINARY);
     if (layout == Layout::Portable) {
         writeFile(path() + QLatin1String(UserData::kPortableMarker), QByteArray());
         return;
