@@ -1,5 +1,6 @@
 #include "BatchCommandLine.h"
 
+#include "ArgumentPaths.h"
 #include "BatchRun.h"
 #include "CodePage.h"
 #include "CommandLineBatchHost.h"
@@ -189,7 +190,9 @@ int CBatchCommandLine::run(int argc, char** argv)
         return usageError(Tr::tr("无法创建译文文件存储目录 %1").arg(outDir));
     job.outDir = outDir.endsWith(QLatin1Char('/')) ? outDir : outDir + QLatin1Char('/');
 
-    for (const QString& file : parser.positionalArguments())
+    // Names that are not UTF-8 are opened by their bytes.
+    CArgumentPaths argumentPaths;
+    for (const QString& file : argumentPaths.resolve(parser.positionalArguments(), argc, argv))
         job.sources.append(QFileInfo(file).absoluteFilePath());
     if (job.sources.isEmpty())
         return usageError(Tr::tr("请指定需要翻译的原文文件"));

@@ -248,8 +248,13 @@ int CBatchRun::TranslateFile(CTransEngine& engine, const QString& source, const 
     m_strFailReason.clear();
     const std::optional<TextFileFormat> format = sourceFormat(source);
     CBatchLineReader reader(source, m_nSrcCodePage);
-    if (!reader.open())
+    if (!reader.open()) {
+        // A name whose bytes are not UTF-8 came with U+FFFD for them.
+        if (source.contains(QChar(0xFFFD)))
+            return fail(tr("无法读取原文文件：文件名不是有效的 UTF-8 编码（可能是 GBK 文件名），"
+                           "请把文件改名，或用“parlex --batch”在命令行中给出它"));
         return fail(tr("无法读取原文文件（%1）").arg(SystemErrorText(reader.error())));
+    }
     const bool replacing = QFileInfo::exists(output);
     CBatchOutputFile out(output);
     if (!out.open())

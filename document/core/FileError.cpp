@@ -54,6 +54,13 @@ static QString tr(const char* text)
     return QCoreApplication::translate("FileError", text);
 }
 
+QString UnreadableNameMessage(const QString& path)
+{
+    return tr("无法打开 %1：文件名不是有效的 UTF-8 编码（可能是旧存档中的 GBK 文件名），"
+              "程序无法按显示的名称找到它。\n\n请把文件改名，或在命令行中用“parlex 文件名”打开它。")
+        .arg(path);
+}
+
 QString FileErrorMessage(FileError error, const QString& path, FileOperation operation)
 {
     QString text;

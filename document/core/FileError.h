@@ -36,4 +36,8 @@ enum class FileOperation
 FileError FileErrorFromErrno(int error);
 
 // The message for a failure of operation on path; empty for FileError::None.
+// A file chosen by a name whose bytes are not valid UTF-8 (shown with U+FFFD)
+// cannot be found by that name.
+QString UnreadableNameMessage(const QString& path);
+
 QString FileErrorMessage(FileError error, const QString& path, FileOperation operation);

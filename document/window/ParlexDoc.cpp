@@ -130,6 +130,12 @@ bool CParlexDoc::OnOpenDocument(const QString& path)
 {
     CParlexView* original = originalView();
     const FileBytesResult bytes = ReadFileBytes(path);
+    if (!bytes.ok() && path.contains(QChar(0xFFFD))) {
+        // A name in bytes that are not UTF-8 reached us with U+FFFD for them,
+        // so no file has the name we were given.
+        m_main.prompts().warn(UnreadableNameMessage(path));
+        return false;
+    }
     const EncodingGuess guess = bytes.ok() ? DetectEncoding(bytes.bytes) : EncodingGuess{};
     const std::optional<int> codePage =
         CSelCodeDlg::DecideCodePage(path, guess, m_main.isCmdLineOpen(), m_main.promptSelCode(),

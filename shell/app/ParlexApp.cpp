@@ -2,6 +2,7 @@
 
 #include "AppIcon.h"
 #include "AppSettings.h"
+#include "ArgumentPaths.h"
 #include "ChildFrame.h"
 #include "DocTemplate.h"
 #include "FramePlacement.h"
@@ -15,7 +16,9 @@
 #include <QLocale>
 #include <QScreen>
 
-CParlexApp::CParlexApp(int& argc, char** argv) : QApplication(argc, argv)
+CParlexApp::CParlexApp(int& argc, char** argv)
+    : QApplication(argc, argv), m_pArgumentPaths(std::make_unique<CArgumentPaths>()), m_nArgc(argc),
+      m_pArgv(argv)
 {
     setOrganizationName(QStringLiteral("Velmoran"));
     setApplicationName(QStringLiteral("Velmoran全文翻译"));
@@ -66,7 +69,9 @@ bool CParlexApp::InitInstance()
     else
         frame.showMaximized();
 
-    const QStringList files = commandLineFiles(arguments());
+    // Names that are not UTF-8 are opened by their bytes.
+    const QStringList files =
+        m_pArgumentPaths->resolve(commandLineFiles(arguments()), m_nArgc, m_pArgv);
     // Work a crashed or killed program left unsaved comes back first.
     const int recovered = frame.recovery().offerRecovered(*m_pPrompts);
     // A file to translate goes straight to work, without the splash.

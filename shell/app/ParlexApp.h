@@ -8,6 +8,7 @@
 #include <QTranslator>
 #include <memory>
 
+class CArgumentPaths;
 class CMainFrame;
 class QtPrompts;
 class SettingsStore;
@@ -33,4 +34,8 @@ private:
     std::unique_ptr<QtPrompts> m_pPrompts;
     std::unique_ptr<SettingsStore> m_pStore;
     std::unique_ptr<CMainFrame> m_pMainFrame;
+    // Links to files named in bytes that are not UTF-8.
+    std::unique_ptr<CArgumentPaths> m_pArgumentPaths;
+    int m_nArgc;
+    char** m_pArgv;
 };

@@ -11,7 +11,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -84,6 +86,7 @@ private Q_SLOTS:
     void wants_data();
     void wants();
     void translatesIntoNewFolder();
+    void nameThatIsNotUtf8();
     void existingOutput_data();
     void existingOutput();
     void failuresAreReportedAndRunGoesOn();
@@ -147,6 +150,32 @@ void TestBatchCommandLine::translatesIntoNewFolder()
     QVERIFY2(result.out.contains(QStringLiteral("翻译成功文件： 2 个")), qPrintable(result.out));
     QVERIFY(result.out.contains(QStringLiteral("取消翻译文件： 0 个")));
     QVERIFY2(result.err.contains(QStringLiteral("[2/2] ") + plain), qPrintable(result.err));
+}
+
+void TestBatchCommandLine::nameThatIsNotUtf8()
+{
+    // 中文.txt with its name in GBK bytes, as old archives unpack it.
+    Fixture f;
+    QVERIFY(f.ok());
+    const QByteArray in = QFile::encodeName(f.in);
+    const QByteArray rawName = in + "/\xD6\xD0\xCE\xC4.txt";
+    const int fd = ::open(rawName.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    QVERIFY(fd >= 0);
+    QCOMPARE(::write(fd, "x\n", 2), ssize_t(2));
+    ::close(fd);
+
+    // The shell hands the bytes over as they are.
+    QProcess process;
+    process.setWorkingDirectory(f.in);
+    process.start(
+        QStringLiteral("/bin/sh"),
+        {QStringLiteral("-c"),
+         QStringLiteral("exec \"$0\" --batch -o \"$1\" \"$(printf '\\326\\320\\316\\304.txt')\""),
+         QStringLiteral(PARLEX_BINARY), f.out});
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitCode(), 0);
+    // The translation is named in UTF-8.
+    QCOMPARE(f.output(QStringLiteral("中文.txt")), QByteArray("[x]\n"));
 }
 
 void TestBatchCommandLine::existingOutput_data()

@@ -6,6 +6,7 @@
 #include "CodePage.h"
 #include "DocTemplate.h"
 #include "DocText.h"
+#include "FileError.h"
 #include "ParlexDoc.h"
 #include "ParlexView.h"
 #include "ScriptedPrompts.h"
@@ -78,6 +79,7 @@ private Q_SLOTS:
     void unmappableAsksFirst_data();
     void unmappableAsksFirst();
     void undecodableBytesAskFirst();
+    void nameThatIsNotUtf8();
 };
 
 void TestDocumentFiles::savedBackUnchanged_data()
@@ -205,6 +207,19 @@ void TestDocumentFiles::undecodableBytesAskFirst()
     frame->document()->OnFileSave();
     QVERIFY(frame->document()->lastSaveOk());
     QCOMPARE(contents(f.path()), QByteArray("Caf\xC3\xA9 \xEF\xBF\xBD \xE2\x80\x94 end\n"));
+    f.prompts.verifyAllUsed();
+}
+
+void TestDocumentFiles::nameThatIsNotUtf8()
+{
+    // The file chooser lists a GBK name with U+FFFD for its bytes; the
+    // message says why it cannot be opened, even with the encoding dialog on.
+    Fixture f;
+    f.host.promptSel = true;
+    const QString path = f.dir.filePath(QStringLiteral("\uFFFD\uFFFD.txt"));
+    f.prompts.answer(PromptAnswer::Ok, UnreadableNameMessage(path));
+    QVERIFY(!f.docTemplate.openDocument(path));
+    QVERIFY(f.prompts.shownMessages().constFirst().contains(QStringLiteral("UTF-8")));
     f.prompts.verifyAllUsed();
 }
 
