@@ -5,21 +5,55 @@
 
 #include <algorithm>
 
-CDocText::CDocText(QObject* parent) : QObject(parent), m_lines(1) {}
-
-QString CDocText::text() const
+QString CDocText::Store::line(int index) const
 {
+    if (!isWhole)
+        return lines[std::size_t(index)];
+    const qsizetype from = starts[std::size_t(index)];
+    const qsizetype to =
+        std::size_t(index) + 1 < starts.size() ? starts[std::size_t(index) + 1] - 2 : whole.size();
+    return whole.mid(from, to - from);
+}
+
+QString CDocText::Store::text() const
+{
+    if (isWhole)
+        return whole;
     qsizetype size = 0;
-    for (const QString& l : m_lines)
+    for (const QString& l : lines)
         size += l.size() + 2;
     QString out;
     out.reserve(size);
-    for (std::size_t i = 0; i < m_lines.size(); ++i) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
         if (i > 0)
             out += QStringLiteral("\r\n");
-        out += m_lines[i];
+        out += lines[i];
     }
     return out;
+}
+
+void CDocText::Store::splitWhole()
+{
+    if (!isWhole)
+        return;
+    std::vector<QString> split;
+    split.reserve(starts.size());
+    for (int i = 0; i < count(); ++i)
+        split.push_back(line(i));
+    lines = std::move(split);
+    whole = QString();
+    std::vector<qsizetype>().swap(starts);
+    isWhole = false;
+}
+
+CDocText::CDocText(QObject* parent) : QObject(parent)
+{
+    m_store.lines.emplace_back();
+}
+
+QString CDocText::text() const
+{
+    return m_store.text();
 }
 
 QString CDocText::joinedLines(int first, int count) const
@@ -28,20 +62,20 @@ QString CDocText::joinedLines(int first, int count) const
     for (int i = first; i < first + count; ++i) {
         if (i > first)
             out += u'\n';
-        out += m_lines[std::size_t(i)];
+        out += m_store.line(i);
     }
     return out;
 }
 
-void CDocText::setLines(std::vector<QString> lines)
+void CDocText::setStore(Store store)
 {
     std::vector<int> bytes;
-    bytes.reserve(lines.size());
-    for (const QString& l : lines)
-        bytes.push_back(GbkPositionMap::textBytes(l));
-    m_lines = std::move(lines);
-    if (m_lines.empty())
-        m_lines.emplace_back();
+    bytes.reserve(std::size_t(store.count()));
+    for (int i = 0; i < store.count(); ++i)
+        bytes.push_back(GbkPositionMap::textBytes(store.line(i)));
+    m_store = std::move(store);
+    if (m_store.count() == 0)
+        m_store.lines.emplace_back();
     m_map.reset(bytes);
     setModified(false);
     Q_EMIT textReset();
@@ -49,18 +83,21 @@ void CDocText::setLines(std::vector<QString> lines)
 
 void CDocText::setText(const QString& paneText)
 {
-    std::vector<QString> lines;
+    Store store;
     std::vector<int> bytes;
     qsizetype from = 0;
     while (true) {
         const qsizetype at = paneText.indexOf(QStringLiteral("\r\n"), from);
-        lines.push_back(paneText.mid(from, at < 0 ? -1 : at - from));
-        bytes.push_back(GbkPositionMap::textBytes(lines.back()));
+        store.starts.push_back(from);
+        bytes.push_back(GbkPositionMap::textBytes(
+            QStringView(paneText).mid(from, (at < 0 ? paneText.size() : at) - from)));
         if (at < 0)
             break;
         from = at + 2;
     }
-    m_lines = std::move(lines);
+    store.whole = paneText;
+    store.isWhole = true;
+    m_store = std::move(store);
     m_map.reset(bytes);
     setModified(false);
     Q_EMIT textReset();
@@ -76,6 +113,7 @@ bool CDocText::replaceLines(int first, int removed, const QStringList& lines, in
         NarrowTextChange(joinedLines(first, removed), lines.join(u'\n'), column, tail);
     if (change.isEmpty())
         return false;
+    m_store.splitWhole();
 
     Edit edit;
     edit.line = first + change.line;
@@ -92,15 +130,16 @@ bool CDocText::replaceLines(int first, int removed, const QStringList& lines, in
     bytes.reserve(std::size_t(lines.size()));
     for (const QString& l : lines)
         bytes.push_back(GbkPositionMap::textBytes(l));
-    const auto at = m_lines.begin() + first;
+    std::vector<QString>& own = m_store.lines;
+    const auto at = own.begin() + first;
     if (removed == int(lines.size())) {
         std::copy(lines.begin(), lines.end(), at);
     } else {
-        const auto after = m_lines.erase(at, at + removed);
-        m_lines.insert(after, lines.begin(), lines.end());
+        const auto after = own.erase(at, at + removed);
+        own.insert(after, lines.begin(), lines.end());
     }
-    if (m_lines.empty())
-        m_lines.emplace_back();
+    if (own.empty())
+        own.emplace_back();
     m_map.replaceLines(first, removed, bytes);
 
     if (m_bTrackEdits && !m_sentences.empty()) {
@@ -130,7 +169,7 @@ void CDocText::setModified(bool modified)
 
 void CDocText::TakeUndoSnapshot(int selectionStart, int selectionEnd)
 {
-    m_undoLines = m_lines;
+    m_undoStore = m_store;
     m_undoSentences = m_sentences;
     m_nUndoSelStart = selectionStart;
     m_nUndoSelEnd = selectionEnd;
@@ -140,7 +179,7 @@ void CDocText::TakeUndoSnapshot(int selectionStart, int selectionEnd)
 
 void CDocText::ResetUndo()
 {
-    std::vector<QString>().swap(m_undoLines);
+    m_undoStore = Store();
     SentenceTable().swap(m_undoSentences);
     m_nUndoSelStart = 0;
     m_nUndoSelEnd = 0;
@@ -150,14 +189,14 @@ void CDocText::ResetUndo()
 
 CDocText::UndoSelection CDocText::OnEditUndo(int selectionStart, int selectionEnd)
 {
-    std::vector<QString> savedLines = m_undoLines;
+    Store savedStore = m_undoStore;
     SentenceTable savedTable = m_undoSentences;
     const UndoSelection saved{m_nUndoSelStart, m_nUndoSelEnd};
     TakeUndoSnapshot(selectionStart, selectionEnd);
     m_bSnapshotDue = true;
     // Undo replaces the whole text; it counts as an edit whenever the text differs.
-    const bool modified = m_bModified || savedLines != m_lines;
-    setLines(std::move(savedLines));
+    const bool modified = m_bModified || !(savedStore == m_store);
+    setStore(std::move(savedStore));
     setSentences(std::move(savedTable));
     setModified(modified);
     return saved;

@@ -41,11 +41,11 @@ public:
 
     // Text with "\r\n" line breaks.
     QString text() const;
-    int lineCount() const { return int(m_lines.size()); }
-    const QString& line(int index) const { return m_lines[std::size_t(index)]; }
+    int lineCount() const { return m_store.count(); }
+    QString line(int index) const { return m_store.line(index); }
     const GbkPositionMap& positions() const { return m_map; }
     int textBytes() const { return m_map.totalBytes(); }
-    bool hasText() const { return m_lines.size() > 1 || !m_lines.front().isEmpty(); }
+    bool hasText() const { return m_store.count() > 1 || !m_store.line(0).isEmpty(); }
 
     // Replaces the whole text (line breaks "\r\n" only) and clears the
     // modified flag; the table is left to the caller.
@@ -89,7 +89,25 @@ Q_SIGNALS:
     void modifiedChanged(bool modified);
 
 private:
-    std::vector<QString> m_lines;
+    // The lines of a text. A text as it was set stays one string (with the
+    // starts of its lines) until its first change, so that holding and reading
+    // it back costs no copy; then it becomes a line each. Copies share their
+    // characters, so an undo snapshot copies no text.
+    struct Store
+    {
+        QString whole;
+        std::vector<qsizetype> starts; // of the lines in whole
+        std::vector<QString> lines;
+        bool isWhole = false;
+
+        int count() const { return int(isWhole ? starts.size() : lines.size()); }
+        QString line(int index) const;
+        QString text() const;
+        void splitWhole();
+        bool operator==(const Store& other) const { return text() == other.text(); }
+    };
+
+    Store m_store;
     GbkPositionMap m_map;
     SentenceTable m_sentences;
     int m_nCodePage = 936;
@@ -98,13 +116,11 @@ private:
 
     bool m_bCanUndo = false;
     bool m_bSnapshotDue = true;
-    // The snapshot's text as lines: they share their characters with the
-    // text's own, so taking a snapshot costs no copy of the text.
-    std::vector<QString> m_undoLines;
+    Store m_undoStore;
     SentenceTable m_undoSentences;
     int m_nUndoSelStart = 0;
     int m_nUndoSelEnd = 0;
 
     QString joinedLines(int first, int count) const;
-    void setLines(std::vector<QString> lines);
+    void setStore(Store store);
 };
