@@ -3,6 +3,7 @@
 #include "CodePage.h"
 #include "EngineCatalog.h"
 #include "ExeFolder.h"
+#include "FailedSentence.h"
 #include "IniProfile.h"
 #include "LogCategories.h"
 #include "UserDataPaths.h"
@@ -529,8 +530,15 @@ int CTransEngine::SimpleTransSent(const char16_t* sentence, char16_t* out, int c
     const std::u16string translation = r.units();
     if (!r.ok())
         return -1;
-    if (result != 0)
+    if (result != 0) {
+        // The engine's reason, where it fits.
+        const std::u16string reason = FailureReason(translation);
+        if (reason.size() + 1 <= std::size_t(capacity)) {
+            reason.copy(out, reason.size());
+            out[reason.size()] = 0;
+        }
         return result;
+    }
     // Only what fits with its terminator counts as a translation.
     if (translation.size() + 1 > std::size_t(capacity) ||
         translation.find(u'\0') != std::u16string::npos)
@@ -757,8 +765,9 @@ bool CTransEngine::acceptRecord(WalkRecord& record)
             (record.translation.size() >= std::size_t(PxOutputCapacity(record.length)) ||
              record.translation.find(u'\0') != std::u16string::npos))
             record.result = -1;
+        // A failed sentence keeps the engine's reason, shortened, on one line.
         if (record.result != 0)
-            record.translation.clear();
+            record.translation = FailureReason(record.translation);
         check.cursor += record.length;
     }
     return true;

@@ -435,7 +435,8 @@ int CBatchRun::TranslateSentence(const WalkRecord& sentence, int line, QStringVi
         return 1;
     }
     // Nothing of a failed sentence is written.
-    const QString question = failedSentenceQuestion(sentence.length, line, text);
+    const QString question =
+        failedSentenceQuestion(sentence.length, line, text, sentence.translation);
     if (m_host.ask(BatchQuestion::SentenceFailed, question) == PromptAnswer::Yes)
         return 1;
     m_host.setFilePosition(0);

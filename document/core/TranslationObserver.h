@@ -3,6 +3,7 @@
 // benchmarks) answers without any widget.
 
 #include <QString>
+#include <string_view>
 
 class ITranslationObserver
 {
@@ -14,8 +15,10 @@ public:
     // A sentence of more than 1024 units in a whole-text run; false fails the run.
     virtual bool acceptLongSentence(int units) { return true; }
     // The engine failed on the sentence at original byte position of units
-    // units: true skips it, false fails the run.
-    virtual bool skipFailedSentence(int position, QStringView sentence) = 0;
+    // units, saying why in reason (may be empty): true skips it, false fails
+    // the run.
+    virtual bool skipFailedSentence(int position, QStringView sentence,
+                                    std::u16string_view reason) = 0;
     // The sentence at original bytes p ... p + m goes to the engine (whole-text runs).
     virtual void sentenceStarted(int p, int m) {}
     // Text for the end of the translation pane (whole-text runs).

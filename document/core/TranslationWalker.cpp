@@ -196,7 +196,7 @@ WalkResult CTranslationWalker::takeSentence(const Walk& walk, QStringView source
         m_observer.sentenceStarted(p, m);
     m_nLastCapacity = int(std::min<qint64>(PxOutputCapacity(n), std::numeric_limits<int>::max()));
     if (result != 0) {
-        if (!m_observer.skipFailedSentence(p, source))
+        if (!m_observer.skipFailedSentence(p, source, translation))
             return WalkResult::Failed;
     } else {
         const QString piece = PaneTextFromOutside(QStringView(translation));

@@ -160,10 +160,11 @@ bool CRunFeedback::acceptLongSentence(int units)
     return ask(tr("句子过长，该句长度为 %1 字。\n还要继续翻译吗？").arg(units));
 }
 
-bool CRunFeedback::skipFailedSentence(int position, QStringView sentence)
+bool CRunFeedback::skipFailedSentence(int position, QStringView sentence,
+                                      std::u16string_view reason)
 {
     const int line = m_pOriginal->content()->positions().locate(position).line + 1;
-    return ask(failedSentenceQuestion(int(sentence.size()), line, sentence));
+    return ask(failedSentenceQuestion(int(sentence.size()), line, sentence, reason));
 }
 
 void CRunFeedback::sentenceStarted(int p, int m)

@@ -47,7 +47,8 @@ public:
 
     bool continueRun() override;
     bool acceptLongSentence(int units) override;
-    bool skipFailedSentence(int position, QStringView sentence) override;
+    bool skipFailedSentence(int position, QStringView sentence,
+                            std::u16string_view reason) override;
     void sentenceStarted(int p, int m) override;
     void appendTranslation(const QString& text) override;
     void progress(int value) override;

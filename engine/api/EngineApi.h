@@ -25,7 +25,8 @@ typedef int (*PxSetProfDictPathFn)(const char* path, int flag);
 typedef int (*PxSetUserDictPathFn)(const char* directory);
 // sentence holds n units (NUL-terminated); out has room for capacity units
 // (PxOutputCapacity(n)). 0 = out holds the NUL-terminated translation, else the
-// sentence failed.
+// sentence failed; out may then hold a short NUL-terminated reason (UTF-16, for
+// the user: "HTTP 429: too many requests"), or be left as given.
 typedef int (*PxSimpleTransSentFn)(const char16_t* sentence, char16_t* out, int capacity, int zero);
 
 // The room given for the translation of n units: 8 per unit, and never less

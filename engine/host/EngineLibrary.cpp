@@ -108,15 +108,13 @@ int CEngineLibrary::simpleTransSent(const char16_t* sentence, char16_t* out, int
     if (!m_pSimpleTransSent || !out || capacity <= 0)
         return -1;
     const int result = m_pSimpleTransSent(sentence, out, capacity, zero);
-    if (result != 0)
-        return result;
     for (int i = 0; i < capacity; ++i) {
         if (out[i] == 0)
-            return 0;
+            return result;
     }
-    // Nothing past the buffer may be read as the translation.
+    // Nothing past the buffer may be read as the translation (or the reason).
     out[0] = 0;
-    return -1;
+    return result != 0 ? result : -1;
 }
 
 int CEngineLibrary::extractSentenceW(const char16_t* text, int* n, int* state, int zero)
@@ -177,7 +175,8 @@ int CEngineLibrary::translate(const char16_t* sentence, int n, std::u16string& t
         m_piece.assign(piece);
         const int result = simpleTransSent(m_piece.c_str(), out, capacity, 0);
         if (result != 0) {
-            translation.clear();
+            // What the engine said about the failure, if anything.
+            translation.assign(out);
             return result;
         }
         translation.append(out);

@@ -34,7 +34,8 @@ struct WalkRecord
 {
     enum Kind
     {
-        Sentence,     // offset, length, result, translation (result 0), tail
+        Sentence,     // offset, length, result, translation (result 0) or the
+                      // engine's reason (may be empty), tail
         Long,         // offset, length, state after splitting, tail; the walk stopped
         ParagraphEnd, // offset = where the untranslated rest starts
         End,          // the walk is over (also after Long or a cancel)

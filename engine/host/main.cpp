@@ -188,11 +188,9 @@ void call(Reader& in)
         if (out)
             out[0] = 0;
         const int rc = g_engine.simpleTransSent(sentence.c_str(), out, capacity, 0);
+        // A translation, or what the engine said about its failure.
         Writer w = result(rc);
-        if (rc == 0)
-            w.units(out, std::char_traits<char16_t>::length(out));
-        else
-            w.units(u"", 0);
+        w.units(out, out ? std::char_traits<char16_t>::length(out) : 0);
         reply(w);
         return;
     }

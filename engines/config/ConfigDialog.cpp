@@ -58,42 +58,7 @@ QString fromStd(const std::string& s)
 // The reason in words, with the technical detail after it.
 QString describe(const TranslationError& error)
 {
-    using Kind = TranslationError::Kind;
-    QString reason;
-    switch (error.kind) {
-    case Kind::Configuration:
-        reason = ConfigDialog::tr("设置有误");
-        break;
-    case Kind::Connection:
-        reason = ConfigDialog::tr("无法连接服务器");
-        break;
-    case Kind::Timeout:
-        reason = ConfigDialog::tr("服务器在限定时间内没有回答");
-        break;
-    case Kind::HttpStatus:
-        reason = ConfigDialog::tr("服务器返回错误");
-        break;
-    case Kind::BadAnswer:
-        reason = ConfigDialog::tr("无法识别服务器的回答");
-        break;
-    case Kind::CutOff:
-        reason = ConfigDialog::tr("回答被截断");
-        break;
-    case Kind::EmptyAnswer:
-        reason = ConfigDialog::tr("服务器返回了空译文");
-        break;
-    case Kind::GlossaryMissed:
-        reason = ConfigDialog::tr("译文没有使用用户词");
-        break;
-    case Kind::TooLong:
-        reason = ConfigDialog::tr("译文过长");
-        break;
-    case Kind::None:
-        reason = ConfigDialog::tr("未知错误");
-        break;
-    }
-    return error.detail.empty() ? reason
-                                : ConfigDialog::tr("%1（%2）").arg(reason, fromStd(error.detail));
+    return QString::fromStdString(error.reason());
 }
 
 std::string toStd(const QString& s)

@@ -8,6 +8,7 @@
 #include "ServerTranslator.h"
 #include "Utf.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -98,10 +99,16 @@ int SimpleTransSent(const char16_t* sentence, char16_t* out, int capacity, int z
 {
     try {
         const int result = translator().translate(sentence, out, capacity);
-        // The application only learns that the sentence failed; the cause stays here.
-        if (result != 0)
-            engineWarning("parlex.server",
-                          "sentence not translated: " + translator().lastError().detail);
+        if (result != 0) {
+            const std::string reason = translator().lastError().reason();
+            engineWarning("parlex.server", "sentence not translated: " + reason);
+            // The reason goes back in the buffer, for the user's message.
+            if (const auto units = Utf::toUtf16(reason); units && out && capacity > 0) {
+                const std::size_t n = std::min(units->size(), std::size_t(capacity - 1));
+                units->copy(out, n);
+                out[n] = 0;
+            }
+        }
         return result;
     } catch (...) {
         return -1;

@@ -29,4 +29,7 @@ struct TranslationError
         detail = std::move(d);
     }
     void clear() { set(Kind::None, {}); }
+    // The kind in the interface's words, the detail after it (UTF-8); what
+    // the engine hands the application with a failed sentence.
+    std::string reason() const;
 };

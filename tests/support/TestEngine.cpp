@@ -23,6 +23,7 @@ struct Control
     bool hasExtractLength = false;
     bool noTerminator = false;
     std::size_t longest = 0; // longer sentences fail; 0 = no limit
+    std::string failReason;  // left in the buffer by a failed sentence
     int addResult = 0;
     int deleteResult = 0;
     int userDictResult = 0;
@@ -81,6 +82,8 @@ void readControl()
             g_control.hasExtractLength = true;
         } else if (key == "noTerminator")
             g_control.noTerminator = toInt(value) != 0;
+        else if (key == "failReason")
+            g_control.failReason = value;
         else if (key == "longest")
             g_control.longest = std::size_t(toInt(value));
         else if (key == "addResult")
@@ -298,8 +301,16 @@ int SimpleTransSent(const char16_t* sentence, char16_t* out, int capacity, int z
         return 0;
     }
     for (const std::string& marker : control().fail) {
-        if (!marker.empty() && text.find(marker) != std::string::npos)
+        if (!marker.empty() && text.find(marker) != std::string::npos) {
+            // An engine may say why in the buffer (ASCII here).
+            const std::string& why = control().failReason;
+            if (!why.empty() && std::size_t(capacity) > why.size()) {
+                for (std::size_t i = 0; i < why.size(); ++i)
+                    out[i] = char16_t(static_cast<unsigned char>(why[i]));
+                out[why.size()] = 0;
+            }
             return 1;
+        }
     }
     if (control().longest > 0 && length > control().longest)
         return 1;

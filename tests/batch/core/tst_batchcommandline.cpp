@@ -214,7 +214,9 @@ void TestBatchCommandLine::existingOutput()
 
 void TestBatchCommandLine::failuresAreReportedAndRunGoesOn()
 {
-    Fixture f({QStringLiteral("fail=BAD")});
+    // The engine says why a sentence failed; the report passes it on.
+    Fixture f(
+        {QStringLiteral("fail=BAD"), QStringLiteral("failReason=HTTP 429: too many requests")});
     QVERIFY(f.ok());
     const QString missing = f.in + QStringLiteral("/missing.txt");
     const QString gap = f.source(QStringLiteral("gap.txt"), "One. BAD two. three\n");
@@ -227,8 +229,9 @@ void TestBatchCommandLine::failuresAreReportedAndRunGoesOn()
                  QStringLiteral("翻译文件'%1'失败：无法读取原文文件（文件或文件夹不存在）")
                      .arg(missing)),
              qPrintable(result.err));
-    QVERIFY(result.err.contains(
-        gap + QStringLiteral("：翻译句子失败：第 1 行“BAD two.”，该句长度为 9 字。")));
+    QVERIFY(result.err.contains(gap +
+                                QStringLiteral("：翻译句子失败：第 1 行“BAD two.”，该句长度为 9 字"
+                                               "（原因：HTTP 429: too many requests）。")));
     QCOMPARE(f.output(QStringLiteral("gap.txt")), QByteArray("[One. ][three]\n"));
     QCOMPARE(f.output(QStringLiteral("good.txt")), QByteArray("[good]\n"));
     QVERIFY(result.out.contains(QStringLiteral("翻译成功文件： 2 个")));

@@ -29,6 +29,7 @@ public:
     QString appended;
     QList<int> longAsked;
     QList<int> failedAsked;
+    QStringList reasons;
     QList<int> failedAt; // original byte positions
     QList<int> started;
     bool skipFailed = true;
@@ -42,10 +43,11 @@ public:
         longAsked << units;
         return acceptLong;
     }
-    bool skipFailedSentence(int position, QStringView sentence) override
+    bool skipFailedSentence(int position, QStringView sentence, std::u16string_view reason) override
     {
         failedAsked << int(sentence.size());
         failedAt << position;
+        reasons << QString::fromStdU16String(std::u16string(reason));
         return skipFailed;
     }
     void sentenceStarted(int p, int m) override { started << p << m; }
@@ -129,13 +131,16 @@ void TestTranslationWalker::skippedSentenceLeavesGap()
 {
     TestProgramFolder folder;
     CTransEngine engine;
-    QVERIFY(load(folder, engine, {QStringLiteral("fail=Bad")}));
+    QVERIFY(
+        load(folder, engine, {QStringLiteral("fail=Bad"), QStringLiteral("failReason=timed out")}));
     Recorder recorder;
     CTranslationWalker walker(engine, recorder);
     SentenceTable org;
     SentenceTable trans;
     QCOMPARE(walker.translateText(u"Good. Bad. End.\r\n", org, trans), WalkResult::Completed);
     QCOMPARE(recorder.failedAsked, QList<int>{5});
+    // The engine's reason comes with the failure.
+    QCOMPARE(recorder.reasons, QStringList{QStringLiteral("timed out")});
     QCOMPARE(recorder.failedAt, QList<int>{6});
     QCOMPARE(recorder.appended, QStringLiteral("[Good. ][End.]\r\n"));
     QCOMPARE(dump(org), QStringLiteral("{0,6} {11,4}"));

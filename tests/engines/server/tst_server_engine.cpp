@@ -90,8 +90,9 @@ int translate(CTransEngine& engine, const QString& sentence, QString* result = n
     const int capacity = 8 * int(in.size());
     std::vector<char16_t> out(std::size_t(capacity) + 1, u'#');
     const int rc = engine.SimpleTransSent(in.c_str(), out.data(), capacity, 0);
+    // A failed sentence leaves the engine's reason (or nothing) in the buffer.
     if (result)
-        *result = rc == 0 ? QString::fromUtf16(out.data()) : QString();
+        *result = QString::fromUtf16(out.data());
     return rc;
 }
 
@@ -479,45 +480,58 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("base"); // "FAKE" stands for the fake server
         QTest::addColumn<QByteArray>("extra");
         QTest::addColumn<Reply>("reply");
-        QTest::addColumn<int>("requests"); // to the translation path
+        QTest::addColumn<int>("requests");   // to the translation path
+        QTest::addColumn<QString>("reason"); // how the failure's reason starts
 
         const QByteArray fake = "FAKE";
         const QByteArray model = "model=m\n";
-        QTest::newRow("no server") << QByteArray("libretranslate")
-                                   << "http://127.0.0.1:" + QByteArray::number(closedPort())
-                                   << QByteArray() << Reply() << 0;
+        QTest::newRow("no server")
+            << QByteArray("libretranslate")
+            << "http://127.0.0.1:" + QByteArray::number(closedPort()) << QByteArray() << Reply()
+            << 0 << QStringLiteral("无法连接服务器");
         QTest::newRow("HTTP 500") << QByteArray("libretranslate") << fake << QByteArray()
-                                  << Reply{500, "{\"error\":\"boom\"}"} << 1;
+                                  << Reply{500, "{\"error\":\"boom\"}"} << 1
+                                  << QStringLiteral("服务器返回错误");
         QTest::newRow("truncated JSON") << QByteArray("libretranslate") << fake << QByteArray()
-                                        << Reply{200, "{\"translatedText\":\"你"} << 1;
+                                        << Reply{200, "{\"translatedText\":\"你"} << 1
+                                        << QStringLiteral("无法识别服务器的回答");
         QTest::newRow("connection cut short")
             << QByteArray("libretranslate") << fake << QByteArray()
-            << Reply::cut(200, "{\"translatedText\":\"你好\"}") << 1;
+            << Reply::cut(200, "{\"translatedText\":\"你好\"}") << 1 << QStringLiteral("");
         QTest::newRow("wrong shape") << QByteArray("libretranslate") << fake << QByteArray()
-                                     << Reply{200, "{\"translation\":\"你好\"}"} << 1;
+                                     << Reply{200, "{\"translation\":\"你好\"}"} << 1
+                                     << QStringLiteral("无法识别服务器的回答");
         QTest::newRow("empty translation") << QByteArray("libretranslate") << fake << QByteArray()
-                                           << Reply{200, "{\"translatedText\":\"  \"}"} << 1;
+                                           << Reply{200, "{\"translatedText\":\"  \"}"} << 1
+                                           << QStringLiteral("服务器返回了空译文");
         QTest::newRow("longer than the room")
             << QByteArray("libretranslate") << fake << QByteArray()
-            << Reply{200, json(QJsonObject{{"translatedText", QString(60, u'长')}})} << 1;
+            << Reply{200, json(QJsonObject{{"translatedText", QString(60, u'长')}})} << 1
+            << QStringLiteral("译文过长");
         QTest::newRow("huge answer")
             << QByteArray("libretranslate") << fake << QByteArray()
-            << Reply{200, "{\"translatedText\":\"" + QByteArray(5 << 20, 'x') + "\"}"} << 1;
+            << Reply{200, "{\"translatedText\":\"" + QByteArray(5 << 20, 'x') + "\"}"} << 1
+            << QStringLiteral("");
         QTest::newRow("redirect not followed")
             << QByteArray("libretranslate") << fake << QByteArray()
-            << Reply{302, "{}", "Location: http://127.0.0.2:9/translate\r\n"} << 1;
-        QTest::newRow("chat cut off by length") << QByteArray("openai") << fake << model
-                                                << Reply(200, chatAnswer("你好", "length")) << 1;
+            << Reply{302, "{}", "Location: http://127.0.0.2:9/translate\r\n"} << 1
+            << QStringLiteral("服务器返回错误");
+        QTest::newRow("chat cut off by length")
+            << QByteArray("openai") << fake << model << Reply(200, chatAnswer("你好", "length"))
+            << 1 << QStringLiteral("回答被截断");
         QTest::newRow("chat without choices")
-            << QByteArray("openai") << fake << model << Reply{200, "{\"choices\":[]}"} << 1;
+            << QByteArray("openai") << fake << model << Reply{200, "{\"choices\":[]}"} << 1
+            << QStringLiteral("无法识别服务器的回答");
         QTest::newRow("chat content not text")
             << QByteArray("openai") << fake << model
-            << Reply{200, "{\"choices\":[{\"message\":{\"content\":null}}]}"} << 1;
+            << Reply{200, "{\"choices\":[{\"message\":{\"content\":null}}]}"} << 1
+            << QStringLiteral("无法识别服务器的回答");
         QTest::newRow("chat without model")
-            << QByteArray("openai") << fake << QByteArray() << Reply(200, chatAnswer("你好")) << 0;
+            << QByteArray("openai") << fake << QByteArray() << Reply(200, chatAnswer("你好")) << 0
+            << QStringLiteral("设置有误");
         QTest::newRow("not an http address")
             << QByteArray("libretranslate") << QByteArray("ftp://127.0.0.1:21") << QByteArray()
-            << Reply() << 0;
+            << Reply() << 0 << QStringLiteral("设置有误");
     }
     void failures()
     {
@@ -526,6 +540,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, extra);
         QFETCH(Reply, reply);
         QFETCH(int, requests);
+        QFETCH(QString, reason);
         base.replace("FAKE", m_server->baseUrl());
         const QByteArray path = protocol == "openai" ? "/v1/chat/completions" : "/translate";
         m_server->setHandler([reply, path](const Request& r) {
@@ -537,6 +552,8 @@ private Q_SLOTS:
         QString result = "unchanged";
         QVERIFY(translate(engine, "Hello.", &result) != 0);
         QCOMPARE(requestsTo(path).size(), requests);
+        // The user is told why, not only that it failed.
+        QVERIFY2(result.startsWith(reason), qPrintable(result));
 
         // The engine stays usable: the next sentence against a sound server works.
         if (requests > 0) {
