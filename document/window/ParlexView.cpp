@@ -295,7 +295,8 @@ void CParlexView::setModified(bool modified)
 
 bool CParlexView::comparisonShown() const
 {
-    return m_pFrame && m_pFrame->comparePane();
+    // One built out of sight for printing covers nothing.
+    return m_pFrame && m_pFrame->comparePane() && !m_pFrame->comparePane()->isHidden();
 }
 
 void CParlexView::syncPartner()

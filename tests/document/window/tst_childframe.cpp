@@ -513,6 +513,9 @@ void TestChildFrame::comparisonBuiltForPrintingLeavesThePanesInView()
     QVERIFY(!f.frame->comparePane()->isVisible());
     QVERIFY(splitter->isVisible());
     QVERIFY(!f.org->isReadOnly() && !f.trans->isReadOnly());
+    bool checked = true;
+    QVERIFY(f.org->isCommandEnabled(Cmd::CompareReading, &checked));
+    QVERIFY(!checked); // the comparison button does not show it as open
     f.frame->toggleHiddenComparison();
     QVERIFY(!f.frame->comparePane());
     QVERIFY(splitter->isVisible());
