@@ -494,6 +494,8 @@ void CParlexView::dropEvent(QDropEvent* e)
     // Done here as a move; the drag's own end must not remove anything more.
     e->setDropAction(Qt::CopyAction);
     e->accept();
+    // The drop ends the press that started the drag, which sees no release.
+    syncPartner();
 }
 
 void CParlexView::SetColours(const QColor& background, const QColor& text, int mask)
