@@ -40,6 +40,14 @@ bool isSectionNumber(const char16_t* text, int length)
     return parts > 0 && i == length;
 }
 
+// A break with no blank on either side, between two ASCII marks or letters
+// ("man.*/", "2.6.*"), would cut a name or a command in two.
+bool insideName(const char16_t* text, int end)
+{
+    const auto ascii = [](char16_t c) { return c > 0x20 && c < 0x7F; };
+    return ascii(text[end - 1]) && ascii(text[end]);
+}
+
 // A label and its number: "Table 7.5. ", "Figure 3. ", "Step 2. ".
 bool isNumberedLabel(const char16_t* text, int length)
 {
@@ -113,7 +121,8 @@ int SentenceSplitter::firstSentence(const char16_t* text, int left)
     m_iterator->setText(&ut, status);
     int end = U_SUCCESS(status) ? m_iterator->following(0) : left;
     // A section number ("1.2.7. Links", "A.4. 文档格式") belongs to its heading.
-    while (end > 0 && end < left && (isSectionNumber(text, end) || isNumberedLabel(text, end)))
+    while (end > 0 && end < left &&
+           (isSectionNumber(text, end) || isNumberedLabel(text, end) || insideName(text, end)))
         end = m_iterator->following(end);
     utext_close(&ut);
 

@@ -282,7 +282,15 @@ size_t ChineseEnglish::passive(const std::vector<std::u16string_view>& words, si
         afterModal =
             afterModal || (text.ends_with(m) &&
                            (text.size() == m.size() || text[text.size() - m.size() - 1] == u' '));
-    out.word(afterModal ? u"be" : past ? u"was" : u"is");
+    // "已被删除" is "has been deleted".
+    bool perfect = false;
+    if (std::u16string& t = out.text(); t.ends_with(u"already")) {
+        t.resize(t.size() - 7);
+        while (!t.empty() && t.back() == u' ')
+            t.pop_back();
+        perfect = true;
+    }
+    out.word(perfect ? u"has been" : afterModal ? u"be" : past ? u"was" : u"is");
     out.word(pastParticiple(glossText(words[verb])));
     static const std::pair<std::u16string_view, std::u16string_view> complements[] = {
         {u"成", u"into"}, {u"为", u"as"}, {u"到", u"to"}, {u"在", u"in"}, {u"给", u"to"}};
@@ -434,6 +442,13 @@ std::u16string ChineseEnglish::translate(std::u16string_view sentence)
                         clauseStart = false;
                         continue;
                     }
+                }
+                // "没有…" opening a clause is "no …".
+                if (w == u"没有" && clauseStart && k + 1 < words.size() &&
+                    !(m_user && m_user->find(w))) {
+                    out.word(u"no");
+                    clauseStart = false;
+                    continue;
                 }
                 // "这本书" is "this book": a measure word after a demonstrative or number.
                 if (k > 0 && w.size() == 1 && m_measures.find(w) && countsBefore(words[k - 1]) &&

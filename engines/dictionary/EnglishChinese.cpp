@@ -92,6 +92,16 @@ std::u16string_view latinAbbreviation(std::u16string_view text, size_t at, size_
     return {};
 }
 
+// A finite "is" or "are" makes "Running the tests is easy" a statement, not a status.
+bool statesSomething(std::u16string_view sentence)
+{
+    const std::u16string lower = lowered(sentence);
+    for (std::u16string_view be : {u" is ", u" are ", u" was ", u" were "})
+        if (lower.find(be) != std::u16string::npos)
+            return true;
+    return false;
+}
+
 bool isAllLetters(std::u16string_view t)
 {
     for (char16_t c : t)
@@ -479,6 +489,14 @@ std::u16string EnglishChinese::translate(std::u16string_view original)
                 continue;
             }
             order.boundary();
+            // "..." is one mark: …
+            if (c == u'.' && i + 2 < tokens.size() && tokens[i + 1].text == u"." &&
+                tokens[i + 2].text == u".") {
+                out.closing(u"…");
+                previousWord.clear();
+                i += 3;
+                continue;
+            }
             // The point after a label's number is no full stop: "Table 7.5. List of …".
             if (c == u'.' && i > 0 && tokens[i - 1].kind == Kind::Number && i + 2 < tokens.size() &&
                 tokens[i + 1].kind == Kind::Space && tokens[i + 2].kind == Kind::Word) {
@@ -548,6 +566,27 @@ std::u16string EnglishChinese::translate(std::u16string_view original)
             continue;
         }
 
+        // A message that opens with "-ing" says what is going on: "Downloading …" 正在下载.
+        if (const std::u16string first(firstWords(key, 1)); sentenceStart && first.size() > 5 &&
+                                                            first.ends_with(u"ing") &&
+                                                            !statesSomething(sentence)) {
+            const std::u16string stem = first.substr(0, first.size() - 3);
+            for (const std::u16string& base :
+                 {stem, stem + u"e", stem.substr(0, stem.size() - 1)}) {
+                if (!isVerb(base))
+                    continue;
+                order.boundary();
+                out.word(u"正在");
+                out.word(verbTranslation(base));
+                done = true;
+                break;
+            }
+            if (done) {
+                ++i;
+                previousWord.clear();
+                continue;
+            }
+        }
         // Professional glossaries, longest first.
         if (m_professional && !m_professional->isEmpty()) {
             for (int n = words; n >= 1 && !done; --n) {

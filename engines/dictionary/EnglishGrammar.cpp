@@ -58,6 +58,12 @@ const Pair kAuxiliaries[] = {
     {u"are used as", u"用作"},
     {u"used for", u"用于"},
     {u"not only", u"不仅"},
+    {u"are you sure you want", u"你确定要"},
+    {u"are you sure", u"你确定"},
+    {u"do you want to", u"你要"},
+    {u"would you like to", u"你想"},
+    {u"permission denied", u"权限被拒绝"},
+    {u"no such", u"没有"},
 };
 
 const Pair kWholeContractions[] = {{u"can't", u"cannot"},

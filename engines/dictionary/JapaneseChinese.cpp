@@ -151,6 +151,7 @@ void JapaneseChinese::parse(std::u16string_view text, std::vector<Morpheme>& mor
                 name.pos = "名詞";
                 name.pos1 = "固有名詞";
                 name.verbatim = true;
+                name.spaceBefore = span.start > 0 && isSpace(text[span.start - 1]);
                 morphemes.push_back(std::move(name));
             }
             if (nodeEnd > span.end && nodeEnd <= text.size())
@@ -293,6 +294,8 @@ std::u16string JapaneseChinese::translate(std::u16string_view original)
     size_t contentStart = out.size(); // where the last verb or adjective began
     size_t objectStart = 0;
     bool objectPending = false;
+    size_t subjectStart = std::u16string::npos; // where the noun before "が" began
+    size_t negatedAt = std::u16string::npos;    // where the last 不 went
 
     auto content = [&](const std::u16string& text, bool isVerb) {
         if (isVerb && objectPending) {
@@ -388,6 +391,8 @@ std::u16string JapaneseChinese::translate(std::u16string_view original)
             } else if (m.surface == u"を") {
                 objectStart = phraseStart;
                 objectPending = true;
+            } else if (m.surface == u"が" || m.surface == u"は") {
+                subjectStart = phraseStart;
             } else if (m.pos1 == "接続助詞" && (m.surface == u"ので" || m.surface == u"から")) {
                 // "寒かったので" is "因为冷了": the reason comes first.
                 out.insertAt(clauseStart, u"因为");
@@ -412,8 +417,18 @@ std::u16string JapaneseChinese::translate(std::u16string_view original)
                     out.insertAt(contentStart, u"没");
                 else
                     out.insertAt(contentStart, u"不");
+                negatedAt = contentStart;
             } else if (m.inflection == "特殊・タ" || base == u"た") {
-                out.word(u"了");
+                // "開けませんでした": a negated past is 没, not 不…了.
+                std::u16string& text = out.text();
+                if (negatedAt < text.size() && text[negatedAt] == u'不')
+                    text[negatedAt] = u'没';
+                else if (!(negatedAt < text.size() && text[negatedAt] == u'没'))
+                    out.word(u"了");
+            } else if ((m.surface == u"です" || m.surface == u"だ") && i > 0 &&
+                       ms[i - 1].pos == "名詞" && phraseStart < out.size()) {
+                // "学生です" is 是学生.
+                out.insertAt(phraseStart, u"是");
             } else if (const auto hit = m_function.find(base)) {
                 out.word(hit->value);
             } else if (const auto hit2 = m_function.find(m.surface)) {
@@ -471,7 +486,21 @@ std::u16string JapaneseChinese::translate(std::u16string_view original)
             }
         }
 
+        // Two names with a blank between stay apart: "ls -lu", not "ls-lu".
+        if (m.verbatim && m.spaceBefore && i > 0 && ms[i - 1].verbatim)
+            out.raw(u" ");
         const bool isVerb = verbLike(ms, i);
+        // "許可がある" is 有权限: existence comes before what exists.
+        if (m.pos == "動詞" && m.base == u"ある" && i > 0 &&
+            (ms[i - 1].surface == u"が" || ms[i - 1].surface == u"は") &&
+            subjectStart < out.size()) {
+            out.insertAt(subjectStart, u"有");
+            contentStart = subjectStart;
+            subjectStart = std::u16string::npos;
+            phraseStart = out.size();
+            ++i;
+            continue;
+        }
         content(contentWord(m), isVerb);
         // An adjective stays inside its noun phrase ("長い手紙を").
         if (isVerb)

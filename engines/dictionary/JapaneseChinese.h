@@ -30,7 +30,8 @@ private:
         std::string pos1;
         std::string pos2;
         std::string inflection;
-        bool verbatim = false; // a technical name, passed on as it is
+        bool verbatim = false;    // a technical name, passed on as it is
+        bool spaceBefore = false; // a blank parted it from the name before ("ls -l")
     };
 
     LexiconTable m_words;

@@ -35,6 +35,7 @@ void SentenceSplitterTest::splits_data()
                                  << "no end mark at all";
     QTest::newRow("section number") << "en"
                                     << "1.2.7. Links and pipes. |They differ.";
+    QTest::newRow("inside a name") << "ja" << QString::fromUtf8("man.*/ を見る。|次へ。");
     QTest::newRow("numbered label") << "en"
                                     << "Table 7.5. List of fonts. |More.";
     QTest::newRow("appendix number") << "zh" << QString::fromUtf8("A.4. 文档格式");

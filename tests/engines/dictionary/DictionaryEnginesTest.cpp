@@ -323,6 +323,10 @@ void DictionaryEnginesTest::grammar_data()
     QTest::newRow("en contractions")
         << 0 << "I couldn't do it and it wouldn't work." << u("我无法做它和它不会工作。");
     QTest::newRow("en it's") << 0 << "It's not empty." << u("它不空。");
+    QTest::newRow("en question of certainty")
+        << 0 << "Are you sure you want to delete it?" << u("你确定要删除它？");
+    QTest::newRow("en status message") << 0 << "Downloading packages..." << u("正在下载软件包…");
+    QTest::newRow("en gerund subject") << 0 << "Running it is easy." << u("营运它很容易。");
     // Passive and perfect
     QTest::newRow("en used for") << 0 << "This option is used for testing."
                                  << u("这选项用于测试。");
@@ -360,7 +364,8 @@ void DictionaryEnginesTest::grammar_data()
     QTest::newRow("en verb sense after a modal")
         << 0 << "It can cause errors." << u("它能引起错误。");
     // Japanese
-    QTest::newRow("ja arimasen") << 2 << u("ファイルがありません。") << u("文件没有。");
+    QTest::newRow("ja arimasen") << 2 << u("ファイルがありません。") << u("没有文件。");
+    QTest::newRow("ja negated past") << 2 << u("私は肉を食べなかった。") << u("我没吃肉。");
     QTest::newRow("ja kadouka") << 2
                                 << u("パッケージがインストールされているかどうかを確認します。")
                                 << u("确认软件包是否被安装。");
@@ -374,6 +379,8 @@ void DictionaryEnginesTest::grammar_data()
                                 << u("能使用这个命令。");
     QTest::newRow("ja need to") << 2 << u("システムを再起動する必要があります。")
                                 << u("需要重新启动系统。");
+    QTest::newRow("ja copula") << 2 << u("私は学生です。") << u("我是学生。");
+    QTest::newRow("ja existence") << 2 << u("許可がありません") << u("没有权限");
     QTest::newRow("ja negative verb") << 2 << u("私は肉を食べない。") << u("我不吃肉。");
     // Chinese to English
     QTest::newRow("zh passive") << 4 << u("文件被删除了。") << "File was deleted.";
@@ -388,6 +395,9 @@ void DictionaryEnginesTest::grammar_data()
     QTest::newRow("zh place opening the sentence")
         << 4 << u("在这个目录中，你可以找到它。") << "In this directory, you can find it.";
     QTest::newRow("zh measure word") << 4 << u("这本书") << "This book";
+    QTest::newRow("zh perfect passive")
+        << 4 << u("操作已被用户取消。") << "Operation has been cancelled by user.";
+    QTest::newRow("zh no at clause start") << 4 << u("没有文件") << "No file";
     QTest::newRow("zh used for") << 4 << u("这个程序用于测试。")
                                  << "This program is used for testing.";
     QTest::newRow("zh computing senses")
@@ -466,6 +476,8 @@ void DictionaryEnginesTest::technicalTokensIntact_data()
     QTest::newRow("ja-hans quoted names")
         << 2 << u("フォルダ \"bar/\" の内容を \"foo.tar.gz\" に圧縮")
         << QStringList{QStringLiteral("\"bar/\""), QStringLiteral("\"foo.tar.gz\"")};
+    QTest::newRow("ja-hans command with options")
+        << 2 << u("(ls -lu) を見る") << QStringList{QStringLiteral("ls -lu")};
     QTest::newRow("ja-hans quoted path") << 2 << u("パス \"/foo\" にディレクトリーを変更")
                                          << QStringList{QStringLiteral("\"/foo\"")};
     QTest::newRow("ja-hans English line")
