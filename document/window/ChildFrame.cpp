@@ -73,6 +73,13 @@ CChildFrame::CChildFrame(CParlexDoc* document, IMainFrameLink& main, QWidget* pa
     setFocusProxy(m_pOriginal);
     setMinimumSize(320, 120);
     m_pDocument->addFrame(this);
+    // A run in any window on the document makes the partner positions of every window stale.
+    connect(m_pDocument, &CParlexDoc::translationStateChanged, this, [this] {
+        for (CParlexView* view : {m_pOriginal, m_pTranslation}) {
+            view->m_nSyncStart = -1;
+            view->m_nSyncEnd = -1;
+        }
+    });
 }
 
 CChildFrame::~CChildFrame()
