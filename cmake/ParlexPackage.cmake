@@ -18,9 +18,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION text)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://www.velmoran.example/)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The window system plug-in Qt loads at start, and the morphology dictionary
-# the Japanese engines open; neither is a linked library.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, mecab-ipadic-utf8")
+# The window system plug-in Qt loads at start, the SQLite driver of the
+# translation memory, and the morphology dictionary the Japanese engines open;
+# none is a linked library.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6sql6-sqlite, mecab-ipadic-utf8")
 # Chinese and Japanese glyphs, and Chinese texts in Qt's own dialogs.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk, qt6-translations-l10n")
 include(CPack)

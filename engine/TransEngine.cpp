@@ -672,6 +672,7 @@ bool CTransEngine::BeginWalk(const WalkOptions& options, std::vector<WalkParagra
     w.u8(options.keepLineBreak ? 1 : 0);
     w.u8(options.stopWhenEmpty ? 1 : 0);
     w.i32(options.longSentence);
+    w.u8(options.splitOnly ? 1 : 0);
     w.u32(std::uint32_t(paragraphs.size()));
     for (const WalkParagraph& p : paragraphs) {
         w.i32(p.start);

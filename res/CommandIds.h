@@ -3,7 +3,8 @@
 
 namespace Cmd {
 
-enum Id : int {
+enum Id : int
+{
     // Reading modes and comparison
     ReadOriginal = 32771,
     ReadTranslation = 32772,
@@ -35,6 +36,13 @@ enum Id : int {
     TranslateCurrentContext = 32823,
     // Pane context menu: the selected text as a new user word
     AddToUserDictionary = 32830,
+    // Translation memory, exchange files and the check of the translation
+    ClearMemory = 32840,
+    ExportTmx = 32841,
+    ExportXliff = 32842,
+    ImportTmx = 32843,
+    ImportXliff = 32844,
+    CheckTranslation = 32845,
     // Standard commands
     FileNew = 57600,
     FileOpen = 57601,

@@ -89,7 +89,145 @@ WalkResult CTranslationWalker::engineFailure() const
     }
 }
 
+void CTranslationWalker::setMemory(CTranslationMemory* memory, bool lookup)
+{
+    m_pMemory = memory && memory->isOpen() ? memory : nullptr;
+    m_bLookup = lookup;
+}
+
 WalkResult CTranslationWalker::walkBuffer(const Walk& walk, std::vector<WalkParagraph>& paragraphs,
+                                          const std::vector<Source>& sources, int& p, int& q)
+{
+    const WalkResult r = m_pMemory && m_bLookup ? walkWithMemory(walk, paragraphs, sources, p, q)
+                                                : walkEngine(walk, paragraphs, sources, p, q);
+    storeTranslated();
+    return r;
+}
+
+void CTranslationWalker::storeTranslated()
+{
+    if (!m_pMemory || m_toStore.empty())
+        return;
+    std::string folder;
+    m_engine.GetEngineFolder(folder);
+    m_pMemory->store(m_engine.Direction(), QString::fromStdString(folder), m_toStore, false);
+    m_toStore.clear();
+}
+
+void CTranslationWalker::paragraphEnd(const Walk& walk, const std::u16string& text, int offset,
+                                      int& p, int& q)
+{
+    if (!walk.wholeText)
+        return;
+    // The paragraph's "\r\n" is copied, not translated.
+    if (int(text.size()) - offset > 0) {
+        m_observer.appendTranslation(QStringLiteral("\r\n"));
+        p += 2;
+        q += 2;
+    }
+    m_observer.progress(p);
+}
+
+namespace {
+
+QStringView unitsOf(const std::u16string& paragraph, int offset, int n)
+{
+    return QStringView(paragraph.data() + offset, n);
+}
+
+} // namespace
+
+WalkResult CTranslationWalker::walkWithMemory(const Walk& walk,
+                                              std::vector<WalkParagraph>& paragraphs,
+                                              const std::vector<Source>& sources, int& p, int& q)
+{
+    WalkOptions split;
+    split.keepLineBreak = walk.wholeText;
+    split.splitOnly = true;
+    if (!m_engine.BeginWalk(split, paragraphs))
+        return engineFailure();
+    std::vector<WalkRecord> records;
+    std::vector<QStringView> sentences;
+    for (WalkRecord record;;) {
+        if (!m_engine.NextWalkRecord(record))
+            return engineFailure();
+        if (record.kind == WalkRecord::End)
+            break;
+        if (record.kind == WalkRecord::Sentence)
+            sentences.push_back(unitsOf(paragraphs[std::size_t(record.paragraph)].text,
+                                        record.offset, record.length));
+        records.push_back(std::move(record));
+    }
+    const std::vector<std::optional<QString>> found =
+        m_pMemory->lookup(m_engine.Direction(), sentences);
+    const auto isLong = [&](const WalkRecord& r) {
+        return walk.wholeText && r.length > kLongSentence;
+    };
+
+    // The sentences the memory lacks go to the engine each on its own, all up
+    // to the next long one in one walk.
+    int pending = 0;
+    std::size_t sentence = 0;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const WalkRecord& r = records[i];
+        const auto at = std::size_t(r.paragraph);
+        const std::u16string& text = paragraphs[at].text;
+        if (r.kind == WalkRecord::ParagraphEnd) {
+            paragraphEnd(walk, text, r.offset, p, q);
+            continue;
+        }
+        const std::size_t k = sentence++;
+        const QStringView source = sources[at].units(r.offset, r.length);
+        WalkResult result = WalkResult::Completed;
+        if (found[k]) {
+            result =
+                takeSentence(walk, source, sentences[k], 0, found[k]->toStdU16String(), p, q, true);
+        } else if (isLong(r)) {
+            result = translateLong(walk, text, r.offset, r.length, source, p, q);
+        } else {
+            if (pending == 0) {
+                std::vector<WalkParagraph> alone;
+                std::size_t m = k;
+                for (std::size_t j = i; j < records.size(); ++j) {
+                    const WalkRecord& next = records[j];
+                    if (next.kind != WalkRecord::Sentence || found[m++])
+                        continue;
+                    if (isLong(next))
+                        break;
+                    WalkParagraph one;
+                    one.text.assign(paragraphs[std::size_t(next.paragraph)].text,
+                                    std::size_t(next.offset), std::size_t(next.length));
+                    one.extract = false;
+                    alone.push_back(std::move(one));
+                }
+                pending = int(alone.size());
+                if (!m_engine.BeginWalk(WalkOptions(), std::move(alone)))
+                    return engineFailure();
+            }
+            WalkRecord translated;
+            do {
+                if (!m_engine.NextWalkRecord(translated) || translated.kind == WalkRecord::End)
+                    return engineFailure();
+            } while (translated.kind != WalkRecord::Sentence);
+            result = takeSentence(walk, source, sentences[k], translated.result,
+                                  translated.translation, p, q);
+            if (result == WalkResult::Completed && --pending == 0) {
+                // The walk's last records: its paragraph end and its end.
+                do {
+                    if (!m_engine.NextWalkRecord(translated))
+                        return engineFailure();
+                } while (translated.kind != WalkRecord::End);
+            }
+        }
+        if (result != WalkResult::Completed) {
+            m_engine.AbandonWalk();
+            return result;
+        }
+    }
+    return WalkResult::Completed;
+}
+
+WalkResult CTranslationWalker::walkEngine(const Walk& walk, std::vector<WalkParagraph>& paragraphs,
                                           const std::vector<Source>& sources, int& p, int& q)
 {
     WalkOptions options;
@@ -115,7 +253,8 @@ WalkResult CTranslationWalker::walkBuffer(const Walk& walk, std::vector<WalkPara
             case WalkRecord::Sentence: {
                 const WalkResult r =
                     takeSentence(walk, sources[at].units(record.offset, record.length),
-                                 record.length, record.result, record.translation, p, q);
+                                 unitsOf(text, record.offset, record.length), record.result,
+                                 record.translation, p, q);
                 if (r != WalkResult::Completed) {
                     m_engine.AbandonWalk();
                     return r;
@@ -128,15 +267,7 @@ WalkResult CTranslationWalker::walkBuffer(const Walk& walk, std::vector<WalkPara
                 resume = at;
                 break;
             case WalkRecord::ParagraphEnd:
-                if (walk.wholeText) {
-                    // The paragraph's "\r\n" is copied, not translated.
-                    if (int(text.size()) - record.offset > 0) {
-                        m_observer.appendTranslation(QStringLiteral("\r\n"));
-                        p += 2;
-                        q += 2;
-                    }
-                    m_observer.progress(p);
-                }
+                paragraphEnd(walk, text, record.offset, p, q);
                 break;
             case WalkRecord::End:
                 break;
@@ -182,12 +313,14 @@ WalkResult CTranslationWalker::translateLong(const Walk& walk, const std::u16str
             translation = std::move(record.translation);
         }
     } while (record.kind != WalkRecord::End);
-    return takeSentence(walk, source, n, rc, translation, p, q);
+    return takeSentence(walk, source, unitsOf(paragraph, offset, n), rc, translation, p, q);
 }
 
-WalkResult CTranslationWalker::takeSentence(const Walk& walk, QStringView source, int n, int result,
-                                            const std::u16string& translation, int& p, int& q)
+WalkResult CTranslationWalker::takeSentence(const Walk& walk, QStringView source, QStringView sent,
+                                            int result, const std::u16string& translation, int& p,
+                                            int& q, bool fromMemory)
 {
+    const int n = int(sent.size());
     // A long sentence was asked about already.
     if (walk.wholeText && n <= kLongSentence && !m_observer.continueRun())
         return WalkResult::Cancelled;
@@ -199,6 +332,10 @@ WalkResult CTranslationWalker::takeSentence(const Walk& walk, QStringView source
         if (!m_observer.skipFailedSentence(p, source, translation))
             return WalkResult::Failed;
     } else {
+        if (fromMemory)
+            ++m_nMemoryHits;
+        else if (m_pMemory)
+            m_toStore.push_back({sent.toString(), QString::fromStdU16String(translation)});
         const QString piece = PaneTextFromOutside(QStringView(translation));
         const int t = GbkPositionMap::textBytes(piece);
         if (walk.wholeText) {

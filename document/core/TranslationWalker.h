@@ -12,6 +12,7 @@
 #include "EngineWalk.h"
 #include "ParagraphBuilder.h"
 #include "SentenceSpan.h"
+#include "TranslationMemory.h"
 
 #include <QString>
 #include <QStringView>
@@ -60,6 +61,13 @@ public:
     // Units of the last engine buffer used (8 * n for an own buffer); for tests.
     int lastCapacity() const { return m_nLastCapacity; }
 
+    // Every sentence the engine translates is stored in memory; with lookup,
+    // a sentence found there is taken from it without the engine. The
+    // direction is the engine's.
+    void setMemory(CTranslationMemory* memory, bool lookup);
+    // Sentences taken from the memory so far.
+    int memoryHits() const { return m_nMemoryHits; }
+
 private:
     struct Walk
     {
@@ -86,13 +94,26 @@ private:
     LineJoining m_joining = LineJoining::None;
     std::u16string m_sentence;
     int m_nLastCapacity = 0;
+    CTranslationMemory* m_pMemory = nullptr;
+    bool m_bLookup = false;
+    int m_nMemoryHits = 0;
+    std::vector<MemoryPair> m_toStore;
 
     WalkResult walkBuffer(const Walk& walk, std::vector<WalkParagraph>& paragraphs,
                           const std::vector<Source>& sources, int& p, int& q);
-    // A sentence the engine translated (result 0) or failed on; source: its
-    // units in the text.
-    WalkResult takeSentence(const Walk& walk, QStringView source, int n, int result,
-                            const std::u16string& translation, int& p, int& q);
+    WalkResult walkEngine(const Walk& walk, std::vector<WalkParagraph>& paragraphs,
+                          const std::vector<Source>& sources, int& p, int& q);
+    // The walk with the memory: the engine splits the buffer, the memory is
+    // asked for all its sentences at once, and the engine translates the rest.
+    WalkResult walkWithMemory(const Walk& walk, std::vector<WalkParagraph>& paragraphs,
+                              const std::vector<Source>& sources, int& p, int& q);
+    void storeTranslated();
+    void paragraphEnd(const Walk& walk, const std::u16string& text, int offset, int& p, int& q);
+    // A sentence the engine translated (result 0) or failed on, or one the
+    // memory had; source: its units in the text, sent: as the engine got them.
+    WalkResult takeSentence(const Walk& walk, QStringView source, QStringView sent, int result,
+                            const std::u16string& translation, int& p, int& q,
+                            bool fromMemory = false);
     // A long sentence the user let through: translated on its own.
     WalkResult translateLong(const Walk& walk, const std::u16string& paragraph, int offset, int n,
                              QStringView source, int& p, int& q);

@@ -324,6 +324,7 @@ int CChildFrame::RunFullTranslation(CTransEngine& engine, CParlexView* original,
     m_main.setStatusText(tr("翻译进度"));
 
     WalkResult result = WalkResult::Failed;
+    int memoryHits = 0;
     {
         CRunFeedback feedback(CRunFeedback::Kind::WholeText, original, translation, progress,
                               m_main.prompts(), m_main.mainWindow());
@@ -336,9 +337,11 @@ int CChildFrame::RunFullTranslation(CTransEngine& engine, CParlexView* original,
         });
         CTranslationWalker walker(engine, feedback);
         walker.setLineJoining(LineJoiningFor(direction, m_main.joinWrappedLines()));
+        walker.setMemory(m_main.translationMemory(), m_main.memoryLookup());
         SentenceTable originalTable;
         SentenceTable translationTable;
         result = walker.translateText(original->text(), originalTable, translationTable);
+        memoryHits = walker.memoryHits();
         feedback.finish();
         engine.SetInputDuringWait(false);
         engine.SetSlowCallHandler([this, direction](int seconds) {
@@ -362,7 +365,8 @@ int CChildFrame::RunFullTranslation(CTransEngine& engine, CParlexView* original,
     m_pDocument->setTranslated(true);
     if (progress)
         progress->hide();
-    m_main.setStatusText(QString());
+    showMemoryHits(memoryHits);
+    m_pDocument->rememberPairs();
     original->setSelection(0, 0);
     translation->setSelection(0, 0);
     translation->content()->setTrackEdits(true);
@@ -415,6 +419,8 @@ int CChildFrame::TranslateSelection(CTransEngine& engine, CParlexView* original,
     int a = 0;
     int b = 0;
     original->getSelection(a, b);
+    // A translation the user corrected elsewhere is kept before this run changes the tables.
+    m_pDocument->storeEditedPairs();
     RetranslationPlan plan;
     if (!PlanRetranslation(original->sentences(), translation->sentences(), original->textBytes(),
                            translation->textBytes(), a, b, plan)) {
@@ -465,10 +471,12 @@ int CChildFrame::TranslateSelection(CTransEngine& engine, CParlexView* original,
 
     bool failed = false;
     WalkResult outcome = WalkResult::Completed;
+    int memoryHits = 0;
     {
         CRunFeedback feedback(CRunFeedback::Kind::Selection, original, translation, progress,
                               m_main.prompts(), m_main.mainWindow());
         CTranslationWalker walker(engine, feedback);
+        walker.setMemory(m_main.translationMemory(), m_main.memoryLookup());
         const QStringList pieces = selected.split(QStringLiteral("\r\n"));
         for (int i = 0; i < pieces.size() && !failed; ++i) {
             const QString& piece = pieces[i];
@@ -486,6 +494,7 @@ int CChildFrame::TranslateSelection(CTransEngine& engine, CParlexView* original,
                 q += 2;
             }
         }
+        memoryHits = walker.memoryHits();
     }
     if (outcome == WalkResult::EngineFailed) {
         m_main.prompts().warn(engine.FaultMessage());
@@ -504,9 +513,15 @@ int CChildFrame::TranslateSelection(CTransEngine& engine, CParlexView* original,
 
     if (progress)
         progress->hide();
-    m_main.setStatusText(QString());
+    showMemoryHits(memoryHits);
     translation->content()->setTrackEdits(true);
+    m_pDocument->rememberPairs();
     return 1;
+}
+
+void CChildFrame::showMemoryHits(int hits)
+{
+    m_main.setStatusText(hits > 0 ? tr("记忆库命中 %1 句").arg(hits) : QString());
 }
 
 void CChildFrame::highlightCaretSentence(CParlexView* source)

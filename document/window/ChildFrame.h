@@ -108,6 +108,8 @@ private:
     void setPanesReadOnly(bool readOnly);
     void highlightCaretSentence(CParlexView* source);
     void afterRun();
+    // The status bar after a run: how many sentences came from the translation memory.
+    void showMemoryHits(int hits);
     CParlexDoc* m_pDocument;
     IMainFrameLink& m_main;
     QVBoxLayout* m_pLayout = nullptr;

@@ -7,6 +7,7 @@
 #include <QString>
 
 class CParlexDoc;
+class CTranslationMemory;
 class FileStampRegister;
 class IPrompts;
 class QMdiArea;
@@ -56,4 +57,9 @@ public:
 
     // Offers word to the user dictionary of the direction, through the add-word dialog.
     virtual void addUserWord(int direction, const QString& word) = 0;
+
+    // The translation memory every run stores into; null when it cannot be
+    // opened. memoryLookup: runs look their sentences up in it first.
+    virtual CTranslationMemory* translationMemory() = 0;
+    virtual bool memoryLookup() const = 0;
 };

@@ -12,6 +12,7 @@
 #include "SaveFileDialog.h"
 #include "SaveForms.h"
 #include "SelCodeDlg.h"
+#include "SentencePairs.h"
 
 #include <QFileInfo>
 
@@ -304,10 +305,33 @@ bool CParlexDoc::SaveDocument(const QString& path)
         else
             rememberUnchanged(path);
     }
+    // Before the translation's modified flag goes.
+    storeEditedPairs();
     if (m_nSaveKind == 1 || m_nSaveKind == 2)
         translation->setModified(false);
     original->setModified(false);
     return true;
+}
+
+std::vector<MemoryPair> CParlexDoc::sentencePairs() const
+{
+    return SentencePairs(m_pOriginalText->text(), m_pOriginalText->sentences(),
+                         m_pTranslationText->text(), m_pTranslationText->sentences());
+}
+
+void CParlexDoc::rememberPairs()
+{
+    if (m_main.translationMemory())
+        m_editedPairs.remember(sentencePairs());
+}
+
+void CParlexDoc::storeEditedPairs()
+{
+    CTranslationMemory* memory = m_main.translationMemory();
+    if (!memory || m_editedPairs.isEmpty() || !m_pTranslationText->isModified())
+        return;
+    const std::vector<MemoryPair> edited = m_editedPairs.takeEdited(sentencePairs());
+    memory->store(m_nDirection, QString(), edited, true);
 }
 
 void CParlexDoc::OnFileSave()

@@ -3,6 +3,7 @@
 // (original and translation, each with its sentence table), the kind of text
 // last chosen for saving, opening and the three saved forms.
 
+#include "EditedPairs.h"
 #include "FileStamp.h"
 #include "TextFileCodec.h"
 #include "TransState.h"
@@ -67,6 +68,14 @@ public:
     // Cleared when a translation operation has ended.
     bool neverTranslated() const { return m_bNeverTranslated; }
     void setNeverTranslated(bool never);
+    // The sentence pairs as text.
+    std::vector<MemoryPair> sentencePairs() const;
+    // After a run: the pairs as the run left them. storeEditedPairs stores
+    // the pairs whose translation a person changed since in the translation
+    // memory (on saving, and before a current-sentence run).
+    void rememberPairs();
+    void storeEditedPairs();
+
     // A whole-text run has completed: F6, F9 and the partner selection work.
     bool translationComplete() const
     {
@@ -128,4 +137,5 @@ private:
     bool m_bTranslated = false;
     TransState m_nTransState = TransState::NeverRun;
     bool m_bNeverTranslated = true;
+    CEditedPairs m_editedPairs;
 };

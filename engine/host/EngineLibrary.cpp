@@ -230,14 +230,14 @@ bool CEngineLibrary::walkParagraph(const WalkOptions& options, int index,
             break;
         if (sink.cancelled() || stopBefore(n, false))
             return false;
-        sentence(index, text, cursor, n, false, sink);
+        sentence(options, index, text, cursor, n, false, sink);
         cursor += n;
     }
     const int rest = length - cursor - (options.keepLineBreak ? 2 : 0);
     if (rest > 0) {
         if (sink.cancelled() || stopBefore(rest, true))
             return false;
-        sentence(index, text, cursor, rest, true, sink);
+        sentence(options, index, text, cursor, rest, true, sink);
         cursor += rest;
     }
     WalkRecord end;
@@ -248,8 +248,8 @@ bool CEngineLibrary::walkParagraph(const WalkOptions& options, int index,
     return true;
 }
 
-void CEngineLibrary::sentence(int index, const std::u16string& text, int offset, int n, bool tail,
-                              ISink& sink)
+void CEngineLibrary::sentence(const WalkOptions& options, int index, const std::u16string& text,
+                              int offset, int n, bool tail, ISink& sink)
 {
     m_sentence.assign(text, std::size_t(offset), std::size_t(n));
     WalkRecord record;
@@ -258,7 +258,9 @@ void CEngineLibrary::sentence(int index, const std::u16string& text, int offset,
     record.offset = offset;
     record.length = n;
     record.tail = tail;
-    sink.beforeEngineCall();
-    record.result = translate(m_sentence.c_str(), n, record.translation);
+    if (!options.splitOnly) {
+        sink.beforeEngineCall();
+        record.result = translate(m_sentence.c_str(), n, record.translation);
+    }
     sink.record(record);
 }

@@ -82,5 +82,6 @@ private:
     // False when the walk must stop (a Long record or a cancel).
     bool walkParagraph(const WalkOptions& options, int index, const WalkParagraph& paragraph,
                        ISink& sink);
-    void sentence(int index, const std::u16string& text, int offset, int n, bool tail, ISink& sink);
+    void sentence(const WalkOptions& options, int index, const std::u16string& text, int offset,
+                  int n, bool tail, ISink& sink);
 };

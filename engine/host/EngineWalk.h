@@ -28,6 +28,9 @@ struct WalkOptions
     // A sentence longer than this is not translated; the walk stops before it
     // with a Long record so that the caller can ask first. 0: no limit.
     int longSentence = 0;
+    // True: the sentences are found but not translated (their records carry
+    // result 0 and no translation); the caller looks them up elsewhere first.
+    bool splitOnly = false;
 };
 
 struct WalkRecord

@@ -134,6 +134,7 @@ void walk(Reader& in)
     options.keepLineBreak = in.u8() != 0;
     options.stopWhenEmpty = in.u8() != 0;
     options.longSentence = in.i32();
+    options.splitOnly = in.u8() != 0;
     const std::uint32_t count = in.u32();
     std::vector<WalkParagraph> paragraphs;
     for (std::uint32_t i = 0; i < count && in.ok(); ++i) {

@@ -106,6 +106,11 @@ std::string recoveryFolder()
     return within(dataFolder(), "Recovery/");
 }
 
+std::string translationMemory()
+{
+    return within(dataFolder(), "TranslationMemory.db");
+}
+
 bool makeFolders(const std::string& folder)
 {
     if (folder.empty())

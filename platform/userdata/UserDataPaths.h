@@ -36,6 +36,8 @@ std::string userDictFolder(const std::string& engineFolder);
 std::string enginesConf();
 // dataFolder() + "Recovery/".
 std::string recoveryFolder();
+// dataFolder() + "TranslationMemory.db": the translation memory's database.
+std::string translationMemory();
 
 // Creates the folder and its missing parents; new folders are private to the
 // user (0700), as the per-user locations ask. True when it exists as a folder;

@@ -19,6 +19,8 @@
 #include "ReplaceDlg.h"
 #include "SelEngineDlg.h"
 #include "SettingsStore.h"
+#include "TranslationMemory.h"
+#include "UserDataPaths.h"
 #include "UserDictStore.h"
 #include "WaitCursor.h"
 
@@ -399,6 +401,18 @@ void CMainFrame::addUserWord(int direction, const QString& word)
     runAddWord(store, direction, word, m_prompts, this);
 }
 
+CTranslationMemory* CMainFrame::translationMemory()
+{
+    // Opened at the first run; a memory that cannot be opened is not asked again.
+    if (!m_bMemoryOpened) {
+        m_bMemoryOpened = true;
+        const std::string path = UserData::translationMemory();
+        if (!path.empty() && UserData::makeFolders(UserData::dataFolder()))
+            m_pMemory = std::make_unique<CTranslationMemory>(QFile::decodeName(path.c_str()));
+    }
+    return m_pMemory && m_pMemory->isOpen() ? m_pMemory.get() : nullptr;
+}
+
 void CMainFrame::documentClosing(CParlexDoc* document)
 {
     m_pRecovery->closed(document);
@@ -510,6 +524,7 @@ void CMainFrame::applySettings(const AppSettings& s)
     m_bPromptSelCode = s.promptSelCode;
     m_nDefCode = s.defCode;
     m_bJoinWrappedLines = s.joinWrappedLines;
+    m_bMemoryLookup = s.memoryLookup;
     m_display = s.display();
     m_bShowToolBar = s.showToolBar;
     m_bShowStatusBar = s.showStatusBar;
@@ -527,6 +542,7 @@ AppSettings CMainFrame::currentSettings() const
     s.promptSelCode = m_bPromptSelCode;
     s.defCode = m_nDefCode;
     s.joinWrappedLines = m_bJoinWrappedLines;
+    s.memoryLookup = m_bMemoryLookup;
     s.display() = m_display;
     s.showToolBar = m_bShowToolBar;
     s.showStatusBar = m_bShowStatusBar;

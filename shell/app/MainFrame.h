@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QMainWindow>
 #include <QPointer>
+#include <memory>
 
 struct AppSettings;
 class CChildFrame;
@@ -119,6 +120,8 @@ public:
     void documentSaved(CParlexDoc* document) override;
     void documentClosing(CParlexDoc* document) override;
     void addUserWord(int direction, const QString& word) override;
+    CTranslationMemory* translationMemory() override;
+    bool memoryLookup() const override { return m_bMemoryLookup; }
 
     DisplaySettings m_display;
     FileStampRegister m_fileStamps;
@@ -128,6 +131,9 @@ public:
     bool m_bPromptSelCode = true;
     bool m_bJoinWrappedLines = false;
     int m_nDefCode = 0;
+    bool m_bMemoryLookup = true;
+    std::unique_ptr<CTranslationMemory> m_pMemory;
+    bool m_bMemoryOpened = false;
     bool m_bShowToolBar = true;
     bool m_bShowStatusBar = true;
     bool m_bToolBarText = true;
@@ -183,6 +189,8 @@ private:
     CParlexView* replaceTarget() const;
     void openWithDialog();
     void editPreferences();
+    // Clears the translation memory of the active document's direction, after asking.
+    void clearMemory();
     void addRecentMenu(QMenu* fileMenu);
     bool reload(QObject* owner, const QString& path);
 };

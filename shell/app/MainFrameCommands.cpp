@@ -9,6 +9,7 @@
 #include "ConfigModule.h"
 #include "DisplaySettings.h"
 #include "DocTemplate.h"
+#include "EngineCatalog.h"
 #include "HelpWindow.h"
 #include "IPrompts.h"
 #include "MainFrame.h"
@@ -18,6 +19,7 @@
 #include "PreferenceSheet.h"
 #include "PrintJob.h"
 #include "RecentFileMenu.h"
+#include "TranslationMemory.h"
 #include "UserDictDlg.h"
 
 #include <QActionGroup>
@@ -123,6 +125,8 @@ const CommandTable<CMainFrame>& CMainFrame::commands()
                  CPSBatchTrans wizard(f.m_prompts, &f);
                  f.m_prompts.exec(wizard);
              }},
+            {Cmd::ClearMemory, CommandLook("清空翻译记忆库(&M)..."),
+             [](CMainFrame& f) { f.clearMemory(); }, withWindow},
             {Cmd::WindowNew, CommandLook("新建窗口(&N)"),
              [](CMainFrame& f) { f.m_pTemplate->newWindow(f.activeChild()); }, withWindow},
             {Cmd::WindowCascade, CommandLook("层叠(&C)"),
@@ -269,8 +273,9 @@ void CMainFrame::buildMenus()
     addMenuItems(translate, {Cmd::EnToHans, Cmd::JaToHans, Cmd::HansToEn});
     QMenu* other = translate->addMenu(tr("其他翻译引擎"));
     addMenuItems(other, {Cmd::EnToHant, Cmd::JaToHant, Cmd::HantToEn});
-    addMenuItems(translate, {kSeparator, Cmd::TranslateCurrent, kSeparator, Cmd::TranslationOptions,
-                             Cmd::UserDictionary, Cmd::BatchTranslation});
+    addMenuItems(translate,
+                 {kSeparator, Cmd::TranslateCurrent, kSeparator, Cmd::TranslationOptions,
+                  Cmd::UserDictionary, Cmd::BatchTranslation, kSeparator, Cmd::ClearMemory});
     m_documentMenus << translate->menuAction();
 
     m_pWindowMenu = menuBar()->addMenu(tr("窗口(&W)"));
@@ -331,12 +336,28 @@ void CMainFrame::refreshMenu(QMenu* menu)
     refreshCommandItems(menu, *this);
 }
 
+void CMainFrame::clearMemory()
+{
+    const int direction = activeChild()->document()->direction();
+    CTranslationMemory* memory = translationMemory();
+    if (!memory) {
+        m_prompts.warn(tr("无法打开翻译记忆库"));
+        return;
+    }
+    if (!m_prompts.askYesNo(
+            tr("要清空“%1”的翻译记忆库吗？").arg(EngineCatalog::displayName(direction))))
+        return;
+    if (!memory->clear(direction))
+        m_prompts.warn(tr("无法清空翻译记忆库"));
+}
+
 void CMainFrame::editPreferences()
 {
     Preferences current;
     current.promptSelCode = m_bPromptSelCode;
     current.defCode = m_nDefCode;
     current.joinWrappedLines = m_bJoinWrappedLines;
+    current.memoryLookup = m_bMemoryLookup;
     current.fontSize = m_display.fontSize;
     current.colours = m_display.colours();
     const std::optional<PreferenceChanges> changes = PreferenceSheet::run(current, m_prompts, this);
@@ -346,6 +367,7 @@ void CMainFrame::editPreferences()
     m_bPromptSelCode = v.promptSelCode;
     m_nDefCode = v.defCode;
     m_bJoinWrappedLines = v.joinWrappedLines;
+    m_bMemoryLookup = v.memoryLookup;
     m_display.setColours(v.colours);
     m_display.fontSize = v.fontSize;
     if (changes->colourMask)

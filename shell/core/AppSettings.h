@@ -13,6 +13,7 @@ struct AppSettings : DisplaySettings
     bool promptSelCode = true;
     int defCode = 0; // encoding index 0-4
     bool joinWrappedLines = false;
+    bool memoryLookup = true; // runs look sentences up in the translation memory first
 
     // "Settings": the window placement and bars.
     bool isNormal = true; // false: maximised

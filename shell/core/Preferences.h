@@ -17,6 +17,7 @@ struct Preferences
     int defCode = 0; // encoding index 0-4
     // The whole-text run sends the lines of one paragraph as one.
     bool joinWrappedLines = false;
+    bool memoryLookup = true;
     Colours colours = defaultColours();
     int fontSize = kDefaultFontSize; // text-size index 0 (largest) - 4 (smallest)
 

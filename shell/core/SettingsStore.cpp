@@ -73,6 +73,7 @@ AppSettings SettingsStore::read(const QRect& currentNormalRect) const
     s.promptSelCode = readFlag(QStringLiteral("PromptSelCode"), defaults.promptSelCode);
     s.defCode =
         readInt(QStringLiteral("DefCode"), defaults.defCode, 0, CodePage::kEncodingCount - 1);
+    s.memoryLookup = readFlag(QStringLiteral("MemoryLookup"), defaults.memoryLookup);
     s.fontSize = readInt(QStringLiteral("FontSize"), defaults.fontSize, 0, 4);
     s.joinWrappedLines = readFlag(QStringLiteral("JoinWrappedLines"), defaults.joinWrappedLines);
     m_settings->endGroup();
@@ -153,6 +154,8 @@ bool SettingsStore::write(const AppSettings& s)
         m_settings->setValue(QStringLiteral("PromptSelCode"), flag(s.promptSelCode));
     if (changed(&AppSettings::defCode))
         m_settings->setValue(QStringLiteral("DefCode"), s.defCode);
+    if (changed(&AppSettings::memoryLookup))
+        m_settings->setValue(QStringLiteral("MemoryLookup"), flag(s.memoryLookup));
     if (changed(&AppSettings::fontSize))
         m_settings->setValue(QStringLiteral("FontSize"), s.fontSize);
     if (changed(&AppSettings::joinWrappedLines))

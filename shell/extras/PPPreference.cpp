@@ -9,7 +9,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-PPPreference::PPPreference(bool promptSelCode, int defCode, bool joinWrappedLines, QWidget* parent)
+PPPreference::PPPreference(bool promptSelCode, int defCode, bool joinWrappedLines,
+                           bool memoryLookup, QWidget* parent)
     : QWidget(parent)
 {
     m_promptSelCode = new QCheckBox(tr("打开文件时提示选择编码对话框(&P)"), this);
@@ -26,6 +27,9 @@ PPPreference::PPPreference(bool promptSelCode, int defCode, bool joinWrappedLine
     QAbstractButton* current = m_defCode->button(defCode);
     (current ? current : m_defCode->button(0))->setChecked(true);
 
+    m_memoryLookup = new QCheckBox(tr("翻译时先查翻译记忆库(&M)"), this);
+    m_memoryLookup->setChecked(memoryLookup);
+
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_promptSelCode);
     layout->addWidget(box);
@@ -35,6 +39,7 @@ PPPreference::PPPreference(bool promptSelCode, int defCode, bool joinWrappedLine
         tr("翻译时把同一段中折开的各行（中间没有空行、不缩进、不是列表或表格的行）合成一段"));
     m_joinWrappedLines->setChecked(joinWrappedLines);
     layout->addWidget(m_joinWrappedLines);
+    layout->addWidget(m_memoryLookup);
     layout->addStretch();
 }
 
@@ -46,6 +51,11 @@ bool PPPreference::joinWrappedLines() const
 bool PPPreference::promptSelCode() const
 {
     return m_promptSelCode->isChecked();
+}
+
+bool PPPreference::memoryLookup() const
+{
+    return m_memoryLookup->isChecked();
 }
 
 int PPPreference::defCode() const

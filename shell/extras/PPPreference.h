@@ -1,6 +1,7 @@
 #pragma once
 // The preferences page: the default encoding, whether opening a file asks
-// for the encoding, and whether wrapped lines are joined for translation.
+// for the encoding, whether wrapped lines are joined for translation, and
+// whether runs look sentences up in the translation memory.
 
 #include <QWidget>
 
@@ -11,14 +12,17 @@ class PPPreference : public QWidget
 {
     Q_OBJECT
 public:
-    PPPreference(bool promptSelCode, int defCode, bool joinWrappedLines, QWidget* parent = nullptr);
+    PPPreference(bool promptSelCode, int defCode, bool joinWrappedLines, bool memoryLookup,
+                 QWidget* parent = nullptr);
 
     bool promptSelCode() const;
     int defCode() const;
     bool joinWrappedLines() const;
+    bool memoryLookup() const;
 
 private:
     QCheckBox* m_promptSelCode = nullptr;
     QCheckBox* m_joinWrappedLines = nullptr;
     QButtonGroup* m_defCode = nullptr;
+    QCheckBox* m_memoryLookup = nullptr;
 };

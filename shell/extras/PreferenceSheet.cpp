@@ -17,8 +17,8 @@ PreferenceSheet::PreferenceSheet(const Preferences& current, IPrompts& prompts, 
 
     m_tabs = new QTabWidget(this);
     m_tabs->setAccessibleName(tr("选项"));
-    m_preference =
-        new PPPreference(current.promptSelCode, current.defCode, current.joinWrappedLines, m_tabs);
+    m_preference = new PPPreference(current.promptSelCode, current.defCode,
+                                    current.joinWrappedLines, current.memoryLookup, m_tabs);
     m_textStyle = new PPTextStyle(current.colours, current.fontSize, prompts, m_tabs);
     m_tabs->addTab(m_preference, tr("首选项"));
     m_tabs->addTab(m_textStyle, tr("文字样式"));
@@ -37,6 +37,7 @@ Preferences PreferenceSheet::values() const
     values.promptSelCode = m_preference->promptSelCode();
     values.defCode = m_preference->defCode();
     values.joinWrappedLines = m_preference->joinWrappedLines();
+    values.memoryLookup = m_preference->memoryLookup();
     values.colours = m_textStyle->colours();
     values.fontSize = m_textStyle->fontSize();
     return values;

@@ -5,9 +5,11 @@
 #include "EngineCatalog.h"
 #include "TestProgramFolder.h"
 #include "TransEngine.h"
+#include "TranslationMemory.h"
 #include "TranslationObserver.h"
 #include "TranslationWalker.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 
 Q_DECLARE_METATYPE(SentenceTable)
@@ -75,6 +77,9 @@ private Q_SLOTS:
     void selectedParagraphInserts();
     void joinedWrappedLines_data();
     void joinedWrappedLines();
+    void memoryBeforeEngine();
+    void memoryWithLongSentenceAndCancel();
+    void selectedParagraphFromMemory();
 
 private:
     bool load(TestProgramFolder& folder, CTransEngine& engine, const QStringList& control = {},
@@ -114,17 +119,109 @@ void TestTranslationWalker::wholeText()
     TestProgramFolder folder;
     CTransEngine engine;
     QVERIFY(load(folder, engine));
+    QTemporaryDir dir;
+    CTranslationMemory memory(dir.filePath(QStringLiteral("memory.db")));
+    QVERIFY(memory.isOpen());
+    // Without the memory, with it empty, then with every sentence in it: the
+    // same translation and tables each time.
+    for (int pass = 0; pass < 3; ++pass) {
+        Recorder recorder;
+        CTranslationWalker walker(engine, recorder);
+        if (pass > 0)
+            walker.setMemory(&memory, true);
+        SentenceTable org;
+        SentenceTable trans;
+        QCOMPARE(walker.translateText(text, org, trans), WalkResult::Completed);
+        QCOMPARE(recorder.appended, translation);
+        QCOMPARE(dump(org), dump(original));
+        QCOMPARE(dump(trans), dump(translated));
+        QCOMPARE(walker.memoryHits(), pass == 2 ? int(org.size()) : 0);
+        // The engine got the text's own characters.
+        for (const SentenceSpan& e : org)
+            QVERIFY(recorder.started.contains(e.start));
+    }
+}
+
+void TestTranslationWalker::memoryBeforeEngine()
+{
+    TestProgramFolder folder;
+    CTransEngine engine;
+    QVERIFY(load(folder, engine, {QStringLiteral("fail=Bad")}));
+    QTemporaryDir dir;
+    CTranslationMemory memory(dir.filePath(QStringLiteral("memory.db")));
+    // A person's translation of one sentence, and one for a sentence the engine fails on.
+    QVERIFY(memory.store(kDirection, QStringLiteral("test"),
+                         {{QStringLiteral("Two."), QStringLiteral("<two>")},
+                          {QStringLiteral("Bad  one."), QStringLiteral("<bad>")}},
+                         true));
+    folder.clearCallLog(kDirection);
     Recorder recorder;
     CTranslationWalker walker(engine, recorder);
+    walker.setMemory(&memory, true);
     SentenceTable org;
     SentenceTable trans;
-    QCOMPARE(walker.translateText(text, org, trans), WalkResult::Completed);
-    QCOMPARE(recorder.appended, translation);
-    QCOMPARE(dump(org), dump(original));
-    QCOMPARE(dump(trans), dump(translated));
-    // The engine got the text's own characters.
-    for (const SentenceSpan& e : org)
-        QVERIFY(recorder.started.contains(e.start));
+    QCOMPARE(walker.translateText(u"One. Two.\r\nBad one. Three.\r\n", org, trans),
+             WalkResult::Completed);
+    QCOMPARE(recorder.appended, QStringLiteral("[One. ]<two>\r\n<bad>[Three.]\r\n"));
+    QCOMPARE(walker.memoryHits(), 2);
+    QCOMPARE(recorder.failedAsked, QList<int>());
+    QCOMPARE(dump(org), QStringLiteral("{0,5} {5,4} {11,9} {20,6}"));
+    QCOMPARE(dump(trans), QStringLiteral("{0,7} {7,5} {14,5} {19,8}"));
+    // Only the sentences the memory lacked reached the engine.
+    QStringList translated;
+    for (const QString& line : folder.callLog(kDirection))
+        if (line.startsWith(QStringLiteral("SimpleTransSent")))
+            translated << line.section(QLatin1Char('\t'), 2);
+    QCOMPARE(translated, (QStringList{QStringLiteral("One. "), QStringLiteral("Three.")}));
+    // They are stored now; the person's pair stays.
+    QCOMPARE(memory.entry(kDirection, u"Three.")->target, QStringLiteral("[Three.]"));
+    QVERIFY(!memory.entry(kDirection, u"Three.")->human);
+    QCOMPARE(memory.entry(kDirection, u"Two.")->target, QStringLiteral("<two>"));
+    QCOMPARE(memory.count(kDirection), 4);
+
+    // Lookup off: the engine translates everything, and still stores.
+    Recorder plain;
+    CTranslationWalker storing(engine, plain);
+    storing.setMemory(&memory, false);
+    SentenceTable org2;
+    SentenceTable trans2;
+    QCOMPARE(storing.translateText(u"Two. Four.\r\n", org2, trans2), WalkResult::Completed);
+    QCOMPARE(plain.appended, QStringLiteral("[Two. ][Four.]\r\n"));
+    QCOMPARE(storing.memoryHits(), 0);
+    QCOMPARE(memory.entry(kDirection, u"Two.")->target, QStringLiteral("<two>"));
+    QCOMPARE(memory.entry(kDirection, u"Four.")->target, QStringLiteral("[Four.]"));
+}
+
+void TestTranslationWalker::memoryWithLongSentenceAndCancel()
+{
+    TestProgramFolder folder;
+    CTransEngine engine;
+    QVERIFY(load(folder, engine));
+    QTemporaryDir dir;
+    CTranslationMemory memory(dir.filePath(QStringLiteral("memory.db")));
+    const QString longOne(1100, QLatin1Char('a'));
+    const QString text = QStringLiteral("One. ") + longOne + QStringLiteral(". Two. Three.\r\n");
+    Recorder recorder;
+    recorder.cancelBefore = 2;
+    CTranslationWalker walker(engine, recorder);
+    walker.setMemory(&memory, true);
+    SentenceTable org;
+    SentenceTable trans;
+    QCOMPARE(walker.translateText(text, org, trans), WalkResult::Cancelled);
+    QCOMPARE(recorder.longAsked, QList<int>{1102});
+    QCOMPARE(org.size(), std::size_t(2));
+    QCOMPARE(memory.count(kDirection), 2);
+    // The rest, again: the long sentence comes from the memory without a question.
+    Recorder again;
+    CTranslationWalker second(engine, again);
+    second.setMemory(&memory, true);
+    org.clear();
+    trans.clear();
+    QCOMPARE(second.translateText(text, org, trans), WalkResult::Completed);
+    QCOMPARE(again.longAsked, QList<int>());
+    QCOMPARE(second.memoryHits(), 2);
+    QCOMPARE(again.appended,
+             QStringLiteral("[One. ][") + longOne + QStringLiteral(". ][Two. ][Three.]\r\n"));
 }
 
 void TestTranslationWalker::skippedSentenceLeavesGap()
@@ -345,6 +442,32 @@ void TestTranslationWalker::joinedWrappedLines()
         if (k > 0)
             QVERIFY(org[k].start >= org[k - 1].start + org[k - 1].length);
     }
+}
+
+void TestTranslationWalker::selectedParagraphFromMemory()
+{
+    TestProgramFolder folder;
+    CTransEngine engine;
+    QVERIFY(load(folder, engine));
+    QTemporaryDir dir;
+    CTranslationMemory memory(dir.filePath(QStringLiteral("memory.db")));
+    QVERIFY(memory.store(kDirection, QStringLiteral("test"),
+                         {{QStringLiteral("Three."), QStringLiteral("3")}}, true));
+    Recorder recorder;
+    CTranslationWalker walker(engine, recorder);
+    walker.setMemory(&memory, true);
+    SentenceTable org{{0, 5}, {99, 1}};
+    SentenceTable trans{{0, 7}, {99, 1}};
+    QString result;
+    int p = 10;
+    int q = 20;
+    int index = 1;
+    QCOMPARE(walker.translateSelectedParagraph(u"Two. Three.", result, p, q, index, org, trans, 10),
+             WalkResult::Completed);
+    QCOMPARE(result, QStringLiteral("[Two. ]3"));
+    QCOMPARE(walker.memoryHits(), 1);
+    QCOMPARE(dump(org), QStringLiteral("{0,5} {10,5} {15,6} {99,1}"));
+    QCOMPARE(dump(trans), QStringLiteral("{0,7} {20,7} {27,1} {99,1}"));
 }
 
 QTEST_APPLESS_MAIN(TestTranslationWalker)

@@ -72,6 +72,12 @@ public:
     {
         userWords << QStringLiteral("%1:%2").arg(direction).arg(word);
     }
+    CTranslationMemory* translationMemory() override { return memory; }
+    bool memoryLookup() const override { return lookup; }
+
+    // None by default: the runs then behave as without the feature.
+    CTranslationMemory* memory = nullptr;
+    bool lookup = true;
 
     DisplaySettings settings;
     FileStampRegister stamps;
