@@ -1,5 +1,7 @@
 #include "PrintLayout.h"
 
+#include "PdfTextMapping.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QMarginsF>
 #include <QPageLayout>
@@ -96,6 +98,8 @@ int PrintTextDocument(const QTextDocument& source, QPrinter& printer)
         ++printed;
     }
     painter.end();
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+        MendPdfTextMappingFile(printer.outputFileName());
     return printed;
 }
 

@@ -128,6 +128,7 @@ class TestPrintJob : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void chineseTextExtractsAsPrinted();
     void pagesKeepHalfInchMargins();
     void pageRangePrintsThoseLinesOnly();
     void optionDialogOffersComparisonAfterTranslation_data();
@@ -230,6 +231,20 @@ void TestPrintJob::pageRangePrintsThoseLinesOnly()
         printed << word.text;
     QCOMPARE(printed, expected);
     QVERIFY(!printed.contains(QStringLiteral("Row0")));
+}
+
+void TestPrintJob::chineseTextExtractsAsPrinted()
+{
+    // 一 二 人 大 文 工 方 日 share their glyphs with Kangxi radicals.
+    const QString text = QStringLiteral("一二人大中文，工具和方法。日本語");
+    QPrinter printer;
+    SetPaneMargins(printer);
+    const QString pdf = m_dir.filePath(QStringLiteral("chinese.pdf"));
+    toPdf(printer, pdf);
+    QCOMPARE(PrintPlainText(text, paneFont(), printer), 1);
+    const PdfProbe probe = PdfProbe::read(pdf);
+    QVERIFY(probe.ok);
+    QCOMPARE(probe.text.trimmed(), text);
 }
 
 void TestPrintJob::optionDialogOffersComparisonAfterTranslation_data()
