@@ -32,6 +32,8 @@ namespace {
 
 constexpr char kHostName[] = "parlex-enginehost";
 constexpr int kHostFd = 3;
+// Longest wait on the interface thread without turning the event loop.
+constexpr int kQuietWaitMs = 20;
 
 std::mutex g_idleMutex;
 std::unique_ptr<CEngineHost> g_idle;
@@ -313,10 +315,12 @@ std::optional<std::string_view> CEngineHost::receive(const EngineWait& wait)
             kill(EngineFault::Stopped);
             continue;
         }
-        // Most answers come within moments; the event loop is only for the slow ones.
+        // Most answers come within moments; the event loop is only for the
+        // slow ones. A turn of it can lay out and paint a large document, so
+        // it is not entered for a wait the user cannot notice.
         if (first || !eventLoop) {
             first = false;
-            pump(int(std::min<qint64>(left, eventLoop ? 2 : 100)));
+            pump(int(std::min<qint64>(left, eventLoop ? kQuietWaitMs : 100)));
             continue;
         }
         waitInEventLoop(int(left), wait.acceptInput);

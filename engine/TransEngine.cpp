@@ -30,13 +30,7 @@ using HostProtocol::Message;
 using HostProtocol::Reader;
 using HostProtocol::Writer;
 
-constexpr unsigned bit(Entry entry)
-{
-    return 1u << unsigned(entry);
-}
-
-// Every entry point but ExtractSentenceW makes a binding complete.
-constexpr unsigned kRequired = ((1u << unsigned(Entry::Count)) - 1) & ~bit(Entry::ExtractSentenceW);
+constexpr unsigned kRequired = HostProtocol::kRequiredEntries;
 
 std::atomic<int> g_callLimitMs{120000};
 
@@ -164,7 +158,10 @@ int CTransEngine::Load(int direction)
         return 0;
     }
 
+    const std::string basic = folder + "DCT";
     std::string error;
+    bool prepared = false;
+    int basicResult = 0;
     if (inProcess()) {
         auto local = std::make_unique<CEngineLibrary>();
         if (!local->open(library, error)) {
@@ -181,8 +178,10 @@ int CTransEngine::Load(int direction)
             m_strFault = why;
             return 0;
         }
+        // Opening, InitializeEngine and the basic dictionary in one round trip.
         Writer open(Message::Open);
         open.bytes(library);
+        open.bytes(basic);
         if (!m_pHost->send(open.frame())) {
             fail(EngineFault::Died);
             return 0;
@@ -197,6 +196,8 @@ int CTransEngine::Load(int direction)
         const unsigned mask = r.u32();
         const bool opened = r.u8() != 0;
         error = r.bytes();
+        prepared = r.u8() != 0;
+        basicResult = r.i32();
         if (!isOpened || !r.ok()) {
             fail(EngineFault::Garbled);
             return 0;
@@ -220,12 +221,19 @@ int CTransEngine::Load(int direction)
         return 0;
     }
 
-    InitializeEngine();
-    const std::string basic = m_strEngineFolder + "DCT";
-    if (SetBasicDictPath(basic.c_str()) != 0 || !IsLoaded()) {
+    if (!prepared) {
+        InitializeEngine();
+        basicResult = SetBasicDictPath(basic.c_str());
+    }
+    if (basicResult != 0 || !IsLoaded()) {
         qCWarning(lcEngine, "Engine %s refused its dictionary folder %s", library.c_str(),
                   basic.c_str());
         // A refused dictionary leaves nothing usable; a later Load starts afresh.
+        if (prepared && m_pHost && m_pHost->alive()) {
+            // The host has closed and released it already.
+            m_nFound = 0;
+            CEngineHost::release(std::move(m_pHost));
+        }
         Unload();
         forget();
         return 0;
@@ -237,14 +245,16 @@ int CTransEngine::Unload()
 {
     AbandonWalk();
     const bool complete = IsLoaded();
-    if (complete)
-        CloseEngine();
     if (m_pLocal) {
+        if (complete)
+            CloseEngine();
         m_pLocal->close();
         m_pLocal.reset();
     }
     if (m_pHost && m_pHost->alive()) {
+        // CloseEngine (for a complete binding) and the release in one round trip.
         Writer unload(Message::Unload);
+        unload.u8(complete ? 1 : 0);
         if (call(unload.frame()))
             CEngineHost::release(std::move(m_pHost));
     }

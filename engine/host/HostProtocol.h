@@ -49,6 +49,10 @@ enum class Entry : std::uint8_t
     Count
 };
 
+// Every entry point but ExtractSentenceW makes an engine complete.
+constexpr unsigned kRequiredEntries =
+    ((1u << unsigned(Entry::Count)) - 1) & ~(1u << unsigned(Entry::ExtractSentenceW));
+
 class Writer
 {
 public:

@@ -272,12 +272,28 @@ int main(int argc, char** argv)
         switch (in.message()) {
         case Message::Open: {
             const std::string path = in.bytes();
+            const std::string basic = in.bytes();
             std::string error;
             const bool opened = in.ok() && g_engine.open(path, error);
+            const unsigned mask = opened ? g_engine.foundMask() : 0;
+            // A complete engine is prepared at once: InitializeEngine, then the
+            // basic dictionary; one that refuses it is closed and released.
+            const bool prepared = opened && (mask & kRequiredEntries) == kRequiredEntries;
+            int basicResult = 0;
+            if (prepared) {
+                g_engine.initializeEngine();
+                basicResult = g_engine.setBasicDictPath(basic.c_str());
+                if (basicResult != 0) {
+                    g_engine.closeEngine();
+                    g_engine.close();
+                }
+            }
             Writer w(Message::Opened);
-            w.u32(opened ? g_engine.foundMask() : 0);
+            w.u32(mask);
             w.u8(opened ? 1 : 0);
             w.bytes(error);
+            w.u8(prepared ? 1 : 0);
+            w.i32(basicResult);
             reply(w);
             break;
         }
@@ -288,8 +304,10 @@ int main(int argc, char** argv)
             walk(in);
             break;
         case Message::Unload: {
+            const bool closeFirst = in.u8() != 0;
+            const int closed = closeFirst ? g_engine.closeEngine() : 0;
             g_engine.close();
-            Writer w = result(0);
+            Writer w = result(closed);
             reply(w);
             break;
         }

@@ -11,6 +11,7 @@
 #include "RecoveryKeeper.h"
 #include "SettingsStore.h"
 #include "SplashWnd.h"
+#include "TransEngine.h"
 
 #include <QLibraryInfo>
 #include <QLocale>
@@ -64,6 +65,7 @@ bool CParlexApp::InitInstance()
     frame.applySettings(settings);
     frame.recentFiles().setPaths(m_pStore->readRecentFiles());
     frame.setSettingsStore(m_pStore.get());
+    CTransEngine::SetCallLimitMs(m_pStore->readEngineTimeout() * 1000);
     if (settings.isNormal)
         frame.show();
     else

@@ -205,6 +205,14 @@ bool SettingsStore::writeRecentFiles(const QStringList& list)
     return sync();
 }
 
+int SettingsStore::readEngineTimeout() const
+{
+    m_settings->beginGroup(kOption);
+    const int seconds = readInt(QStringLiteral("EngineTimeout"), 120, 5, 86400);
+    m_settings->endGroup();
+    return seconds;
+}
+
 int SettingsStore::readPreviewPages() const
 {
     m_settings->beginGroup(kSettings);

@@ -36,6 +36,11 @@ public:
     // readRecentFiles() first, then the stored list, then the rest of paths.
     bool writeRecentFiles(const QStringList& paths);
 
+    // Seconds an engine call may stay unanswered before the user is asked
+    // whether to stop the engine ("Option/EngineTimeout", 5 ... 86400, default
+    // 120: well above the server engine's own timeout). Read only.
+    int readEngineTimeout() const;
+
     // Pages side by side in print preview; 0 is not written.
     int readPreviewPages() const;
     bool writePreviewPages(int pages);
