@@ -5,7 +5,8 @@
 // (see devset.py): chrF against its human translations, sentences per second
 // and technical tokens intact over the whole manual, and sentences that failed
 // with a buffer of 8 units per unit and with the application's room
-// (PxOutputCapacity). Each direction runs in a child process of its own.
+// (PxOutputCapacity); and chrF on the messages of Debian's tools with their
+// human translations. Each direction runs in a child process of its own.
 //
 //   parlex_engines_bench                 all figures
 //   parlex_engines_bench <Code>          translate stdin line by line
@@ -289,13 +290,13 @@ ManualFigures translateManual(EngineLibrary& e, const Direction& d)
     return f;
 }
 
-// chrF of the engine against the human translations of the manual.
-double devSetChrF(EngineLibrary& e, const Direction& d, size_t& pairs)
+// chrF of the engine against the human translations of a development set
+// ("<Code>.tsv": the manual; "messages-<Code>.tsv": the tools' messages).
+double devSetChrF(EngineLibrary& e, const std::string& file, size_t& pairs)
 {
     ChrF chrf;
     pairs = 0;
-    for (const std::string& line :
-         fileLines(std::string(PARLEX_BENCH_DEVSET) + "/" + d.code + ".tsv")) {
+    for (const std::string& line : fileLines(std::string(PARLEX_BENCH_DEVSET) + "/" + file)) {
         const size_t tab = line.find('\t');
         if (tab == std::string::npos)
             continue;
@@ -348,7 +349,10 @@ int measure(const Direction& d, FILE* report)
     std::u16string out;
     const ManualFigures manual = translateManual(e, d);
     size_t pairs = 0;
-    const double chrf = devSetChrF(e, d, pairs);
+    const double chrf = devSetChrF(e, std::string(d.code) + ".tsv", pairs);
+    size_t messagePairs = 0;
+    const double messageChrf =
+        devSetChrF(e, std::string("messages-") + d.code + ".tsv", messagePairs);
 
     // Peak memory with the engine loaded and working, before the checker's own tables.
     rusage usage = {};
@@ -414,6 +418,8 @@ int measure(const Direction& d, FILE* report)
         d.code, chrf, pairs, double(manual.sentences) / std::max(manual.seconds, 1e-9),
         manual.sentences, percent(double(manual.tokens.intact), double(manual.tokens.tokens)),
         manual.tokens.tokens, manual.failedTight, manual.failed);
+    std::fprintf(report, "%-7s messages: chrF %5.1f on %zu pairs\n", d.code, messageChrf,
+                 messagePairs);
     return 0;
 }
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Builds the engines' development set from Debian's packaged documentation.
+"""Builds the engines' development sets from Debian's packaged documentation.
 
   devset.py OUT_DIR
 
@@ -10,8 +10,14 @@ chapter is the same text in every language. Chapters whose block counts differ
 are left out. Writes, per direction, OUT_DIR/<Code>.tsv (source<TAB>human
 translation, one block a line) and OUT_DIR/manual-<lang>.txt, the whole
 manual as plain text, as a user would open it.
+
+Short technical sentences come from the message catalogues of Debian's base
+tools (apt, dpkg, coreutils and the like, /usr/share/locale/*/LC_MESSAGES):
+each English message with its human zh_CN, zh_TW and ja translations.
+Written to OUT_DIR/messages-<Code>.tsv.
 """
 
+import gettext
 import gzip
 import html
 import os
@@ -39,6 +45,45 @@ def blocks(path):
         if block:
             found.append(block)
     return found
+
+
+LOCALES = {"hans": "zh_CN", "hant": "zh_TW", "ja": "ja"}
+DOMAINS = ["apt", "apt-utils", "dpkg", "dpkg-dev", "debconf", "adduser", "coreutils", "findutils",
+           "grep", "diffutils", "sed", "tar", "bash", "gettext-runtime", "Linux-PAM", "util-linux",
+           "shadow", "gnupg2", "git", "wget", "man-db", "procps-ng", "e2fsprogs", "parted"]
+FORMAT = re.compile(r"%[-+ #0-9.]*[a-zA-Z]|\{[^}]*\}")
+
+
+def catalogue(locale, domain):
+    path = "/usr/share/locale/%s/LC_MESSAGES/%s.mo" % (locale, domain)
+    if not os.path.exists(path):
+        return {}
+    with open(path, "rb") as f:
+        try:
+            table = gettext.GNUTranslations(f)._catalog
+        except (OSError, UnicodeDecodeError):
+            return {}
+    found = {}
+    for key, value in table.items():
+        # Plural forms and the header are not sentences.
+        if not isinstance(key, str) or not key or not value:
+            continue
+        english = SPACES.sub(" ", key.replace("&", "").replace("_", "")).strip()
+        translated = SPACES.sub(" ", value.replace("&", "")).strip()
+        if 8 <= len(english) <= 160 and english != translated and "\t" not in english + translated:
+            found[english] = translated
+    return found
+
+
+def messages():
+    """(English, {lang: translation}) for messages translated into all three languages."""
+    rows = []
+    for domain in DOMAINS:
+        tables = {lang: catalogue(locale, domain) for lang, locale in LOCALES.items()}
+        for english in sorted(tables["hans"]):
+            if all(english in t for t in tables.values()):
+                rows.append((english, {lang: t[english] for lang, t in tables.items()}))
+    return rows
 
 
 def chapters():
@@ -71,6 +116,13 @@ def main():
     for code, rows in pairs.items():
         with open(os.path.join(out, code + ".tsv"), "w", encoding="utf-8") as f:
             for s, t in rows:
+                f.write("%s\t%s\n" % (s, t))
+    rows = messages()
+    for code, source, target in DIRECTIONS:
+        with open(os.path.join(out, "messages-%s.tsv" % code), "w", encoding="utf-8") as f:
+            for english, translations in rows:
+                s = english if source == "en" else translations[source]
+                t = english if target == "en" else translations[target]
                 f.write("%s\t%s\n" % (s, t))
     for lang, suffix in LANGS.items():
         with gzip.open(os.path.join(ROOT, "debian-reference.%s.txt.gz" % suffix), "rt",
