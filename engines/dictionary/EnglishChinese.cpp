@@ -443,7 +443,7 @@ std::u16string EnglishChinese::translate(std::u16string_view original)
             const std::u16string_view name = sentence.substr(span.start, span.end - span.start);
             // An acronym stays, unless the user gave it a translation of their own.
             if (!(isAllLetters(name) && m_user && m_user->find(lowered(name)))) {
-                order.content();
+                order.name();
                 out.word(name);
                 wroteWord = true;
                 previousWord.clear();
@@ -592,7 +592,12 @@ std::u16string EnglishChinese::translate(std::u16string_view original)
             for (int n = words; n >= 1 && !done; --n) {
                 if (const std::u16string* hit = m_professional->find(firstWords(key, n))) {
                     // An imperative opens the sentence ("Install …"): no noun phrase yet.
-                    if (sentenceStart && isVerb(firstWords(key, 1)))
+                    // Before a name it is the name's noun ("Package %s …").
+                    const size_t after = ends[n - 1] + 1;
+                    const bool beforeName = after < tokens.size() && nextSpan < spans.size() &&
+                                            spans[nextSpan].start ==
+                                                size_t(tokens[after].text.data() - sentence.data());
+                    if (sentenceStart && isVerb(firstWords(key, 1)) && !beforeName)
                         order.boundary();
                     else
                         order.content();
@@ -691,6 +696,10 @@ std::u16string EnglishChinese::translate(std::u16string_view original)
                 out.word(u"的");
             continue;
         }
+        // A relative clause goes before its noun.
+        if ((lower == u"which" || lower == u"who") && !nextLower.empty() &&
+            !m_function.find(nextLower) && order.relative())
+            continue;
         if (lower == u"for" && !nextLower.empty() &&
             (EnglishGrammar::isDeterminer(nextLower) || !m_function.find(nextLower)) &&
             order.purpose(u"用于"))
@@ -741,7 +750,9 @@ std::u16string EnglishChinese::translate(std::u16string_view original)
         }
         if (finiteBe && m_adjectives.find(nextLower)) {
             order.boundary();
-            out.word(u"很");
+            // A computing term says its state by itself: "is invalid" 无效, "is missing" 缺少.
+            if (!(m_professional && m_professional->find(nextLower)))
+                out.word(u"很");
             continue;
         }
         if (lower == u"be" && m_adjectives.find(nextLower))
@@ -765,6 +776,12 @@ std::u16string EnglishChinese::translate(std::u16string_view original)
         const Role role =
             sentenceStart && EnglishGrammar::isDeterminer(nextLower) ? Role::Verb : previousRole;
         previousRole = roleAfter(lower, previousRole);
+        // A participle standing alone ("removed") in its glossary sense.
+        if (const auto base = pastParticipleBase(lower))
+            if (const std::u16string* hit = glossaryWord(*base)) {
+                out.word(*hit);
+                continue;
+            }
         if (auto t = wordTranslation(lower, role)) {
             out.word(*t);
             continue;

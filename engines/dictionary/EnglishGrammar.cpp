@@ -50,6 +50,8 @@ const Pair kAuxiliaries[] = {
     {u"are not", u"不是"},
     {u"was not", u"不是"},
     {u"were not", u"不是"},
+    {u"is to be", u"将"},
+    {u"are to be", u"将"},
     {u"is used for", u"用于"},
     {u"are used for", u"用于"},
     {u"is used to", u"用来"},

@@ -33,6 +33,15 @@ public:
         }
         ++m_words;
     }
+    // A name after a noun belongs to it: "package %s", "file foo.txt".
+    void name()
+    {
+        if (m_start == kNone) {
+            m_start = m_out.size();
+            m_words = 0;
+        }
+        ++m_words;
+    }
     // Content words of the phrase being written.
     int words() const { return m_start == kNone ? 0 : m_words; }
     bool hasPending() const { return !m_pending.empty(); }
@@ -51,6 +60,8 @@ public:
             m_determined = false;
         }
     }
+    // "packages which require X" is 需要X的软件包: the clause qualifies the noun.
+    bool relative() { return lift(u"", u"的"); }
     // "tools for KDE" is 用于KDE的工具: the purpose goes first with its own word.
     // Only for a noun phrase with a determiner or one that opens the sentence.
     bool purpose(std::u16string_view word)

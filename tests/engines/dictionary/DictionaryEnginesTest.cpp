@@ -326,7 +326,7 @@ void DictionaryEnginesTest::grammar_data()
     QTest::newRow("en question of certainty")
         << 0 << "Are you sure you want to delete it?" << u("你确定要删除它？");
     QTest::newRow("en status message") << 0 << "Downloading packages..." << u("正在下载软件包…");
-    QTest::newRow("en gerund subject") << 0 << "Running it is easy." << u("营运它很容易。");
+    QTest::newRow("en gerund subject") << 0 << "Running it is easy." << u("运行它很容易。");
     // Passive and perfect
     QTest::newRow("en used for") << 0 << "This option is used for testing."
                                  << u("这选项用于测试。");
@@ -346,6 +346,10 @@ void DictionaryEnginesTest::grammar_data()
         << 0 << "utilities for the Reiserfs filesystem" << u("用于Reiserfs文件系统的实用工具");
     QTest::newRow("en purpose of a verb stays")
         << 0 << "Install packages for KDE." << u("安装软件包为KDE。");
+    QTest::newRow("en relative clause")
+        << 0 << "Remove packages which require installation." << u("删除需要安装的软件包。");
+    QTest::newRow("en relative clause after a name")
+        << 0 << "Package %s which provides %s is to be removed." << u("提供%s的软件包%s将删除。");
     QTest::newRow("en before is when")
         << 0 << "Save the file before the reboot." << u("保存文件在重新启动之前。");
     QTest::newRow("en quantity of") << 0 << "Each of the files." << u("各文件。");
