@@ -11,7 +11,8 @@
 
 CPPSelEngine::CPPSelEngine(QWidget* parent)
     : QWizardPage(parent), m_pEngines(new QButtonGroup(this)),
-      m_pSaveCompare(new QCheckBox(tr("原文及译文一起对照存档(&R)"), this))
+      m_pSaveCompare(new QCheckBox(tr("原文及译文一起对照存档(&R)"), this)),
+      m_pJoinWrappedLines(new QCheckBox(tr("合并折行"), this))
 {
     setTitle(tr("选择翻译引擎和翻译选项"));
 
@@ -27,12 +28,18 @@ CPPSelEngine::CPPSelEngine(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(frame);
     layout->addWidget(m_pSaveCompare);
+    layout->addWidget(m_pJoinWrappedLines);
     layout->addStretch();
 }
 
 int CPPSelEngine::engine() const
 {
     return std::max(0, m_pEngines->checkedId());
+}
+
+bool CPPSelEngine::joinWrappedLines() const
+{
+    return m_pJoinWrappedLines->isChecked();
 }
 
 bool CPPSelEngine::saveCompare() const

@@ -18,6 +18,9 @@ public:
     // Catalogue index 0-5.
     int engine() const;
     bool saveCompare() const;
+    // The lines of one paragraph are translated as one.
+    bool joinWrappedLines() const;
+    QCheckBox* joinWrappedLinesBox() const { return m_pJoinWrappedLines; }
 
     QAbstractButton* engineButton(int direction) const;
     QCheckBox* saveCompareBox() const { return m_pSaveCompare; }
@@ -25,4 +28,5 @@ public:
 private:
     QButtonGroup* m_pEngines;
     QCheckBox* m_pSaveCompare;
+    QCheckBox* m_pJoinWrappedLines;
 };

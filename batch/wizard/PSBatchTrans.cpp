@@ -58,8 +58,14 @@ void CPSBatchTrans::restoreChoices()
     if (settings.contains(QStringLiteral("WithSource")))
         m_pSelEngine->saveCompareBox()->setChecked(
             settings.value(QStringLiteral("WithSource")).toBool());
-    if (settings.contains(QStringLiteral("SourceEncoding")))
-        check(m_pSelCode->srcButton(settings.value(QStringLiteral("SourceEncoding")).toInt()));
+    if (settings.contains(QStringLiteral("JoinWrappedLines")))
+        m_pSelEngine->joinWrappedLinesBox()->setChecked(
+            settings.value(QStringLiteral("JoinWrappedLines")).toBool());
+    if (settings.contains(QStringLiteral("SourceEncoding"))) {
+        // -1: each file's own encoding is detected.
+        const int code = settings.value(QStringLiteral("SourceEncoding")).toInt();
+        check(m_pSelCode->srcButton(code < 0 ? CPPSelCode::kDetect : code));
+    }
     if (settings.contains(QStringLiteral("TargetEncoding")))
         check(m_pSelCode->dstButton(settings.value(QStringLiteral("TargetEncoding")).toInt()));
     m_pSelFile->proposeOutDir(settings.value(QStringLiteral("OutputFolder")).toString());
@@ -71,6 +77,7 @@ void CPSBatchTrans::rememberChoices(const BatchJob& job) const
     settings.beginGroup(QLatin1String(kChoices));
     settings.setValue(QStringLiteral("Direction"), job.direction);
     settings.setValue(QStringLiteral("WithSource"), job.saveCompare);
+    settings.setValue(QStringLiteral("JoinWrappedLines"), job.joinWrappedLines);
     settings.setValue(QStringLiteral("SourceEncoding"), job.srcCode);
     settings.setValue(QStringLiteral("TargetEncoding"), job.dstCode);
     settings.setValue(QStringLiteral("OutputFolder"), job.outDir);
@@ -88,6 +95,7 @@ BatchJob CPSBatchTrans::currentJob() const
     job.outDir = m_pSelFile->outDir();
     job.direction = m_pSelEngine->engine();
     job.saveCompare = m_pSelEngine->saveCompare();
+    job.joinWrappedLines = m_pSelEngine->joinWrappedLines();
     job.srcCode = m_pSelCode->srcCode();
     job.sourceCodes = m_pSelFile->sourceCodes();
     job.dstCode = m_pSelCode->dstCode();

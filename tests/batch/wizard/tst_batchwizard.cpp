@@ -120,6 +120,8 @@ void TestBatchWizard::pagesInOrder()
     QCOMPARE(job.direction, int(EngineCatalog::HansToEn));
     QCOMPARE(job.srcCode, 2);
     QCOMPARE(job.dstCode, 1);
+    wizard.selEnginePage()->joinWrappedLinesBox()->click();
+    QVERIFY(wizard.currentJob().joinWrappedLines);
     wizard.selCodePage()->srcButton(CPPSelCode::kDetect)->click();
     wizard.selCodePage()->dstButton(4)->click();
     QCOMPARE(wizard.currentJob().srcCode, -1);
