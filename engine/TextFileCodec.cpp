@@ -17,6 +17,8 @@ qsizetype textLength(QByteArrayView bytes, int codePage)
         }
         return bytes.size();
     }
+    if (bytes.isEmpty())
+        return 0; // an empty view may have no data at all
     if (const void* zero = std::memchr(bytes.data(), 0, size_t(bytes.size())))
         return static_cast<const char*>(zero) - bytes.data();
     return bytes.size();

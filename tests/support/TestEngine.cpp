@@ -4,6 +4,7 @@
 
 #include "EngineApi.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <dlfcn.h>
@@ -229,8 +230,9 @@ void misbehave(const char* entry, const std::string& text = std::string())
     if (!c.trigger.empty() && text.find(c.trigger) == std::string::npos)
         return;
     if (c.crash == entry) {
-        volatile int* nowhere = nullptr;
-        *nowhere = 1;
+        // The signal a bad pointer brings, without the undefined behaviour a
+        // sanitizer would stop at first.
+        std::raise(SIGSEGV);
     }
     if (c.abort == entry)
         std::abort();
