@@ -219,6 +219,12 @@ void TestSaveForms::comparisonSlicing()
     QFETCH(SentenceTable, translationTable);
     QFETCH(QByteArray, expected);
     QCOMPARE(BuildComparisonForm(original, originalTable, translation, translationTable), expected);
+    // The form written in UTF-8 is built from the panes' own texts, cut at
+    // the same GBK positions.
+    const QString text =
+        BuildComparisonFormText(CodePage::decode(original, CodePage::Gbk), originalTable,
+                                CodePage::decode(translation, CodePage::Gbk), translationTable);
+    QCOMPARE(text, CodePage::decode(expected, CodePage::Gbk));
 }
 
 void TestSaveForms::savesEachFormAndEncoding_data()
