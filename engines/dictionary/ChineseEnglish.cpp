@@ -443,6 +443,13 @@ std::u16string ChineseEnglish::translate(std::u16string_view sentence)
                         continue;
                     }
                 }
+                // "没有提供" is "does not provide": 没有 before a verb negates it.
+                if ((w == u"没有" || w == u"没") && k + 1 < words.size() &&
+                    m_verbs.find(words[k + 1]) && !(m_user && m_user->find(w))) {
+                    out.word(u"does not");
+                    clauseStart = false;
+                    continue;
+                }
                 // "没有…" opening a clause is "no …".
                 if (w == u"没有" && clauseStart && k + 1 < words.size() &&
                     !(m_user && m_user->find(w))) {

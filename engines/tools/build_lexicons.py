@@ -517,6 +517,9 @@ def computing_glossaries(cedict, freq, all_glosses, en_to_zh, reviewed):
     en_zh, zh_en, ja_zh = {}, {}, {}
 
     def offer(table, key, value, score):
+        # A gloss of more than three words explains rather than translates ("lock a computer file").
+        if table is zh_en and value and len(value.split(" ")) > 3:
+            return
         if key and value and (key not in table or score > table[key][0]):
             table[key] = (score, value)
 

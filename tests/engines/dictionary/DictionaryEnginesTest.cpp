@@ -401,6 +401,8 @@ void DictionaryEnginesTest::grammar_data()
     QTest::newRow("zh measure word") << 4 << u("这本书") << "This book";
     QTest::newRow("zh perfect passive")
         << 4 << u("操作已被用户取消。") << "Operation has been cancelled by user.";
+    QTest::newRow("zh negated verb")
+        << 4 << u("这个系统没有提供整数类型") << "This system does not provide integer type";
     QTest::newRow("zh no at clause start") << 4 << u("没有文件") << "No file";
     QTest::newRow("zh used for") << 4 << u("这个程序用于测试。")
                                  << "This program is used for testing.";
