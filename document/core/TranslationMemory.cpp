@@ -4,10 +4,14 @@
 
 #include <QAtomicInt>
 #include <QDateTime>
+#include <QElapsedTimer>
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 #include <QVariant>
+#include <algorithm>
 
 namespace {
 
@@ -15,6 +19,8 @@ QAtomicInt g_connections;
 
 // A writer that finds the file locked by another instance waits this long.
 constexpr int kBusyTimeoutMs = 10000;
+
+constexpr std::size_t kKeysPerLookup = 256;
 
 } // namespace
 
@@ -32,13 +38,14 @@ CTranslationMemory::CTranslationMemory(const QString& path)
         qCWarning(lcIo) << "translation memory: cannot open" << path << db.lastError().text();
         return;
     }
-    m_bOpen = exec(QStringLiteral("PRAGMA journal_mode=WAL")) &&
-              exec(QStringLiteral("PRAGMA synchronous=NORMAL")) &&
+    m_bOpen = walMode() && exec(QStringLiteral("PRAGMA synchronous=NORMAL")) &&
+              // Room for the pages a large run touches (KiB).
+              exec(QStringLiteral("PRAGMA cache_size=-32768")) &&
               exec(QStringLiteral("CREATE TABLE IF NOT EXISTS pairs ("
                                   "direction INTEGER NOT NULL, source TEXT NOT NULL, "
                                   "target TEXT NOT NULL, engine TEXT NOT NULL, "
                                   "time INTEGER NOT NULL, human INTEGER NOT NULL, "
-                                  "PRIMARY KEY (direction, source))"));
+                                  "PRIMARY KEY (direction, source)) WITHOUT ROWID"));
 }
 
 CTranslationMemory::~CTranslationMemory()
@@ -48,6 +55,24 @@ CTranslationMemory::~CTranslationMemory()
         db.close();
     }
     QSqlDatabase::removeDatabase(m_strConnection);
+}
+
+bool CTranslationMemory::walMode()
+{
+    // Switching a new file to WAL takes it whole, and SQLite does not wait for
+    // that by itself: another instance opening it at the same moment retries.
+    QSqlQuery query(QSqlDatabase::database(m_strConnection, false));
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        if (query.exec(QStringLiteral("PRAGMA journal_mode=WAL")))
+            return true;
+        if (waited.elapsed() > kBusyTimeoutMs) {
+            qCWarning(lcIo) << "translation memory: no WAL mode" << query.lastError().text();
+            return false;
+        }
+        QThread::msleep(5);
+    }
 }
 
 bool CTranslationMemory::exec(const QString& statement)
@@ -83,23 +108,47 @@ CTranslationMemory::lookup(int direction, const std::vector<QStringView>& source
     std::vector<std::optional<QString>> found(sources.size());
     if (!m_bOpen || sources.empty())
         return found;
+    std::vector<QString> keys;
+    keys.reserve(sources.size());
+    for (const QStringView source : sources)
+        keys.push_back(normalise(source));
     QSqlDatabase db = QSqlDatabase::database(m_strConnection, false);
     db.transaction();
+    // Many keys to a statement: one statement per sentence would cost more
+    // than the search itself.
     QSqlQuery query(db);
     query.setForwardOnly(true);
-    query.prepare(QStringLiteral("SELECT target FROM pairs WHERE direction = ? AND source = ?"));
-    for (std::size_t i = 0; i < sources.size(); ++i) {
+    int prepared = 0;
+    QHash<QString, QString> targets;
+    for (std::size_t from = 0; from < keys.size(); from += kKeysPerLookup) {
+        const int n = int(std::min(kKeysPerLookup, keys.size() - from));
+        if (n != prepared) {
+            QString sql = QStringLiteral("SELECT source, target FROM pairs WHERE direction = ? "
+                                         "AND source IN (?");
+            sql += QStringLiteral(",?").repeated(n - 1);
+            sql += QLatin1Char(')');
+            query.prepare(sql);
+            prepared = n;
+        }
         query.bindValue(0, direction);
-        query.bindValue(1, normalise(sources[i]));
+        for (int i = 0; i < n; ++i)
+            query.bindValue(i + 1, keys[from + std::size_t(i)]);
         if (!query.exec()) {
             qCWarning(lcIo) << "translation memory: lookup" << query.lastError().text();
             break;
         }
-        if (query.next())
-            found[i] = query.value(0).toString();
+        while (query.next())
+            targets.insert(query.value(0).toString(), query.value(1).toString());
         query.finish();
     }
     db.commit();
+    if (!targets.isEmpty()) {
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            const auto it = targets.constFind(keys[i]);
+            if (it != targets.constEnd())
+                found[i] = *it;
+        }
+    }
     return found;
 }
 
@@ -172,6 +221,16 @@ int CTranslationMemory::count(int direction)
     if (!query.exec() || !query.next())
         return -1;
     return query.value(0).toInt();
+}
+
+bool CTranslationMemory::isEmpty(int direction)
+{
+    if (!m_bOpen)
+        return true;
+    QSqlQuery query(QSqlDatabase::database(m_strConnection, false));
+    query.prepare(QStringLiteral("SELECT 1 FROM pairs WHERE direction = ? LIMIT 1"));
+    query.bindValue(0, direction);
+    return !query.exec() || !query.next();
 }
 
 std::optional<CTranslationMemory::Entry> CTranslationMemory::entry(int direction,

@@ -46,6 +46,8 @@ public:
     bool clear(int direction);
     // Pairs stored for the direction; -1 on an error.
     int count(int direction);
+    // True also when the memory cannot be read.
+    bool isEmpty(int direction);
 
     struct Entry
     {
@@ -61,4 +63,5 @@ private:
     bool m_bOpen = false;
 
     bool exec(const QString& statement);
+    bool walMode();
 };

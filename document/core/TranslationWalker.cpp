@@ -18,6 +18,7 @@ CTranslationWalker::CTranslationWalker(CTransEngine& engine, ITranslationObserve
 WalkResult CTranslationWalker::translateText(QStringView text, SentenceTable& original,
                                              SentenceTable& translation)
 {
+    const StoreAtEnd store(*this);
     Walk walk;
     walk.original = &original;
     walk.translation = &translation;
@@ -56,6 +57,7 @@ WalkResult CTranslationWalker::translateSelectedParagraph(QStringView paragraph,
                                                           SentenceTable& original,
                                                           SentenceTable& translation, int p0)
 {
+    const StoreAtEnd store(*this);
     Walk walk;
     walk.wholeText = false;
     walk.result = &result;
@@ -92,7 +94,8 @@ WalkResult CTranslationWalker::engineFailure() const
 void CTranslationWalker::setMemory(CTranslationMemory* memory, bool lookup)
 {
     m_pMemory = memory && memory->isOpen() ? memory : nullptr;
-    m_bLookup = lookup;
+    // An empty memory has nothing to find.
+    m_bLookup = lookup && m_pMemory && !m_pMemory->isEmpty(m_engine.Direction());
 }
 
 WalkResult CTranslationWalker::walkBuffer(const Walk& walk, std::vector<WalkParagraph>& paragraphs,
@@ -100,7 +103,8 @@ WalkResult CTranslationWalker::walkBuffer(const Walk& walk, std::vector<WalkPara
 {
     const WalkResult r = m_pMemory && m_bLookup ? walkWithMemory(walk, paragraphs, sources, p, q)
                                                 : walkEngine(walk, paragraphs, sources, p, q);
-    storeTranslated();
+    if (m_toStore.size() >= kStoreBatch)
+        storeTranslated();
     return r;
 }
 

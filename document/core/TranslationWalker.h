@@ -98,6 +98,14 @@ private:
     bool m_bLookup = false;
     int m_nMemoryHits = 0;
     std::vector<MemoryPair> m_toStore;
+    // Pairs stored in one transaction: few transactions write each page of
+    // the database few times.
+    static constexpr std::size_t kStoreBatch = 16384;
+    struct StoreAtEnd
+    {
+        CTranslationWalker& walker;
+        ~StoreAtEnd() { walker.storeTranslated(); }
+    };
 
     WalkResult walkBuffer(const Walk& walk, std::vector<WalkParagraph>& paragraphs,
                           const std::vector<Source>& sources, int& p, int& q);
