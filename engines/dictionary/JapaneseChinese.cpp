@@ -426,8 +426,17 @@ std::u16string JapaneseChinese::translate(std::u16string_view original)
                 else if (!(negatedAt < text.size() && text[negatedAt] == u'没'))
                     out.word(u"了");
             } else if ((m.surface == u"です" || m.surface == u"だ") && i > 0 &&
-                       ms[i - 1].pos == "名詞" && phraseStart < out.size()) {
-                // "学生です" is 是学生.
+                       ms[i - 1].surface == u"必要" && subjectStart < out.size()) {
+                // "引数が必要です" is 需要参数: what is needed follows the need.
+                std::u16string& text = out.text();
+                if (text.ends_with(u"必要"))
+                    text.resize(text.size() - 2);
+                out.insertAt(subjectStart, u"需要");
+                subjectStart = std::u16string::npos;
+            } else if ((m.surface == u"です" || m.surface == u"だ") && i > 0 &&
+                       ms[i - 1].pos == "名詞" && phraseStart < out.size() &&
+                       subjectStart != std::u16string::npos) {
+                // "私は学生です" is 我是学生; without a subject ("無効な値です") it says nothing.
                 out.insertAt(phraseStart, u"是");
             } else if (const auto hit = m_function.find(base)) {
                 out.word(hit->value);

@@ -384,6 +384,9 @@ void DictionaryEnginesTest::grammar_data()
     QTest::newRow("ja need to") << 2 << u("システムを再起動する必要があります。")
                                 << u("需要重新启动系统。");
     QTest::newRow("ja copula") << 2 << u("私は学生です。") << u("我是学生。");
+    QTest::newRow("ja copula without a subject")
+        << 2 << u("無効な正規表現です") << u("无效正则表达式");
+    QTest::newRow("ja need of a noun") << 2 << u("--%s は引数が必要です") << u("--%s需要参数");
     QTest::newRow("ja existence") << 2 << u("許可がありません") << u("没有权限");
     QTest::newRow("ja negative verb") << 2 << u("私は肉を食べない。") << u("我不吃肉。");
     // Chinese to English
