@@ -15,6 +15,17 @@ CRecoveryKeeper::CRecoveryKeeper(CDocTemplate& docTemplate, const QString& folde
 {
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &CRecoveryKeeper::writeDue);
+    m_writer.setMaxThreadCount(1);
+}
+
+CRecoveryKeeper::~CRecoveryKeeper()
+{
+    m_writer.waitForDone();
+}
+
+void CRecoveryKeeper::removeFile(quint64 id)
+{
+    m_writer.start([this, id] { m_folder.remove(id); });
 }
 
 void CRecoveryKeeper::watch(CParlexDoc* document)
@@ -36,7 +47,7 @@ void CRecoveryKeeper::watch(CParlexDoc* document)
     connect(document, &QObject::destroyed, this, [this, document] {
         const auto it = m_documents.find(document);
         if (it != m_documents.end()) {
-            m_folder.remove(it->id);
+            removeFile(it->id);
             m_documents.erase(it);
         }
     });
@@ -47,7 +58,7 @@ void CRecoveryKeeper::closed(CParlexDoc* document)
     const auto it = m_documents.find(document);
     if (it == m_documents.end())
         return;
-    m_folder.remove(it->id);
+    removeFile(it->id);
     it->written = false;
     it->dirty = false;
 }
@@ -60,7 +71,7 @@ void CRecoveryKeeper::changed(CParlexDoc* document)
     if (!document->isModified() && !document->translationText()->isModified()) {
         // Saved (or never changed): nothing to recover.
         if (it->written)
-            m_folder.remove(it->id);
+            removeFile(it->id);
         it->written = false;
         it->dirty = false;
         return;
@@ -102,7 +113,11 @@ void CRecoveryKeeper::writeNow(CParlexDoc* document)
     if (!document->isModified() && !document->translationText()->isModified())
         return;
     it->lastWrite.start();
-    it->written = m_folder.write(it->id, RecoveryFile::encode(capture(*document))) || it->written;
+    // A file that fails to be written is only logged; removing it later is harmless.
+    it->written = true;
+    m_writer.start([this, id = it->id, state = capture(*document)] {
+        m_folder.write(id, RecoveryFile::encode(state));
+    });
 }
 
 RecoveryState CRecoveryKeeper::capture(const CParlexDoc& document)
@@ -154,6 +169,7 @@ void CRecoveryKeeper::restore(CParlexDoc& document, const RecoveryState& state)
 int CRecoveryKeeper::offerRecovered(IPrompts& prompts)
 {
     int restored = 0;
+    QList<CParlexDoc*> taken;
     for (const QString& path : m_folder.orphans()) {
         QFile file(path);
         std::optional<RecoveryState> state;
@@ -169,7 +185,7 @@ int CRecoveryKeeper::offerRecovered(IPrompts& prompts)
                 if (CChildFrame* frame = m_template.newDocument()) {
                     restore(*frame->document(), *state);
                     watch(frame->document());
-                    writeNow(frame->document());
+                    taken << frame->document();
                     ++restored;
                 }
             }
@@ -177,5 +193,8 @@ int CRecoveryKeeper::offerRecovered(IPrompts& prompts)
         // Taken or declined, the old file has served.
         m_folder.discard(path);
     }
+    // Only now, with the old files read, does this program's own file go in.
+    for (CParlexDoc* document : std::as_const(taken))
+        writeNow(document);
     return restored;
 }

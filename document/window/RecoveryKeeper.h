@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
+#include <QThreadPool>
 #include <QTimer>
 
 class CDocTemplate;
@@ -28,6 +29,8 @@ public:
     // folder: empty for the user's recovery folder.
     CRecoveryKeeper(CDocTemplate& docTemplate, const QString& folder = QString(),
                     QObject* parent = nullptr);
+    // Waits for the files still being written.
+    ~CRecoveryKeeper() override;
 
     // Follows the document from now on.
     void watch(CParlexDoc* document);
@@ -57,9 +60,13 @@ private:
     QHash<CParlexDoc*, Entry> m_documents;
     quint64 m_nNextId = 1;
     QTimer m_timer;
+    // Encoding and writing a large document takes seconds; one thread does it
+    // away from the window, and removals queue behind the writes.
+    QThreadPool m_writer;
 
     void changed(CParlexDoc* document);
     void writeNow(CParlexDoc* document);
+    void removeFile(quint64 id);
     void writeDue();
     void schedule();
 };

@@ -145,7 +145,8 @@ void TestRecovery::killedProgramOffersItsWork()
         CMainFrame later(again);
         QCOMPARE(later.recovery().offerRecovered(again), 0);
     }
-    QCOMPARE(recoveryFiles(folder).size(), take ? 1 : 0);
+    // Written in the background.
+    QTRY_COMPARE(recoveryFiles(folder).size(), take ? 1 : 0);
     if (take) {
         // Closed normally without saving: nothing is left to offer.
         prompts.answer(PromptAnswer::No);
