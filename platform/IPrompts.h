@@ -6,14 +6,33 @@
 #include <QColor>
 #include <QString>
 #include <QStringList>
-
 #include <optional>
 
 class QDialog;
 
-enum class PromptIcon { Information, Question, Warning, Critical };
-enum class PromptButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel };
-enum class PromptAnswer { Ok, Cancel, Yes, No, Retry };
+enum class PromptIcon
+{
+    Information,
+    Question,
+    Warning,
+    Critical
+};
+enum class PromptButtons
+{
+    Ok,
+    OkCancel,
+    YesNo,
+    YesNoCancel,
+    RetryCancel
+};
+enum class PromptAnswer
+{
+    Ok,
+    Cancel,
+    Yes,
+    No,
+    Retry
+};
 
 struct FileRequest
 {

@@ -126,7 +126,8 @@ int SentenceSplitter::firstSentence(const char16_t* text, int left)
         end = m_iterator->following(end);
     utext_close(&ut);
 
-    if (end == icu::BreakIterator::DONE || end <= 0 || end > left)
+    // DONE is negative, so it takes the whole rest as well.
+    if (end <= 0 || end > left)
         end = left;
     // Never cut a surrogate pair in two.
     if (end < left && end > 0 && (text[end - 1] & 0xFC00) == 0xD800 &&
