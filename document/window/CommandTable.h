@@ -18,9 +18,8 @@ class QToolButton;
 // How a command shows, e.g.
 //   CommandLook("打开(&O)...\tCtrl+O").shortcut(Qt::CTRL | Qt::Key_O).button("打开",
 //   "打开现有文档", "open")
-class CommandLook
+struct CommandLook
 {
-public:
     // Menu text with its key hint after a tab; the interface's own text, shown as it stands.
     explicit CommandLook(const char* menuText = nullptr) : text(menuText) {}
     // A key the main frame takes for the command (the panes read their edit keys themselves).

@@ -55,15 +55,15 @@ bool ServerSwitch::open(const std::string& engineFolder)
         return false;
     }
     ServerEntryPoints s;
-    const bool complete = bind(module, "InitializeEngine", s.initializeEngine) &
-                          bind(module, "SetBasicDictPath", s.setBasicDictPath) &
-                          bind(module, "SetProfDictPath", s.setProfDictPath) &
-                          bind(module, "SetUserDictPath", s.setUserDictPath) &
-                          bind(module, "SimpleTransSent", s.simpleTransSent) &
-                          bind(module, "ExtractSentenceW", s.extractSentenceW) &
-                          bind(module, "Translate_File", s.translateFile) &
-                          bind(module, "CloseEngine", s.closeEngine) &
-                          bind(module, "AddWord", s.addWord) &
+    const bool complete = bind(module, "InitializeEngine", s.initializeEngine) &&
+                          bind(module, "SetBasicDictPath", s.setBasicDictPath) &&
+                          bind(module, "SetProfDictPath", s.setProfDictPath) &&
+                          bind(module, "SetUserDictPath", s.setUserDictPath) &&
+                          bind(module, "SimpleTransSent", s.simpleTransSent) &&
+                          bind(module, "ExtractSentenceW", s.extractSentenceW) &&
+                          bind(module, "Translate_File", s.translateFile) &&
+                          bind(module, "CloseEngine", s.closeEngine) &&
+                          bind(module, "AddWord", s.addWord) &&
                           bind(module, "DeleteWord", s.deleteWord);
     if (!complete) {
         engineWarning("parlex.engine", "server engine " + library + " lacks an entry point");
