@@ -19,7 +19,7 @@ PrintJob::PrintJob(IPrintSource& source, IPrompts& prompts, QWidget* dialogParen
 
 bool PrintJob::askOption()
 {
-    PrintOptionDlg dialog(m_printOption, m_source.translationComplete(), m_dialogParent);
+    CPrintOptionDlg dialog(m_printOption, m_source.translationComplete(), m_dialogParent);
     if (m_prompts.exec(dialog) != QDialog::Accepted)
         return false;
     m_printOption = dialog.option();
@@ -29,7 +29,7 @@ bool PrintJob::askOption()
 void PrintJob::beginJob()
 {
     m_printingCompare =
-        m_printOption == PrintOptionDlg::Comparison && !m_source.comparisonDocument();
+        m_printOption == CPrintOptionDlg::Comparison && !m_source.comparisonDocument();
     if (m_printingCompare)
         m_source.toggleHiddenComparison();
 }
@@ -47,7 +47,7 @@ int PrintJob::printInto(QPrinter& printer)
     // While a comparison pane exists, every print shows its text.
     const QTextDocument* text = m_source.comparisonDocument();
     if (!text)
-        text = m_source.paneDocument(m_printOption == PrintOptionDlg::Translation ? 1 : 0);
+        text = m_source.paneDocument(m_printOption == CPrintOptionDlg::Translation ? 1 : 0);
     m_lastPages = text ? PrintTextDocument(*text, printer) : 0;
     return m_lastPages;
 }

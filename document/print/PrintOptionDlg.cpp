@@ -10,7 +10,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-PrintOptionDlg::PrintOptionDlg(int option, bool comparisonAllowed, QWidget* parent)
+CPrintOptionDlg::CPrintOptionDlg(int option, bool comparisonAllowed, QWidget* parent)
     : QDialog(parent)
 {
     setWindowTitle(tr("打印选项"));
@@ -42,13 +42,13 @@ PrintOptionDlg::PrintOptionDlg(int option, bool comparisonAllowed, QWidget* pare
     setOption(option);
 }
 
-int PrintOptionDlg::option() const
+int CPrintOptionDlg::option() const
 {
     const int id = m_group->checkedId();
     return id < 0 ? int(Original) : id;
 }
 
-void PrintOptionDlg::setOption(int option)
+void CPrintOptionDlg::setOption(int option)
 {
     QAbstractButton* button = m_group->button(option);
     if (!button || !button->isEnabled())
@@ -56,7 +56,7 @@ void PrintOptionDlg::setOption(int option)
     button->setChecked(true);
 }
 
-bool PrintOptionDlg::comparisonAllowed() const
+bool CPrintOptionDlg::comparisonAllowed() const
 {
     return m_group->button(Comparison)->isEnabled();
 }

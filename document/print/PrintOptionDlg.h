@@ -9,7 +9,7 @@
 class QButtonGroup;
 class QRadioButton;
 
-class PrintOptionDlg : public QDialog
+class CPrintOptionDlg : public QDialog
 {
     Q_OBJECT
 public:
@@ -20,7 +20,7 @@ public:
         Comparison = 2
     };
 
-    PrintOptionDlg(int option, bool comparisonAllowed, QWidget* parent = nullptr);
+    CPrintOptionDlg(int option, bool comparisonAllowed, QWidget* parent = nullptr);
 
     int option() const;
     void setOption(int option);

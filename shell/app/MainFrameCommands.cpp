@@ -139,7 +139,7 @@ const CommandTable<CMainFrame>& CMainFrame::commands()
              [](CMainFrame& f) { HelpWindow::showHelp(&f, f.m_prompts); }},
             {Cmd::AppAbout, CommandLook("关于(&A)..."),
              [](CMainFrame& f) {
-                 AboutDlg dialog(f.m_prompts, &f);
+                 CAboutDlg dialog(f.m_prompts, &f);
                  f.m_prompts.exec(dialog);
              }},
         };

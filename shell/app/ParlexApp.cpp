@@ -77,8 +77,8 @@ bool CParlexApp::InitInstance()
     // Work a crashed or killed program left unsaved comes back first.
     const int recovered = frame.recovery().offerRecovered(*m_pPrompts);
     // A file to translate goes straight to work, without the splash.
-    SplashWnd::setSplashEnabled(files.isEmpty() && recovered == 0);
-    SplashWnd::showSplash(&frame);
+    CSplashWnd::setSplashEnabled(files.isEmpty() && recovered == 0);
+    CSplashWnd::showSplash(&frame);
     if (files.isEmpty())
         return recovered > 0 || frame.docTemplate().newDocument() != nullptr;
 

@@ -35,7 +35,7 @@ QLabel* textLabel(const QString& text, QWidget* parent, int x, int y)
 
 } // namespace
 
-AboutDlg::AboutDlg(IPrompts& prompts, QWidget* parent)
+CAboutDlg::CAboutDlg(IPrompts& prompts, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
     setWindowTitle(tr("关于"));
@@ -60,21 +60,21 @@ AboutDlg::AboutDlg(IPrompts& prompts, QWidget* parent)
     const QString addresses[3] = {QStringLiteral("https://support.velmoran.example/"),
                                   QStringLiteral("https://www.velmoran.example/"),
                                   QStringLiteral("https://dict.velmoran.example/")};
-    m_links[0] = new HyperLink(addresses[0], prompts, this);
+    m_links[0] = new CHyperLink(addresses[0], prompts, this);
     m_links[0]->move(kValueLeft, y);
     y += kLineStep;
     textLabel(tr("公司主页:"), this, kLeft, y);
-    m_links[1] = new HyperLink(addresses[1], prompts, this);
+    m_links[1] = new CHyperLink(addresses[1], prompts, this);
     m_links[1]->move(kValueLeft, y);
     y += kLineStep;
     textLabel(tr("在线词典:"), this, kLeft, y);
-    m_links[2] = new HyperLink(addresses[2], prompts, this);
+    m_links[2] = new CHyperLink(addresses[2], prompts, this);
     m_links[2]->move(kValueLeft, y);
     y += kLineStep + 6;
     textLabel(tr("版权所有 (C) Velmoran。保留所有权利。"), this, kLeft, y);
 }
 
-QString AboutDlg::normalisedVersion(const QString& version)
+QString CAboutDlg::normalisedVersion(const QString& version)
 {
     QString text = version;
     text.replace(QLatin1Char(','), QLatin1Char('.'));
@@ -82,7 +82,7 @@ QString AboutDlg::normalisedVersion(const QString& version)
     return text;
 }
 
-QString AboutDlg::fileVersionText()
+QString CAboutDlg::fileVersionText()
 {
 #ifdef PARLEX_VERSION
     return normalisedVersion(QStringLiteral(PARLEX_VERSION));
@@ -91,7 +91,7 @@ QString AboutDlg::fileVersionText()
 #endif
 }
 
-void AboutDlg::paintEvent(QPaintEvent* event)
+void CAboutDlg::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     if (m_picture.isNull()) {
@@ -109,7 +109,7 @@ void AboutDlg::paintEvent(QPaintEvent* event)
     QDialog::paintEvent(event);
 }
 
-void AboutDlg::mousePressEvent(QMouseEvent* event)
+void CAboutDlg::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton) {
         reject();
@@ -118,7 +118,7 @@ void AboutDlg::mousePressEvent(QMouseEvent* event)
     QDialog::mousePressEvent(event);
 }
 
-void AboutDlg::keyPressEvent(QKeyEvent* event)
+void CAboutDlg::keyPressEvent(QKeyEvent* event)
 {
     // The box has no buttons; Enter closes it as a dialog's OK would.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {

@@ -6,15 +6,15 @@
 #include <QDialog>
 #include <QPixmap>
 
-class HyperLink;
+class CHyperLink;
 class IPrompts;
 class QLabel;
 
-class AboutDlg : public QDialog
+class CAboutDlg : public QDialog
 {
     Q_OBJECT
 public:
-    explicit AboutDlg(IPrompts& prompts, QWidget* parent = nullptr);
+    explicit CAboutDlg(IPrompts& prompts, QWidget* parent = nullptr);
 
     // The build's version, "," turned into "." and blanks removed.
     static QString fileVersionText();
@@ -22,7 +22,7 @@ public:
 
     QLabel* versionLabel() const { return m_version; }
     // 0 the support site (1051), 1 and 2 the maker's sites (1052, 1053).
-    HyperLink* link(int index) const { return m_links[index]; }
+    CHyperLink* link(int index) const { return m_links[index]; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -32,5 +32,5 @@ protected:
 private:
     QPixmap m_picture;
     QLabel* m_version = nullptr;
-    HyperLink* m_links[3] = {};
+    CHyperLink* m_links[3] = {};
 };

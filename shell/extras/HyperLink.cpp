@@ -9,12 +9,12 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
-const QColor HyperLink::kLinkColour(0, 0, 255);
-const QColor HyperLink::kVisitedColour(128, 0, 128);
-const QColor HyperLink::kFocusColour(0, 128, 128);
-const QColor HyperLink::kHoverColour(255, 0, 0);
+const QColor CHyperLink::kLinkColour(0, 0, 255);
+const QColor CHyperLink::kVisitedColour(128, 0, 128);
+const QColor CHyperLink::kFocusColour(0, 128, 128);
+const QColor CHyperLink::kHoverColour(255, 0, 0);
 
-HyperLink::HyperLink(const QString& text, IPrompts& prompts, QWidget* parent, const QString& link,
+CHyperLink::CHyperLink(const QString& text, IPrompts& prompts, QWidget* parent, const QString& link,
                      quint32 flags)
     : QLabel(text, parent), m_prompts(prompts),
       m_opener([](const QUrl& url) { return QDesktopServices::openUrl(url); }),
@@ -38,7 +38,7 @@ HyperLink::HyperLink(const QString& text, IPrompts& prompts, QWidget* parent, co
     updateColour();
 }
 
-QColor HyperLink::currentColour() const
+QColor CHyperLink::currentColour() const
 {
     if (m_bHover && (m_dwLinkFlags & UseHover))
         return kHoverColour;
@@ -47,14 +47,14 @@ QColor HyperLink::currentColour() const
     return m_bVisited ? kVisitedColour : kLinkColour;
 }
 
-void HyperLink::updateColour()
+void CHyperLink::updateColour()
 {
     QPalette shades = palette();
     shades.setColor(QPalette::WindowText, currentColour());
     setPalette(shades);
 }
 
-bool HyperLink::openLink()
+bool CHyperLink::openLink()
 {
     const int result = shellOpen(m_strLink, m_opener);
     if (result > 32) {
@@ -67,7 +67,7 @@ bool HyperLink::openLink()
     return false;
 }
 
-int HyperLink::shellOpen(const QString& address, const Opener& opener)
+int CHyperLink::shellOpen(const QString& address, const Opener& opener)
 {
     const QString trimmed = address.trimmed();
     const QUrl url = QUrl::fromUserInput(trimmed, QDir::currentPath());
@@ -83,7 +83,7 @@ int HyperLink::shellOpen(const QString& address, const Opener& opener)
     return kOpened;
 }
 
-QString HyperLink::linkErrorText(int code)
+QString CHyperLink::linkErrorText(int code)
 {
     QString reason;
     switch (code) {
@@ -137,7 +137,7 @@ QString HyperLink::linkErrorText(int code)
     return QStringLiteral("Can't open link:\n\n") + reason;
 }
 
-void HyperLink::fitToText()
+void CHyperLink::fitToText()
 {
     const QSize text = fontMetrics().size(Qt::TextSingleLine, QLabel::text());
     const QMargins frame = contentsMargins();
@@ -156,7 +156,7 @@ void HyperLink::fitToText()
     setGeometry(area);
 }
 
-void HyperLink::mousePressEvent(QMouseEvent* event)
+void CHyperLink::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton) {
         QLabel::mousePressEvent(event);
@@ -171,7 +171,7 @@ void HyperLink::mousePressEvent(QMouseEvent* event)
     event->accept();
 }
 
-void HyperLink::mouseReleaseEvent(QMouseEvent* event)
+void CHyperLink::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton) {
         QLabel::mouseReleaseEvent(event);
@@ -182,7 +182,7 @@ void HyperLink::mouseReleaseEvent(QMouseEvent* event)
     event->accept();
 }
 
-void HyperLink::keyPressEvent(QKeyEvent* event)
+void CHyperLink::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Space) {
         openLink();
@@ -192,14 +192,14 @@ void HyperLink::keyPressEvent(QKeyEvent* event)
     QLabel::keyPressEvent(event);
 }
 
-void HyperLink::focusInEvent(QFocusEvent* event)
+void CHyperLink::focusInEvent(QFocusEvent* event)
 {
     m_bFocus = true;
     updateColour();
     QLabel::focusInEvent(event);
 }
 
-void HyperLink::focusOutEvent(QFocusEvent* event)
+void CHyperLink::focusOutEvent(QFocusEvent* event)
 {
     m_bFocus = false;
     m_bHover = false;
@@ -207,14 +207,14 @@ void HyperLink::focusOutEvent(QFocusEvent* event)
     QLabel::focusOutEvent(event);
 }
 
-void HyperLink::enterEvent(QEnterEvent* event)
+void CHyperLink::enterEvent(QEnterEvent* event)
 {
     m_bHover = true;
     updateColour();
     QLabel::enterEvent(event);
 }
 
-void HyperLink::leaveEvent(QEvent* event)
+void CHyperLink::leaveEvent(QEvent* event)
 {
     m_bHover = false;
     updateColour();

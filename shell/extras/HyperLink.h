@@ -11,7 +11,7 @@
 
 class IPrompts;
 
-class HyperLink : public QLabel
+class CHyperLink : public QLabel
 {
     Q_OBJECT
 public:
@@ -36,7 +36,7 @@ public:
     static constexpr int kOpened = 33;
 
     // text: the shown text; link: the target, the text when empty.
-    HyperLink(const QString& text, IPrompts& prompts, QWidget* parent = nullptr,
+    CHyperLink(const QString& text, IPrompts& prompts, QWidget* parent = nullptr,
               const QString& link = QString(), quint32 flags = DefaultFlags);
 
     QString link() const { return m_strLink; }

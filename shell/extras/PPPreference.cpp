@@ -9,7 +9,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-PPPreference::PPPreference(bool promptSelCode, int defCode, bool joinWrappedLines,
+CPPPreference::CPPPreference(bool promptSelCode, int defCode, bool joinWrappedLines,
                            bool memoryLookup, QWidget* parent)
     : QWidget(parent)
 {
@@ -43,22 +43,22 @@ PPPreference::PPPreference(bool promptSelCode, int defCode, bool joinWrappedLine
     layout->addStretch();
 }
 
-bool PPPreference::joinWrappedLines() const
+bool CPPPreference::joinWrappedLines() const
 {
     return m_joinWrappedLines->isChecked();
 }
 
-bool PPPreference::promptSelCode() const
+bool CPPPreference::promptSelCode() const
 {
     return m_promptSelCode->isChecked();
 }
 
-bool PPPreference::memoryLookup() const
+bool CPPPreference::memoryLookup() const
 {
     return m_memoryLookup->isChecked();
 }
 
-int PPPreference::defCode() const
+int CPPPreference::defCode() const
 {
     return std::max(0, m_defCode->checkedId());
 }

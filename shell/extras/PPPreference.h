@@ -8,11 +8,11 @@
 class QButtonGroup;
 class QCheckBox;
 
-class PPPreference : public QWidget
+class CPPPreference : public QWidget
 {
     Q_OBJECT
 public:
-    PPPreference(bool promptSelCode, int defCode, bool joinWrappedLines, bool memoryLookup,
+    CPPPreference(bool promptSelCode, int defCode, bool joinWrappedLines, bool memoryLookup,
                  QWidget* parent = nullptr);
 
     bool promptSelCode() const;

@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-PPTextStyle::PPTextStyle(const Preferences::Colours& colours, int fontSize, IPrompts& prompts,
+CPPTextStyle::CPPTextStyle(const Preferences::Colours& colours, int fontSize, IPrompts& prompts,
                          QWidget* parent)
     : QWidget(parent), m_prompts(prompts), m_colours(colours)
 {
@@ -38,7 +38,7 @@ PPTextStyle::PPTextStyle(const Preferences::Colours& colours, int fontSize, IPro
     sizeLabel->setBuddy(m_fontSize);
 
     auto* restore = new QPushButton(tr("恢复默认值(&R)"), this);
-    connect(restore, &QPushButton::clicked, this, &PPTextStyle::restoreDefaults);
+    connect(restore, &QPushButton::clicked, this, &CPPTextStyle::restoreDefaults);
 
     auto* boxes = new QHBoxLayout;
     boxes->addWidget(normal);
@@ -54,7 +54,7 @@ PPTextStyle::PPTextStyle(const Preferences::Colours& colours, int fontSize, IPro
     layout->addStretch();
 }
 
-QString PPTextStyle::colourLabel(int index)
+QString CPPTextStyle::colourLabel(int index)
 {
     static const char* const labels[Preferences::kColourCount] = {
         QT_TR_NOOP("原文背景"), QT_TR_NOOP("原文文字"), QT_TR_NOOP("译文背景"),
@@ -63,12 +63,12 @@ QString PPTextStyle::colourLabel(int index)
     return index >= 0 && index < Preferences::kColourCount ? tr(labels[index]) : QString();
 }
 
-int PPTextStyle::fontSize() const
+int CPPTextStyle::fontSize() const
 {
     return m_fontSize->currentIndex();
 }
 
-void PPTextStyle::chooseColour(int index)
+void CPPTextStyle::chooseColour(int index)
 {
     const std::optional<QColor> chosen = m_prompts.colour(m_colours[index], colourLabel(index));
     if (!chosen || !chosen->isValid() || chosen->rgb() == m_colours[index].rgb())
@@ -77,7 +77,7 @@ void PPTextStyle::chooseColour(int index)
     m_swatches[index]->setColour(*chosen);
 }
 
-void PPTextStyle::restoreDefaults()
+void CPPTextStyle::restoreDefaults()
 {
     m_colours = Preferences::defaultColours();
     for (int i = 0; i < Preferences::kColourCount; ++i)

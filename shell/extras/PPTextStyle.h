@@ -10,11 +10,11 @@ class ColourSwatch;
 class IPrompts;
 class QComboBox;
 
-class PPTextStyle : public QWidget
+class CPPTextStyle : public QWidget
 {
     Q_OBJECT
 public:
-    PPTextStyle(const Preferences::Colours& colours, int fontSize, IPrompts& prompts,
+    CPPTextStyle(const Preferences::Colours& colours, int fontSize, IPrompts& prompts,
                 QWidget* parent = nullptr);
 
     Preferences::Colours colours() const { return m_colours; }

@@ -9,8 +9,8 @@
 #include <optional>
 
 class IPrompts;
-class PPPreference;
-class PPTextStyle;
+class CPPPreference;
+class CPPTextStyle;
 class QTabWidget;
 
 class PreferenceSheet : public QDialog
@@ -20,8 +20,8 @@ public:
     PreferenceSheet(const Preferences& current, IPrompts& prompts, QWidget* parent = nullptr);
 
     Preferences values() const;
-    PPPreference* preferencePage() const { return m_preference; }
-    PPTextStyle* textStylePage() const { return m_textStyle; }
+    CPPPreference* preferencePage() const { return m_preference; }
+    CPPTextStyle* textStylePage() const { return m_textStyle; }
 
     // Runs the sheet modally through prompts; nullopt when cancelled.
     static std::optional<PreferenceChanges> run(const Preferences& current, IPrompts& prompts,
@@ -30,6 +30,6 @@ public:
 private:
     Preferences m_current;
     QTabWidget* m_tabs = nullptr;
-    PPPreference* m_preference = nullptr;
-    PPTextStyle* m_textStyle = nullptr;
+    CPPPreference* m_preference = nullptr;
+    CPPTextStyle* m_textStyle = nullptr;
 };

@@ -14,25 +14,25 @@ static void registerArtwork()
     Q_INIT_RESOURCE(images);
 }
 
-bool SplashWnd::s_enabled = false;
-QPointer<SplashWnd> SplashWnd::s_current;
+bool CSplashWnd::s_enabled = false;
+QPointer<CSplashWnd> CSplashWnd::s_current;
 
-void SplashWnd::setSplashEnabled(bool enabled)
+void CSplashWnd::setSplashEnabled(bool enabled)
 {
     s_enabled = enabled;
 }
 
-bool SplashWnd::isSplashEnabled()
+bool CSplashWnd::isSplashEnabled()
 {
     return s_enabled;
 }
 
-SplashWnd* SplashWnd::current()
+CSplashWnd* CSplashWnd::current()
 {
     return s_current;
 }
 
-SplashWnd::SplashWnd(const QPixmap& picture, QWidget* parent)
+CSplashWnd::CSplashWnd(const QPixmap& picture, QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint), m_picture(picture),
       m_owner(parent)
 {
@@ -44,7 +44,7 @@ SplashWnd::SplashWnd(const QPixmap& picture, QWidget* parent)
     setFixedSize(m_picture.size());
 }
 
-SplashWnd* SplashWnd::showSplash(QWidget* parent)
+CSplashWnd* CSplashWnd::showSplash(QWidget* parent)
 {
     if (!s_enabled || s_current)
         return nullptr;
@@ -53,7 +53,7 @@ SplashWnd* SplashWnd::showSplash(QWidget* parent)
     if (picture.isNull())
         return nullptr;
 
-    auto* splash = new SplashWnd(picture, parent);
+    auto* splash = new CSplashWnd(picture, parent);
     const QRect over = parent ? parent->frameGeometry()
                               : (QGuiApplication::primaryScreen()
                                      ? QGuiApplication::primaryScreen()->availableGeometry()
@@ -63,15 +63,15 @@ SplashWnd* SplashWnd::showSplash(QWidget* parent)
     splash->move(place.topLeft());
     s_current = splash;
     qApp->installEventFilter(splash);
-    QTimer::singleShot(kShowMs, splash, &SplashWnd::hideSplash);
+    QTimer::singleShot(kShowMs, splash, &CSplashWnd::hideSplash);
     splash->show();
     splash->repaint();
     return splash;
 }
 
-void SplashWnd::hideSplash()
+void CSplashWnd::hideSplash()
 {
-    SplashWnd* splash = s_current;
+    CSplashWnd* splash = s_current;
     if (!splash)
         return;
     s_current = nullptr;
@@ -82,7 +82,7 @@ void SplashWnd::hideSplash()
         owner->repaint();
 }
 
-bool SplashWnd::filterSplashEvent(const QEvent* event)
+bool CSplashWnd::filterSplashEvent(const QEvent* event)
 {
     if (!s_current)
         return false;
@@ -101,7 +101,7 @@ bool SplashWnd::filterSplashEvent(const QEvent* event)
     }
 }
 
-bool SplashWnd::eventFilter(QObject* watched, QEvent* event)
+bool CSplashWnd::eventFilter(QObject* watched, QEvent* event)
 {
     // A key that is a shortcut would act before its press arrives; claiming
     // the override turns it into a plain press, which is swallowed below.
@@ -118,7 +118,7 @@ bool SplashWnd::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void SplashWnd::paintEvent(QPaintEvent*)
+void CSplashWnd::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.drawPixmap(0, 0, m_picture);

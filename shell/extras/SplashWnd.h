@@ -7,7 +7,7 @@
 #include <QPointer>
 #include <QWidget>
 
-class SplashWnd : public QWidget
+class CSplashWnd : public QWidget
 {
     Q_OBJECT
 public:
@@ -19,9 +19,9 @@ public:
 
     // Shows the splash over parent unless it is not enabled or one is showing;
     // returns the window shown, nullptr when none.
-    static SplashWnd* showSplash(QWidget* parent);
+    static CSplashWnd* showSplash(QWidget* parent);
     static void hideSplash();
-    static SplashWnd* current();
+    static CSplashWnd* current();
 
     // True when event is a press that hides the splash and must be discarded.
     static bool filterSplashEvent(const QEvent* event);
@@ -31,10 +31,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    SplashWnd(const QPixmap& picture, QWidget* parent);
+    CSplashWnd(const QPixmap& picture, QWidget* parent);
 
     QPixmap m_picture;
     QPointer<QWidget> m_owner;
     static bool s_enabled;
-    static QPointer<SplashWnd> s_current;
+    static QPointer<CSplashWnd> s_current;
 };

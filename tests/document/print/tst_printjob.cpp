@@ -99,7 +99,7 @@ void toPdf(QPrinter& printer, const QString& path)
 std::function<int(QDialog&)> chooseOption(int option, bool expectComparison = true)
 {
     return [=](QDialog& dialog) {
-        auto* options = qobject_cast<PrintOptionDlg*>(&dialog);
+        auto* options = qobject_cast<CPrintOptionDlg*>(&dialog);
         if (!options) {
             qWarning("expected the print option dialog, got %s", dialog.metaObject()->className());
             return int(QDialog::Rejected);
@@ -265,7 +265,7 @@ void TestPrintJob::optionDialogOffersComparisonAfterTranslation()
     QFETCH(int, remembered);
     QFETCH(int, shown);
 
-    PrintOptionDlg dialog(remembered, complete);
+    CPrintOptionDlg dialog(remembered, complete);
     QCOMPARE(dialog.windowTitle(), QStringLiteral("打印选项"));
     QCOMPARE(dialog.comparisonAllowed(), complete);
     QCOMPARE(dialog.option(), shown);

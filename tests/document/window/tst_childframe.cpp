@@ -736,7 +736,7 @@ void TestChildFrame::printAsksForTheText()
     f.translate(kText);
     bool optionAsked = false;
     f.prompts.dialog([&optionAsked](QDialog& dialog) {
-        optionAsked = qobject_cast<PrintOptionDlg*>(&dialog) != nullptr;
+        optionAsked = qobject_cast<CPrintOptionDlg*>(&dialog) != nullptr;
         return int(QDialog::Rejected);
     });
     QVERIFY(f.frame->isCommandEnabled(Cmd::FilePrint));

@@ -15,7 +15,7 @@ struct FakeDesktop
 {
     bool succeeds = true;
     QList<QUrl> opened;
-    HyperLink::Opener opener()
+    CHyperLink::Opener opener()
     {
         return [this](const QUrl& url) {
             opened.append(url);
@@ -50,19 +50,19 @@ void TestHyperLink::initialState()
 {
     ScriptedPrompts prompts;
     QWidget parent;
-    HyperLink link(QStringLiteral("https://www.velmoran.example/"), prompts, &parent);
+    CHyperLink link(QStringLiteral("https://www.velmoran.example/"), prompts, &parent);
     QCOMPARE(link.link(), QStringLiteral("https://www.velmoran.example/"));
     QCOMPARE(link.toolTip(), link.link());
     QCOMPARE(link.linkFlags(), quint32(0x15));
     QVERIFY(link.font().underline());
     QCOMPARE(link.cursor().shape(), Qt::PointingHandCursor);
-    QCOMPARE(link.currentColour(), HyperLink::kLinkColour);
-    QCOMPARE(link.palette().color(QPalette::WindowText), HyperLink::kLinkColour);
+    QCOMPARE(link.currentColour(), CHyperLink::kLinkColour);
+    QCOMPARE(link.palette().color(QPalette::WindowText), CHyperLink::kLinkColour);
     // Sized to its text.
     QCOMPARE(link.width(), link.fontMetrics().size(Qt::TextSingleLine, link.text()).width());
 
-    HyperLink plain(QStringLiteral("site"), prompts, &parent, QStringLiteral("https://x.example/"),
-                    HyperLink::NoHandCursor);
+    CHyperLink plain(QStringLiteral("site"), prompts, &parent, QStringLiteral("https://x.example/"),
+                    CHyperLink::NoHandCursor);
     QVERIFY(!plain.font().underline());
     QVERIFY(plain.cursor().shape() != Qt::PointingHandCursor);
     QCOMPARE(plain.toolTip(), QStringLiteral("https://x.example/"));
@@ -73,7 +73,7 @@ void TestHyperLink::clickOpensAndShowsFocusThenVisited()
     ScriptedPrompts prompts;
     FakeDesktop desktop;
     QWidget window;
-    auto* link = new HyperLink(QStringLiteral("https://www.velmoran.example/"), prompts, &window);
+    auto* link = new CHyperLink(QStringLiteral("https://www.velmoran.example/"), prompts, &window);
     link->setOpener(desktop.opener());
     auto* other = new QLabel(QStringLiteral("other"), &window);
     other->setFocusPolicy(Qt::StrongFocus);
@@ -88,12 +88,12 @@ void TestHyperLink::clickOpensAndShowsFocusThenVisited()
     QCOMPARE(desktop.opened, QList<QUrl>{QUrl(QStringLiteral("https://www.velmoran.example/"))});
     QVERIFY(link->isVisited());
     QVERIFY(link->hasFocus());
-    QCOMPARE(link->currentColour(), HyperLink::kFocusColour);
+    QCOMPARE(link->currentColour(), CHyperLink::kFocusColour);
 
     other->setFocus();
     QTRY_VERIFY(!link->hasLinkFocus());
-    QCOMPARE(link->currentColour(), HyperLink::kVisitedColour);
-    QCOMPARE(link->palette().color(QPalette::WindowText), HyperLink::kVisitedColour);
+    QCOMPARE(link->currentColour(), CHyperLink::kVisitedColour);
+    QCOMPARE(link->palette().color(QPalette::WindowText), CHyperLink::kVisitedColour);
     QVERIFY(prompts.shownMessages().isEmpty());
 }
 
@@ -103,7 +103,7 @@ void TestHyperLink::failureReportsTheReasonAndStaysUnvisited()
     FakeDesktop desktop;
     desktop.succeeds = false;
     QWidget window;
-    HyperLink link(QStringLiteral("https://www.velmoran.example/"), prompts, &window);
+    CHyperLink link(QStringLiteral("https://www.velmoran.example/"), prompts, &window);
     link.setOpener(desktop.opener());
 
     prompts.answer(PromptAnswer::Ok, kNoHandler);
@@ -117,7 +117,7 @@ void TestHyperLink::spaceBarOpens()
     ScriptedPrompts prompts;
     FakeDesktop desktop;
     QWidget window;
-    HyperLink link(QStringLiteral("www.velmoran.example"), prompts, &window);
+    CHyperLink link(QStringLiteral("www.velmoran.example"), prompts, &window);
     link.setOpener(desktop.opener());
     QTest::keyClick(&link, Qt::Key_A);
     QVERIFY(desktop.opened.isEmpty());
@@ -136,16 +136,16 @@ void TestHyperLink::flagsChooseTheColour_data()
     QTest::addColumn<bool>("visited");
     QTest::addColumn<QColor>("colour");
 
-    const quint32 def = HyperLink::DefaultFlags;
-    QTest::newRow("plain") << def << false << false << false << HyperLink::kLinkColour;
+    const quint32 def = CHyperLink::DefaultFlags;
+    QTest::newRow("plain") << def << false << false << false << CHyperLink::kLinkColour;
     QTest::newRow("default flags never hover")
-        << def << true << false << false << HyperLink::kLinkColour;
-    QTest::newRow("hover flag") << (def | HyperLink::UseHover) << true << true << true
-                                << HyperLink::kHoverColour;
-    QTest::newRow("focus over visited") << def << false << true << true << HyperLink::kFocusColour;
+        << def << true << false << false << CHyperLink::kLinkColour;
+    QTest::newRow("hover flag") << (def | CHyperLink::UseHover) << true << true << true
+                                << CHyperLink::kHoverColour;
+    QTest::newRow("focus over visited") << def << false << true << true << CHyperLink::kFocusColour;
     QTest::newRow("no focus colour")
-        << (def | HyperLink::NoFocusColour) << false << true << true << HyperLink::kVisitedColour;
-    QTest::newRow("visited") << def << false << false << true << HyperLink::kVisitedColour;
+        << (def | CHyperLink::NoFocusColour) << false << true << true << CHyperLink::kVisitedColour;
+    QTest::newRow("visited") << def << false << false << true << CHyperLink::kVisitedColour;
 }
 
 void TestHyperLink::flagsChooseTheColour()
@@ -159,7 +159,7 @@ void TestHyperLink::flagsChooseTheColour()
     ScriptedPrompts prompts;
     FakeDesktop desktop;
     QWidget window;
-    HyperLink link(QStringLiteral("https://x.example/"), prompts, &window, QString(), flags);
+    CHyperLink link(QStringLiteral("https://x.example/"), prompts, &window, QString(), flags);
     link.setOpener(desktop.opener());
     if (visited)
         QVERIFY(link.openLink());
@@ -182,7 +182,7 @@ void TestHyperLink::shellOpenReasons_data()
     QTest::addColumn<bool>("desktopSucceeds");
     QTest::addColumn<int>("result");
 
-    QTest::newRow("web address") << "https://www.velmoran.example/" << true << HyperLink::kOpened;
+    QTest::newRow("web address") << "https://www.velmoran.example/" << true << CHyperLink::kOpened;
     QTest::newRow("no handler") << "https://www.velmoran.example/" << false << 31;
     QTest::newRow("empty") << "" << true << 2;
     QTest::newRow("missing file") << "/tmp/parlex-no-such-file.html" << true << 2;
@@ -196,7 +196,7 @@ void TestHyperLink::shellOpenReasons()
     QFETCH(int, result);
     FakeDesktop desktop;
     desktop.succeeds = desktopSucceeds;
-    QCOMPARE(HyperLink::shellOpen(address, desktop.opener()), result);
+    QCOMPARE(CHyperLink::shellOpen(address, desktop.opener()), result);
     // Files that are not there never reach the desktop.
     QCOMPARE(desktop.opened.size(), result == 2 || result == 3 ? 0 : 1);
 }
@@ -219,7 +219,7 @@ void TestHyperLink::linkErrorTexts()
 {
     QFETCH(int, code);
     QFETCH(QString, reason);
-    QCOMPARE(HyperLink::linkErrorText(code), QStringLiteral("Can't open link:\n\n") + reason);
+    QCOMPARE(CHyperLink::linkErrorText(code), QStringLiteral("Can't open link:\n\n") + reason);
 }
 
 void TestHyperLink::versionText_data()
@@ -238,13 +238,13 @@ void TestHyperLink::versionText()
 {
     QFETCH(QString, raw);
     QFETCH(QString, shown);
-    QCOMPARE(AboutDlg::normalisedVersion(raw), shown);
+    QCOMPARE(CAboutDlg::normalisedVersion(raw), shown);
 }
 
 void TestHyperLink::aboutBoxClosesOnAClickOutsideTheLinks()
 {
     ScriptedPrompts prompts;
-    AboutDlg about(prompts);
+    CAboutDlg about(prompts);
     QCOMPARE(about.size(), QSize(480, 300));
     QVERIFY(about.windowFlags() & Qt::FramelessWindowHint);
     QCOMPARE(about.versionLabel()->text(), QStringLiteral(PARLEX_VERSION));

@@ -89,7 +89,7 @@ void TestPreferences::sheetShowsTheCurrentValues()
     QCOMPARE(sizes->currentIndex(), 4);
     for (int i = 0; i < Preferences::kColourCount; ++i) {
         QCOMPARE(sheet.textStylePage()->swatch(i)->colour(), start.colours[i]);
-        QCOMPARE(sheet.textStylePage()->swatch(i)->accessibleName(), PPTextStyle::colourLabel(i));
+        QCOMPARE(sheet.textStylePage()->swatch(i)->accessibleName(), CPPTextStyle::colourLabel(i));
     }
 }
 

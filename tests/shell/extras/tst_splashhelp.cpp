@@ -38,23 +38,23 @@ private Q_SLOTS:
 
 void TestSplashHelp::cleanup()
 {
-    SplashWnd::hideSplash();
-    SplashWnd::setSplashEnabled(false);
+    CSplashWnd::hideSplash();
+    CSplashWnd::setSplashEnabled(false);
 }
 
 void TestSplashHelp::splashNeedsStartUpsPermission()
 {
     QMainWindow frame;
     frame.show();
-    QVERIFY(!SplashWnd::showSplash(&frame));
-    SplashWnd::setSplashEnabled(true);
-    SplashWnd* splash = SplashWnd::showSplash(&frame);
+    QVERIFY(!CSplashWnd::showSplash(&frame));
+    CSplashWnd::setSplashEnabled(true);
+    CSplashWnd* splash = CSplashWnd::showSplash(&frame);
     QVERIFY(splash);
     QCOMPARE(splash->size(), QSize(480, 260));
     QVERIFY(splash->isVisible());
     QCOMPARE(splash->geometry().center(), frame.frameGeometry().center());
-    QVERIFY(!SplashWnd::showSplash(&frame)); // one at a time
-    QCOMPARE(SplashWnd::current(), splash);
+    QVERIFY(!CSplashWnd::showSplash(&frame)); // one at a time
+    QCOMPARE(CSplashWnd::current(), splash);
 }
 
 void TestSplashHelp::firstKeyIsSwallowedClickPasses_data()
@@ -84,8 +84,8 @@ void TestSplashHelp::firstKeyIsSwallowedClickPasses()
     QVERIFY(shortcutFired);
     shortcutFired = false;
 
-    SplashWnd::setSplashEnabled(true);
-    QPointer<SplashWnd> splash = SplashWnd::showSplash(&frame);
+    CSplashWnd::setSplashEnabled(true);
+    QPointer<CSplashWnd> splash = CSplashWnd::showSplash(&frame);
     QVERIFY(splash);
 
     if (mouse) {
@@ -95,7 +95,7 @@ void TestSplashHelp::firstKeyIsSwallowedClickPasses()
         QVERIFY(!shortcutFired);
         QTest::keyClick(edit, Qt::Key_A);
     }
-    QVERIFY(!SplashWnd::current());
+    QVERIFY(!CSplashWnd::current());
     QTRY_VERIFY(!splash);
     // Only the key press that hid the splash was lost.
     QTest::keyClick(edit, Qt::Key_B);
@@ -112,11 +112,11 @@ void TestSplashHelp::clickHidingTheSplashReachesItsTarget()
     int clicks = 0;
     connect(button, &QPushButton::clicked, this, [&] { ++clicks; });
 
-    SplashWnd::setSplashEnabled(true);
-    QPointer<SplashWnd> splash = SplashWnd::showSplash(&frame);
+    CSplashWnd::setSplashEnabled(true);
+    QPointer<CSplashWnd> splash = CSplashWnd::showSplash(&frame);
     QVERIFY(splash);
     QTest::mouseClick(button, Qt::LeftButton);
-    QVERIFY(!SplashWnd::current());
+    QVERIFY(!CSplashWnd::current());
     QCOMPARE(clicks, 1);
 }
 
@@ -124,13 +124,13 @@ void TestSplashHelp::splashGoesAwayByItself()
 {
     QMainWindow frame;
     frame.show();
-    SplashWnd::setSplashEnabled(true);
+    CSplashWnd::setSplashEnabled(true);
     QElapsedTimer clock;
     clock.start();
-    QPointer<SplashWnd> splash = SplashWnd::showSplash(&frame);
+    QPointer<CSplashWnd> splash = CSplashWnd::showSplash(&frame);
     QVERIFY(splash);
-    QTRY_VERIFY(!SplashWnd::current());
-    QVERIFY(clock.elapsed() >= SplashWnd::kShowMs - 50);
+    QTRY_VERIFY(!CSplashWnd::current());
+    QVERIFY(clock.elapsed() >= CSplashWnd::kShowMs - 50);
     QTRY_VERIFY(!splash);
 }
 
