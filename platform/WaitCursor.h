@@ -3,21 +3,21 @@
 
 #include <QGuiApplication>
 
-class WaitCursor
+class CWaitCursor
 {
 public:
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { release(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
+    CWaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~CWaitCursor() { release(); }
+    CWaitCursor(const CWaitCursor&) = delete;
+    CWaitCursor& operator=(const CWaitCursor&) = delete;
 
     void release()
     {
-        if (m_shown)
+        if (m_bShown)
             QGuiApplication::restoreOverrideCursor();
-        m_shown = false;
+        m_bShown = false;
     }
 
 private:
-    bool m_shown = true;
+    bool m_bShown = true;
 };

@@ -299,7 +299,7 @@ int CChildFrame::ChangeEngine()
 int CChildFrame::RunFullTranslation(CTransEngine& engine, CParlexView* original,
                                     CParlexView* translation, QProgressBar* progress)
 {
-    WaitCursor wait;
+    CWaitCursor wait;
     for (CParlexView* view : {original, translation}) {
         view->m_nSyncStart = -1;
         view->m_nSyncEnd = -1;
@@ -429,7 +429,7 @@ int CChildFrame::TranslateSelection(CTransEngine& engine, CParlexView* original,
             return RunFullTranslation(engine, original, translation, progress);
         return 0;
     }
-    WaitCursor wait;
+    CWaitCursor wait;
     if (progress) {
         progress->setRange(0, std::max(b - a, 1));
         progress->setValue(0);
@@ -608,7 +608,7 @@ int CChildFrame::ToggleComparison(int flags)
         }
         return 1;
     }
-    WaitCursor wait;
+    CWaitCursor wait;
     const bool outOfSight = flags & 2;
     if (!outOfSight) {
         m_pSplitter->hide();

@@ -25,7 +25,7 @@ class QToolBar;
 class QToolButton;
 class QVBoxLayout;
 struct CommandLook;
-template <class Owner> class CommandTable;
+template <class Owner> class CCommandTable;
 
 class CChildFrame : public QWidget, public IPrintSource
 {
@@ -103,7 +103,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    static const CommandTable<CChildFrame>& commands();
+    static const CCommandTable<CChildFrame>& commands();
 
     void setPanesReadOnly(bool readOnly);
     void highlightCaretSentence(CParlexView* source);

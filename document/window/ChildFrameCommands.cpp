@@ -29,7 +29,7 @@ int directionButton(int direction)
 
 } // namespace
 
-const CommandTable<CChildFrame>& CChildFrame::commands()
+const CCommandTable<CChildFrame>& CChildFrame::commands()
 {
     using Frame = const CChildFrame&;
     const auto noComparison = [](Frame f) { return CommandState(!f.m_pComparePane); };
@@ -39,7 +39,7 @@ const CommandTable<CChildFrame>& CChildFrame::commands()
             return CommandState(true, !f.m_pComparePane && f.m_nViewMode == mode);
         };
     };
-    static const CommandTable<CChildFrame> table({
+    static const CCommandTable<CChildFrame> table({
         {Cmd::ReadOriginal, CommandLook("阅读原文(&O)").toggle(),
          [](CChildFrame& f) { f.ShowOriginal(); }, readMode(ViewMode::Original)},
         {Cmd::ReadTranslation, CommandLook("阅读译文(&T)").toggle(),

@@ -79,10 +79,10 @@ template <class Owner> struct Command
     State state;
 };
 
-template <class Owner> class CommandTable
+template <class Owner> class CCommandTable
 {
 public:
-    explicit CommandTable(std::vector<Command<Owner>> rows) : m_rows(std::move(rows)) {}
+    explicit CCommandTable(std::vector<Command<Owner>> rows) : m_rows(std::move(rows)) {}
 
     const Command<Owner>* find(int id) const
     {

@@ -15,7 +15,7 @@
 
 class CChildFrame;
 struct CommandLook;
-template <class Owner> class CommandTable;
+template <class Owner> class CCommandTable;
 
 class CParlexView : public QPlainTextEdit
 {
@@ -120,7 +120,7 @@ protected:
     void insertFromMimeData(const QMimeData* source) override;
 
 private:
-    static const CommandTable<CParlexView>& commands();
+    static const CCommandTable<CParlexView>& commands();
 
     CChildFrame* m_pFrame = nullptr;
     PaneScript m_script = PaneScript::Simplified;

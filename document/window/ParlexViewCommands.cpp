@@ -8,14 +8,14 @@
 
 #include <QMenu>
 
-const CommandTable<CParlexView>& CParlexView::commands()
+const CCommandTable<CParlexView>& CParlexView::commands()
 {
     using View = const CParlexView&;
     // Editing stays with the pane while the comparison covers it; copy and
     // select all then act on the comparison.
     const auto editable = [](View v) { return !v.comparisonShown() && !v.isReadOnly(); };
     const auto hasSelection = [](View v) { return v.textCursor().hasSelection(); };
-    static const CommandTable<CParlexView> table({
+    static const CCommandTable<CParlexView> table({
         {Cmd::EditUndo, CommandLook("撤消(&U)\tCtrl+Z"), [](CParlexView& v) { v.OnEditUndo(); },
          [=](View v) { return CommandState(v.canUndo() && editable(v)); }},
         {Cmd::EditCut,

@@ -504,7 +504,7 @@ void CMainFrame::ApplyColours(int mask)
     const QList<CChildFrame*> frames = m_pTemplate->frames();
     if (mask == 0 || frames.isEmpty())
         return;
-    WaitCursor wait;
+    CWaitCursor wait;
     for (CChildFrame* frame : frames)
         frame->applyDisplay(mask);
 }
@@ -514,7 +514,7 @@ void CMainFrame::ApplyTextSize()
     const QList<CChildFrame*> frames = m_pTemplate->frames();
     if (frames.isEmpty())
         return;
-    WaitCursor wait;
+    CWaitCursor wait;
     for (CChildFrame* frame : frames)
         frame->applyTextSize();
 }

@@ -33,7 +33,7 @@ class QTimer;
 class QToolBar;
 class SettingsStore;
 struct CommandLook;
-template <class Owner> class CommandTable;
+template <class Owner> class CCommandTable;
 
 class CMainFrame : public QMainWindow, public IMainFrameLink
 {
@@ -174,7 +174,7 @@ private:
     QMenu* m_pWindowMenu = nullptr;
     QList<QAction*> m_windowList;
 
-    static const CommandTable<CMainFrame>& commands();
+    static const CCommandTable<CMainFrame>& commands();
     // The frame's one action of a command, made at first use.
     QAction* commandAction(int command);
     void addMenuItems(QMenu* menu, std::initializer_list<int> commands);

@@ -37,9 +37,9 @@ constexpr int kSeparator = kCommandSeparator;
 
 } // namespace
 
-const CommandTable<CMainFrame>& CMainFrame::commands()
+const CCommandTable<CMainFrame>& CMainFrame::commands()
 {
-    static const CommandTable<CMainFrame> table = [] {
+    static const CCommandTable<CMainFrame> table = [] {
         using Frame = const CMainFrame&;
         const auto withWindow = [](Frame f) { return CommandState(f.activeChild() != nullptr); };
         const auto never = [](Frame) { return CommandState(false); };
@@ -150,7 +150,7 @@ const CommandTable<CMainFrame>& CMainFrame::commands()
                 {Cmd::TextSizeFirst + i, CommandLook(sizeTexts[i]).toggle(),
                  [i](CMainFrame& f) { f.setTextSize(i); },
                  [i](Frame f) { return CommandState(true, f.m_display.fontSize == i); }});
-        return CommandTable<CMainFrame>(std::move(rows));
+        return CCommandTable<CMainFrame>(std::move(rows));
     }();
     return table;
 }

@@ -180,7 +180,7 @@ void CUserDictDlg::RefreshWordList()
     const int direction = currentDirection();
     if (direction < 0)
         return;
-    const WaitCursor busy;
+    const CWaitCursor busy;
 
     QStringList headers;
     if (direction == EngineCatalog::EnToHans || direction == EngineCatalog::EnToHant)
@@ -329,7 +329,7 @@ void CUserDictDlg::onDelete()
                           tr("确定要删除所选的这%1个字词吗？").arg(count)) != PromptAnswer::Yes)
         return;
 
-    WaitCursor busy;
+    CWaitCursor busy;
     int deleted = 0;
     for (int row = m_pList->topLevelItemCount() - 1; row >= 0 && deleted < count; --row) {
         QTreeWidgetItem* item = m_pList->topLevelItem(row);
@@ -364,7 +364,7 @@ void CUserDictDlg::onImport()
 
     int result = 0;
     {
-        const WaitCursor busy;
+        const CWaitCursor busy;
         result = UserDictExchange::ImportUserDict(path);
     }
     if (result == UserDictExchange::FailedUnchanged)
@@ -391,7 +391,7 @@ void CUserDictDlg::onExport()
 
     int result = 0;
     {
-        const WaitCursor busy;
+        const CWaitCursor busy;
         result = UserDictExchange::ExportUserDict(path);
     }
     if (!result)
@@ -404,7 +404,7 @@ void CUserDictDlg::onClear()
                           tr("此操作将删除所有用户词汇，真的要清空所有用户词典吗？")) !=
         PromptAnswer::Yes)
         return;
-    const WaitCursor busy;
+    const CWaitCursor busy;
     CUserDictStore::ClearUserDictionaries();
     m_store.LoadUserWords();
     RefreshWordList();
