@@ -3,7 +3,7 @@
 // is there after the next load, and can be removed again.
 
 #include "FuzzSupport.h"
-#include "Glossary.h"
+#include "PreferredWords.h"
 #include "UserWords.h"
 
 #include <filesystem>
@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     std::filesystem::create_directories(folder);
     const std::string file = FuzzSupport::writeInput("User/UserWords.tsv", data, size);
 
-    Glossary professional;
+    CPreferredWords professional;
     professional.loadTsv(file, [](std::u16string_view w) { return std::u16string(w); });
 
     UserWords words;

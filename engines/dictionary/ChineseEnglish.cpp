@@ -12,7 +12,7 @@ using namespace TextUnits;
 namespace {
 
 constexpr int kLongestWord = 16;
-// Glossary words always win the segmentation over whatever else covers them.
+// Preferred words always win the segmentation over whatever else covers them.
 constexpr double kUserScore = 1000.0;
 constexpr double kProfessionalBonus = 12.0; // in log units of frequency
 constexpr uint32_t kFunctionWeight = 5000;

@@ -2,7 +2,7 @@
 // The state of one loaded dictionary engine: its lexicon, glossaries, user
 // words, sentence splitter and translator, behind the ten entry points.
 
-#include "Glossary.h"
+#include "PreferredWords.h"
 #include "MappedLexicon.h"
 #include "ScriptConverter.h"
 #include "Translator.h"
@@ -39,10 +39,10 @@ private:
     MappedLexicon m_lexicon;
     std::unique_ptr<Translator> m_translator;
     ScriptConverter m_toTraditional;
-    Glossary m_professional;
-    Glossary m_user;
+    CPreferredWords m_professional;
+    CPreferredWords m_user;
     // English user words written with capitals, under their own spelling.
-    Glossary m_userCased;
+    CPreferredWords m_userCased;
     UserWords m_userWords;
     mecab_t* m_tagger = nullptr;
     struct FoundSentence

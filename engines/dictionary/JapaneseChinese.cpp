@@ -99,7 +99,7 @@ JapaneseChinese::JapaneseChinese(const MappedLexicon& lexicon, mecab_t* tagger)
 
 std::u16string JapaneseChinese::sourceKey(std::u16string_view word) const
 {
-    // Glossary words are matched against folded text, so they are folded too.
+    // Preferred words are matched against folded text, so they are folded too.
     return Kana::foldHalfWidth(trimmed(word));
 }
 
@@ -312,10 +312,10 @@ std::u16string JapaneseChinese::translate(std::u16string_view original)
     while (i < ms.size()) {
         const Morpheme& m = ms[i];
 
-        // Glossary words, also across morphemes, longest first; user words first.
+        // Preferred words, also across morphemes, longest first; user words first.
         bool done = false;
         if (hasGlossaries()) {
-            for (const Glossary* g : {m_user, m_professional}) {
+            for (const CPreferredWords* g : {m_user, m_professional}) {
                 if (!g || g->isEmpty())
                     continue;
                 std::u16string joined;

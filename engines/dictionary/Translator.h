@@ -3,7 +3,7 @@
 // glossaries that take precedence over it (user words first, then the
 // professional glossaries).
 
-#include "Glossary.h"
+#include "PreferredWords.h"
 
 #include <string>
 #include <string_view>
@@ -19,8 +19,8 @@ public:
     virtual std::u16string translate(std::u16string_view sentence) = 0;
 
     // userCased: user words written with capitals, keyed by their own spelling.
-    void setGlossaries(const Glossary* user, const Glossary* professional,
-                       const Glossary* userCased = nullptr)
+    void setGlossaries(const CPreferredWords* user, const CPreferredWords* professional,
+                       const CPreferredWords* userCased = nullptr)
     {
         m_user = user;
         m_professional = professional;
@@ -52,7 +52,7 @@ protected:
         return (m_user && !m_user->isEmpty()) || (m_professional && !m_professional->isEmpty());
     }
 
-    const Glossary* m_user = nullptr;
-    const Glossary* m_professional = nullptr;
-    const Glossary* m_userCased = nullptr;
+    const CPreferredWords* m_user = nullptr;
+    const CPreferredWords* m_professional = nullptr;
+    const CPreferredWords* m_userCased = nullptr;
 };

@@ -36,7 +36,7 @@ std::unique_ptr<TranslationProtocol> ChatCompletionsProtocol::cloneFor(HttpClien
     return copy;
 }
 
-std::string ChatCompletionsProtocol::instruction(const std::vector<Glossary::Term>& terms) const
+std::string ChatCompletionsProtocol::instruction(const std::vector<CServerGlossary::Term>& terms) const
 {
     std::string text =
         std::string("You are a translation engine. Translate the user's text from ") +
@@ -45,7 +45,7 @@ std::string ChatCompletionsProtocol::instruction(const std::vector<Glossary::Ter
         "marks, alternatives or the original text.";
     if (!terms.empty()) {
         text += " Translate these terms as given (glossary):";
-        for (const Glossary::Term& t : terms) {
+        for (const CServerGlossary::Term& t : terms) {
             text += "\n" + t.source + " => " + t.translations.front();
             for (std::size_t i = 1; i < t.translations.size(); ++i)
                 text += " / " + t.translations[i];
@@ -55,7 +55,7 @@ std::string ChatCompletionsProtocol::instruction(const std::vector<Glossary::Ter
 }
 
 bool ChatCompletionsProtocol::translate(const std::string& text,
-                                        const std::vector<Glossary::Term>& terms,
+                                        const std::vector<CServerGlossary::Term>& terms,
                                         Clock::time_point deadline, std::string& result,
                                         TranslationError& error)
 {

@@ -18,12 +18,12 @@ public:
     ChatCompletionsProtocol(HttpClient& http, const std::string& baseUrl, const std::string& model,
                             const LanguagePair& pair, const std::string& apiKey);
 
-    bool translate(const std::string& text, const std::vector<Glossary::Term>& terms,
+    bool translate(const std::string& text, const std::vector<CServerGlossary::Term>& terms,
                    Clock::time_point deadline, std::string& result,
                    TranslationError& error) override;
 
     // The system instruction for a sentence with these glossary terms.
-    std::string instruction(const std::vector<Glossary::Term>& terms) const;
+    std::string instruction(const std::vector<CServerGlossary::Term>& terms) const;
 
     std::unique_ptr<TranslationProtocol> cloneFor(HttpClient& http) const override;
 

@@ -116,7 +116,7 @@ bool LibreTranslateProtocol::translateMany(const std::vector<std::string>& texts
 }
 
 bool LibreTranslateProtocol::translate(const std::string& text,
-                                       const std::vector<Glossary::Term>& terms,
+                                       const std::vector<CServerGlossary::Term>& terms,
                                        Clock::time_point deadline, std::string& result,
                                        TranslationError& error)
 {

@@ -20,7 +20,7 @@ public:
     LibreTranslateProtocol(HttpClient& http, const std::string& baseUrl, const LanguagePair& pair,
                            const std::string& apiKey);
 
-    bool translate(const std::string& text, const std::vector<Glossary::Term>& terms,
+    bool translate(const std::string& text, const std::vector<CServerGlossary::Term>& terms,
                    Clock::time_point deadline, std::string& result,
                    TranslationError& error) override;
 

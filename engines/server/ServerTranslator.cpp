@@ -38,7 +38,7 @@ std::string tidied(const std::string& answer)
 
 // The whole exchange for one text: ask, tidy, check against the user words.
 // Runs on the engine's thread or on a worker of TranslationAhead.
-bool finish(std::string answer, const std::vector<Glossary::Term>& terms, std::string& result,
+bool finish(std::string answer, const std::vector<CServerGlossary::Term>& terms, std::string& result,
             TranslationError& error)
 {
     answer = tidied(answer);
@@ -47,8 +47,8 @@ bool finish(std::string answer, const std::vector<Glossary::Term>& terms, std::s
                   "the server answered with an empty translation");
         return false;
     }
-    for (const Glossary::Term& term : terms) {
-        if (!Glossary::honoured(term, answer)) {
+    for (const CServerGlossary::Term& term : terms) {
+        if (!CServerGlossary::honoured(term, answer)) {
             error.set(TranslationError::Kind::GlossaryMissed, term.source);
             return false;
         }
@@ -58,7 +58,7 @@ bool finish(std::string answer, const std::vector<Glossary::Term>& terms, std::s
 }
 
 bool exchange(TranslationProtocol& protocol, const std::string& text,
-              const std::vector<Glossary::Term>& terms, int timeoutSeconds, std::string& result,
+              const std::vector<CServerGlossary::Term>& terms, int timeoutSeconds, std::string& result,
               TranslationError& error)
 {
     const auto deadline = TranslationProtocol::Clock::now() + std::chrono::seconds(timeoutSeconds);
@@ -136,12 +136,12 @@ void ServerTranslator::configure(const ServerOptions& options, const std::string
 }
 
 std::string ServerTranslator::keyOf(const std::string& text,
-                                    const std::vector<Glossary::Term>& terms) const
+                                    const std::vector<CServerGlossary::Term>& terms) const
 {
     // The user words that apply go to the server with the text and decide
     // whether an answer stands, so they belong to the key.
     std::string key = text;
-    for (const Glossary::Term& term : terms) {
+    for (const CServerGlossary::Term& term : terms) {
         key += '\x1f';
         key += term.source;
         for (const std::string& meaning : term.translations) {

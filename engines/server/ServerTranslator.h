@@ -3,7 +3,7 @@
 // key, protocol and glossary, the translation of one sentence, the
 // translations asked for ahead and the per-user cache of translations.
 
-#include "Glossary.h"
+#include "ServerGlossary.h"
 #include "HttpClient.h"
 #include "ServerOptions.h"
 #include "TranslationAhead.h"
@@ -33,7 +33,7 @@ public:
     // cacheFolder empty: no cache.
     void configure(const ServerOptions& options, const std::string& cacheFolder = {});
 
-    Glossary& glossary() { return m_glossary; }
+    CServerGlossary& glossary() { return m_glossary; }
 
     // 0 with the NUL-terminated translation in out; non-zero when the sentence
     // failed (lastError() tells why). sentence ends by a NUL within capacity.
@@ -56,13 +56,13 @@ private:
     ServerOptions m_options;
     HttpClient m_http;
     std::unique_ptr<TranslationProtocol> m_protocol;
-    Glossary m_glossary;
+    CServerGlossary m_glossary;
     TranslationError m_configError;
     TranslationError m_error;
     std::unique_ptr<TranslationCache> m_cache;
     std::unique_ptr<TranslationAhead> m_ahead;
     std::deque<TranslationAhead::Text> m_upcoming;
 
-    std::string keyOf(const std::string& text, const std::vector<Glossary::Term>& terms) const;
+    std::string keyOf(const std::string& text, const std::vector<CServerGlossary::Term>& terms) const;
     void topUp();
 };

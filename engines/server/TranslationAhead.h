@@ -5,7 +5,7 @@
 // until the application asks for that sentence. Which sentences to send and
 // when is the caller's choice; this only runs them and hands back what came.
 
-#include "Glossary.h"
+#include "ServerGlossary.h"
 #include "HttpClient.h"
 #include "TranslationError.h"
 #include "TranslationProtocol.h"
@@ -31,10 +31,10 @@ public:
     };
     // One complete exchange with the server for a text; run on a worker thread.
     using Exchange = bool (*)(TranslationProtocol& protocol, const std::string& text,
-                              const std::vector<Glossary::Term>& terms, int timeoutSeconds,
+                              const std::vector<CServerGlossary::Term>& terms, int timeoutSeconds,
                               std::string& result, TranslationError& error);
     // What an exchange does with the server's raw answer, for texts sent together.
-    using Finish = bool (*)(std::string answer, const std::vector<Glossary::Term>& terms,
+    using Finish = bool (*)(std::string answer, const std::vector<CServerGlossary::Term>& terms,
                             std::string& result, TranslationError& error);
 
     // Texts sent together in one request at the most, where the protocol can.
@@ -51,7 +51,7 @@ public:
     {
         std::string key;
         std::string text;
-        std::vector<Glossary::Term> terms;
+        std::vector<CServerGlossary::Term> terms;
     };
     // Queues each text under its key unless the key is already queued, under
     // way or done; urgent ones go before those queued. Workers share out what
@@ -70,7 +70,7 @@ private:
     {
         std::string key;
         std::string text;
-        std::vector<Glossary::Term> terms;
+        std::vector<CServerGlossary::Term> terms;
         std::uint64_t generation = 0;
     };
 

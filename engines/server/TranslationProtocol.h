@@ -1,7 +1,7 @@
 #pragma once
 // One way of asking a translation server for a sentence.
 
-#include "Glossary.h"
+#include "ServerGlossary.h"
 #include "TranslationError.h"
 
 #include <chrono>
@@ -20,7 +20,7 @@ public:
 
     // True with the translation (UTF-8) in result; false with the reason in
     // error. Every request made here ends by the deadline.
-    virtual bool translate(const std::string& text, const std::vector<Glossary::Term>& terms,
+    virtual bool translate(const std::string& text, const std::vector<CServerGlossary::Term>& terms,
                            Clock::time_point deadline, std::string& result,
                            TranslationError& error) = 0;
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-class Glossary
+class CServerGlossary
 {
 public:
     static constexpr const char* kFileName = "ServerGlossary.txt";
@@ -20,7 +20,7 @@ public:
 
     // With readingIsSource the reading is a source form too (Japanese kana);
     // otherwise it is only a pronunciation and never searched for.
-    explicit Glossary(bool readingIsSource = false) : m_readingIsSource(readingIsSource) {}
+    explicit CServerGlossary(bool readingIsSource = false) : m_readingIsSource(readingIsSource) {}
 
     // Reads the folder's file (a missing file is an empty glossary); false
     // when the folder is missing or the file cannot be read.

@@ -1,4 +1,4 @@
-#include "Glossary.h"
+#include "PreferredWords.h"
 
 #include "RegularFile.h"
 #include "TextUnits.h"
@@ -8,7 +8,7 @@ namespace {
 constexpr std::size_t kMaxFileSize = std::size_t(256) << 20;
 } // namespace
 
-void Glossary::set(const std::u16string& key, const std::u16string& value)
+void CPreferredWords::set(const std::u16string& key, const std::u16string& value)
 {
     if (key.empty())
         return;
@@ -17,7 +17,7 @@ void Glossary::set(const std::u16string& key, const std::u16string& value)
         m_longest = int(key.size());
 }
 
-const std::u16string* Glossary::find(std::u16string_view key) const
+const std::u16string* CPreferredWords::find(std::u16string_view key) const
 {
     if (m_words.empty() || key.empty() || int(key.size()) > m_longest)
         return nullptr;
@@ -25,13 +25,13 @@ const std::u16string* Glossary::find(std::u16string_view key) const
     return it == m_words.end() ? nullptr : &it->second;
 }
 
-void Glossary::clear()
+void CPreferredWords::clear()
 {
     m_words.clear();
     m_longest = 0;
 }
 
-int Glossary::loadTsv(const std::string& path, const Normalizer& normalize)
+int CPreferredWords::loadTsv(const std::string& path, const Normalizer& normalize)
 {
     std::string text;
     if (RegularFile::read(path, kMaxFileSize, text) != 0)

@@ -1,4 +1,4 @@
-#include "Glossary.h"
+#include "ServerGlossary.h"
 
 #include "AtomicFile.h"
 #include "RegularFile.h"
@@ -66,7 +66,7 @@ bool occurs(const std::string& haystack, const std::string& needle, bool wholeWo
 
 } // namespace
 
-bool Glossary::open(const std::string& folder)
+bool CServerGlossary::open(const std::string& folder)
 {
     m_entries.clear();
     m_path.clear();
@@ -105,7 +105,7 @@ bool Glossary::open(const std::string& folder)
     return true;
 }
 
-bool Glossary::save(const std::vector<Entry>& entries) const
+bool CServerGlossary::save(const std::vector<Entry>& entries) const
 {
     std::string text;
     for (const Entry& e : entries)
@@ -116,7 +116,7 @@ bool Glossary::save(const std::vector<Entry>& entries) const
     return AtomicFile::writeFile(m_path, text) == 0;
 }
 
-bool Glossary::add(const std::string& written, const std::string& reading,
+bool CServerGlossary::add(const std::string& written, const std::string& reading,
                    const std::string& meanings)
 {
     if (!isOpen() || (written.empty() && reading.empty()))
@@ -137,7 +137,7 @@ bool Glossary::add(const std::string& written, const std::string& reading,
     return true;
 }
 
-int Glossary::remove(const std::string& written, const std::string& reading)
+int CServerGlossary::remove(const std::string& written, const std::string& reading)
 {
     if (!isOpen())
         return -1;
@@ -154,7 +154,7 @@ int Glossary::remove(const std::string& written, const std::string& reading)
     return 0;
 }
 
-std::vector<std::string> Glossary::splitMeanings(const std::string& meanings)
+std::vector<std::string> CServerGlossary::splitMeanings(const std::string& meanings)
 {
     std::vector<std::string> out;
     std::size_t pos = 0;
@@ -170,7 +170,7 @@ std::vector<std::string> Glossary::splitMeanings(const std::string& meanings)
     }
 }
 
-std::vector<Glossary::Term> Glossary::termsIn(const std::string& text) const
+std::vector<CServerGlossary::Term> CServerGlossary::termsIn(const std::string& text) const
 {
     std::vector<Term> terms;
     for (const Entry& e : m_entries) {
@@ -188,7 +188,7 @@ std::vector<Glossary::Term> Glossary::termsIn(const std::string& text) const
     return terms;
 }
 
-bool Glossary::honoured(const Term& term, const std::string& output)
+bool CServerGlossary::honoured(const Term& term, const std::string& output)
 {
     // An English translation may come inflected ("apple" as "apples").
     for (const std::string& t : term.translations) {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <unordered_map>
 
-class Glossary
+class CPreferredWords
 {
 public:
     using Normalizer = std::function<std::u16string(std::u16string_view)>;
