@@ -522,12 +522,13 @@ int CTransEngine::SetUserDictPath(const char* directory)
     return resultOf(r);
 }
 
-int CTransEngine::SimpleTransSent(const char16_t* sentence, char16_t* out, int capacity, int zero)
+int CTransEngine::SimpleTransSent(const char16_t* sentence, char16_t* out, int capacity,
+                                  int reserved)
 {
     if (!IsLoaded() || !has(int(Entry::SimpleTransSent)) || !out || capacity <= 0)
         return -1;
     if (m_pLocal)
-        return m_pLocal->simpleTransSent(sentence, out, capacity, zero);
+        return m_pLocal->simpleTransSent(sentence, out, capacity, reserved);
     Writer w = callOf(Entry::SimpleTransSent);
     w.units(sentence ? sentence : u"", sentence ? std::char_traits<char16_t>::length(sentence) : 0);
     w.i32(capacity);
@@ -558,12 +559,12 @@ int CTransEngine::SimpleTransSent(const char16_t* sentence, char16_t* out, int c
     return 0;
 }
 
-int CTransEngine::ExtractSentenceW(const char16_t* text, int* n, int* state, int zero)
+int CTransEngine::ExtractSentenceW(const char16_t* text, int* n, int* state, int reserved)
 {
     if (!IsLoaded() || !has(int(Entry::ExtractSentenceW)) || !n)
         return -1;
     if (m_pLocal)
-        return m_pLocal->extractSentenceW(text, n, state, zero);
+        return m_pLocal->extractSentenceW(text, n, state, reserved);
     const int left = *n;
     Writer w = callOf(Entry::ExtractSentenceW);
     w.units(text ? text : u"", text && left > 0 ? std::size_t(left) : 0);

@@ -68,11 +68,11 @@ public:
     // Fails (-1, out[0] cleared) when the engine leaves no terminator inside
     // capacity; only out[0, capacity) is ever looked at. A capacity below 1
     // or no buffer gives -1 without calling the engine.
-    int SimpleTransSent(const char16_t* sentence, char16_t* out, int capacity, int zero);
+    int SimpleTransSent(const char16_t* sentence, char16_t* out, int capacity, int reserved);
     // On a 0 result *n is within 1 ... units left; an engine that answers
     // outside that range is treated as having no further sentence (result 1,
     // *n restored to the units left).
-    int ExtractSentenceW(const char16_t* text, int* n, int* state, int zero);
+    int ExtractSentenceW(const char16_t* text, int* n, int* state, int reserved);
     int CloseEngine();
     // Texts are GBK as the user dictionary holds them (null stays null). For
     // the Japanese directions word and second text reach the engine exchanged.

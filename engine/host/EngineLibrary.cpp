@@ -103,11 +103,12 @@ int CEngineLibrary::setUserDictPath(const char* directory)
     return m_pSetUserDictPath ? m_pSetUserDictPath(directory) : 0;
 }
 
-int CEngineLibrary::simpleTransSent(const char16_t* sentence, char16_t* out, int capacity, int zero)
+int CEngineLibrary::simpleTransSent(const char16_t* sentence, char16_t* out, int capacity,
+                                    int reserved)
 {
     if (!m_pSimpleTransSent || !out || capacity <= 0)
         return -1;
-    const int result = m_pSimpleTransSent(sentence, out, capacity, zero);
+    const int result = m_pSimpleTransSent(sentence, out, capacity, reserved);
     for (int i = 0; i < capacity; ++i) {
         if (out[i] == 0)
             return result;
@@ -117,12 +118,12 @@ int CEngineLibrary::simpleTransSent(const char16_t* sentence, char16_t* out, int
     return result != 0 ? result : -1;
 }
 
-int CEngineLibrary::extractSentenceW(const char16_t* text, int* n, int* state, int zero)
+int CEngineLibrary::extractSentenceW(const char16_t* text, int* n, int* state, int reserved)
 {
     if (!m_pExtractSentenceW || !n)
         return -1;
     const int left = *n;
-    const int result = m_pExtractSentenceW(text, n, state, zero);
+    const int result = m_pExtractSentenceW(text, n, state, reserved);
     if (result != 0)
         return result;
     if (*n < 1 || *n > left) {

@@ -46,8 +46,8 @@ public:
     int setProfDictPath(const char* path, int flag);
     int setUserDictPath(const char* directory);
     // out has room for capacity units; on 0 it holds a terminated translation.
-    int simpleTransSent(const char16_t* sentence, char16_t* out, int capacity, int zero);
-    int extractSentenceW(const char16_t* text, int* n, int* state, int zero);
+    int simpleTransSent(const char16_t* sentence, char16_t* out, int capacity, int reserved);
+    int extractSentenceW(const char16_t* text, int* n, int* state, int reserved);
     int closeEngine();
     int addWord(const char16_t* a, const char16_t* b, int a3, int a4, const int* posCodes,
                 const char16_t* meanings, int a7, int a8);

@@ -99,22 +99,22 @@ PARLEX_ENGINE_EXPORT int SetUserDictPath(const char* directory)
 }
 
 PARLEX_ENGINE_EXPORT int SimpleTransSent(const char16_t* sentence, char16_t* out, int capacity,
-                                         int zero)
+                                         int reserved)
 {
     return guarded(1, [&] {
         if (g_switch.forwarding())
-            return g_switch.server().simpleTransSent(sentence, out, capacity, zero);
+            return g_switch.server().simpleTransSent(sentence, out, capacity, reserved);
         if (g_switch.serverMissing())
             return 1;
         return engine()->translate(sentence, out, capacity);
     });
 }
 
-PARLEX_ENGINE_EXPORT int ExtractSentenceW(const char16_t* text, int* n, int* state, int zero)
+PARLEX_ENGINE_EXPORT int ExtractSentenceW(const char16_t* text, int* n, int* state, int reserved)
 {
     return guarded(1, [&] {
         if (g_switch.forwarding())
-            return g_switch.server().extractSentenceW(text, n, state, zero);
+            return g_switch.server().extractSentenceW(text, n, state, reserved);
         if (g_switch.serverMissing())
             return 1;
         return engine()->extractSentence(text, n, state);
@@ -140,26 +140,26 @@ PARLEX_ENGINE_EXPORT int CloseEngine(void)
     });
 }
 
-PARLEX_ENGINE_EXPORT int AddWord(const char16_t* textA, const char16_t* textB, int three, int zero,
-                                 const int* posCodes, const char16_t* meanings, int inflection,
-                                 int one)
+PARLEX_ENGINE_EXPORT int AddWord(const char16_t* textA, const char16_t* textB, int reservedA,
+                                 int reservedB, const int* posCodes, const char16_t* meanings,
+                                 int inflection, int reservedC)
 {
     return guarded(-1, [&] {
         if (g_switch.forwarding())
-            return g_switch.server().addWord(textA, textB, three, zero, posCodes, meanings,
-                                             inflection, one);
+            return g_switch.server().addWord(textA, textB, reservedA, reservedB, posCodes, meanings,
+                                             inflection, reservedC);
         if (g_switch.serverMissing())
             return -1;
         return engine()->addWord(textA, textB, meanings);
     });
 }
 
-PARLEX_ENGINE_EXPORT int DeleteWord(const char16_t* textA, const char16_t* textB, int three,
-                                    int zero)
+PARLEX_ENGINE_EXPORT int DeleteWord(const char16_t* textA, const char16_t* textB, int reservedA,
+                                    int reservedB)
 {
     return guarded(-1, [&] {
         if (g_switch.forwarding())
-            return g_switch.server().deleteWord(textA, textB, three, zero);
+            return g_switch.server().deleteWord(textA, textB, reservedA, reservedB);
         if (g_switch.serverMissing())
             return -1;
         return engine()->deleteWord(textA, textB);

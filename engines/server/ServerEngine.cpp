@@ -73,7 +73,7 @@ int SetUserDictPath(const char* directory)
     }
 }
 
-int ExtractSentenceW(const char16_t* text, int* n, int* state, int zero)
+int ExtractSentenceW(const char16_t* text, int* n, int* state, int reserved)
 {
     try {
         if (!text || !n || *n <= 0)
@@ -95,7 +95,7 @@ int ExtractSentenceW(const char16_t* text, int* n, int* state, int zero)
     }
 }
 
-int SimpleTransSent(const char16_t* sentence, char16_t* out, int capacity, int zero)
+int SimpleTransSent(const char16_t* sentence, char16_t* out, int capacity, int reserved)
 {
     try {
         const int result = translator().translate(sentence, out, capacity);
@@ -127,8 +127,8 @@ int CloseEngine(void)
     return 0;
 }
 
-int AddWord(const char16_t* textA, const char16_t* textB, int three, int zero, const int* posCodes,
-            const char16_t* meanings, int inflection, int one)
+int AddWord(const char16_t* textA, const char16_t* textB, int reservedA, int reservedB,
+            const int* posCodes, const char16_t* meanings, int inflection, int reservedC)
 {
     try {
         translator().forgetAhead();
@@ -141,7 +141,7 @@ int AddWord(const char16_t* textA, const char16_t* textB, int three, int zero, c
     }
 }
 
-int DeleteWord(const char16_t* textA, const char16_t* textB, int three, int zero)
+int DeleteWord(const char16_t* textA, const char16_t* textB, int reservedA, int reservedB)
 {
     try {
         translator().forgetAhead();

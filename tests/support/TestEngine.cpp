@@ -279,7 +279,7 @@ int SetUserDictPath(const char* directory)
     return control().userDictResult;
 }
 
-int SimpleTransSent(const char16_t* sentence, char16_t* out, int capacity, int zero)
+int SimpleTransSent(const char16_t* sentence, char16_t* out, int capacity, int reserved)
 {
     const std::size_t length = sentence ? unitLength(sentence) : 0;
     const std::string text = sentence ? utf8(sentence, length) : std::string();
@@ -330,7 +330,7 @@ int SimpleTransSent(const char16_t* sentence, char16_t* out, int capacity, int z
 }
 
 #ifndef PARLEX_TEST_ENGINE_NO_EXTRACT
-int ExtractSentenceW(const char16_t* text, int* n, int* state, int zero)
+int ExtractSentenceW(const char16_t* text, int* n, int* state, int reserved)
 {
     if (!n)
         return 1;
@@ -372,8 +372,8 @@ int CloseEngine(void)
     return 0;
 }
 
-int AddWord(const char16_t* textA, const char16_t* textB, int three, int zero, const int* posCodes,
-            const char16_t* meanings, int inflection, int one)
+int AddWord(const char16_t* textA, const char16_t* textB, int reservedA, int reservedB,
+            const int* posCodes, const char16_t* meanings, int inflection, int reservedC)
 {
     std::string codes = "(null)";
     if (posCodes) {
@@ -384,15 +384,17 @@ int AddWord(const char16_t* textA, const char16_t* textB, int three, int zero, c
             codes += std::to_string(*code);
         }
     }
-    log({"AddWord", field(textA), field(textB), std::to_string(three), std::to_string(zero), codes,
-         field(meanings), std::to_string(inflection), std::to_string(one)});
+    log({"AddWord", field(textA), field(textB), std::to_string(reservedA),
+         std::to_string(reservedB), codes, field(meanings), std::to_string(inflection),
+         std::to_string(reservedC)});
     misbehave("AddWord");
     return control().addResult;
 }
 
-int DeleteWord(const char16_t* textA, const char16_t* textB, int three, int zero)
+int DeleteWord(const char16_t* textA, const char16_t* textB, int reservedA, int reservedB)
 {
-    log({"DeleteWord", field(textA), field(textB), std::to_string(three), std::to_string(zero)});
+    log({"DeleteWord", field(textA), field(textB), std::to_string(reservedA),
+         std::to_string(reservedB)});
     misbehave("DeleteWord");
     return control().deleteResult;
 }
