@@ -1,5 +1,5 @@
-// Document-window behaviour that once went wrong: the even split of a new
-// window, and the pane selections after a current-sentence translation.
+// The document window's split and pairing: the even split of a new window,
+// and the pane selections after a current-sentence translation.
 
 #include "ChildFrame.h"
 #include "CommandIds.h"
@@ -23,7 +23,7 @@ int evenLeft(const CLockedSplitter* splitter)
 
 } // namespace
 
-class TestChildFrameFixes : public QObject
+class TestChildFrameSplitPairing : public QObject
 {
     Q_OBJECT
 
@@ -34,7 +34,7 @@ private Q_SLOTS:
     void currentSentencePairsSelections();
 };
 
-void TestChildFrameFixes::newWindowStartsEvenlySplit_data()
+void TestChildFrameSplitPairing::newWindowStartsEvenlySplit_data()
 {
     QTest::addColumn<bool>("hostFirst");
     QTest::addColumn<int>("windows");
@@ -43,7 +43,7 @@ void TestChildFrameFixes::newWindowStartsEvenlySplit_data()
     QTest::newRow("second window") << true << 2;
 }
 
-void TestChildFrameFixes::newWindowStartsEvenlySplit()
+void TestChildFrameSplitPairing::newWindowStartsEvenlySplit()
 {
     QFETCH(bool, hostFirst);
     QFETCH(int, windows);
@@ -69,7 +69,7 @@ void TestChildFrameFixes::newWindowStartsEvenlySplit()
     QTRY_COMPARE(splitter->sizes().at(0), evenLeft(splitter));
 }
 
-void TestChildFrameFixes::currentSentencePairsSelections_data()
+void TestChildFrameSplitPairing::currentSentencePairsSelections_data()
 {
     QTest::addColumn<int>("caret");
     QTest::addColumn<int>("orgStart");
@@ -82,7 +82,7 @@ void TestChildFrameFixes::currentSentencePairsSelections_data()
     QTest::newRow("second paragraph") << 20 << 19 << 28 << 23 << 34;
 }
 
-void TestChildFrameFixes::currentSentencePairsSelections()
+void TestChildFrameSplitPairing::currentSentencePairsSelections()
 {
     QFETCH(int, caret);
     QFETCH(int, orgStart);
@@ -109,5 +109,5 @@ void TestChildFrameFixes::currentSentencePairsSelections()
     QCOMPARE(selection(trans), qMakePair(transStart, transEnd));
 }
 
-QTEST_MAIN(TestChildFrameFixes)
-#include "tst_childframefixes.moc"
+QTEST_MAIN(TestChildFrameSplitPairing)
+#include "tst_childframesplitpairing.moc"

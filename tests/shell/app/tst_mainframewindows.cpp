@@ -1,4 +1,4 @@
-// Main-frame behaviour that once went wrong: toolbar check marks and the
+// The main frame following its document windows: toolbar check marks and the
 // engine pane after state changes outside the menus, the window list, and a
 // clean close of several windows.
 
@@ -50,7 +50,7 @@ QList<QAction*> windowList(QMenu* menu)
 
 } // namespace
 
-class TestMainFrameFixes : public QObject
+class TestMainFrameWindows : public QObject
 {
     Q_OBJECT
 
@@ -62,7 +62,7 @@ private Q_SLOTS:
     void closingSeveralWindowsWarnsNothing();
 };
 
-void TestMainFrameFixes::comparisonButtonFollowsState()
+void TestMainFrameWindows::comparisonButtonFollowsState()
 {
     TestProgramFolder folder;
     QVERIFY(folder.installEngine(EngineCatalog::EnToHans));
@@ -87,7 +87,7 @@ void TestMainFrameFixes::comparisonButtonFollowsState()
     QTRY_VERIFY(!compare->isChecked());
 }
 
-void TestMainFrameFixes::enginePaneAfterCommandLineTranslation()
+void TestMainFrameWindows::enginePaneAfterCommandLineTranslation()
 {
     TestProgramFolder folder;
     QVERIFY(folder.installEngine(EngineCatalog::EnToHans));
@@ -118,7 +118,7 @@ void TestMainFrameFixes::enginePaneAfterCommandLineTranslation()
 
 // A run started by a click ends inside the click's handling, after the idle
 // pass that the click asked for; the end of the run must ask again.
-void TestMainFrameFixes::enginePaneWhenRunEnds()
+void TestMainFrameWindows::enginePaneWhenRunEnds()
 {
     ScriptedPrompts prompts;
     CMainFrame frame(prompts);
@@ -133,7 +133,7 @@ void TestMainFrameFixes::enginePaneWhenRunEnds()
     QTRY_COMPARE(frame.enginePane()->text(), QStringLiteral("日译简"));
 }
 
-void TestMainFrameFixes::windowListInWindowMenu()
+void TestMainFrameWindows::windowListInWindowMenu()
 {
     ScriptedPrompts prompts;
     CMainFrame frame(prompts);
@@ -170,7 +170,7 @@ void TestMainFrameFixes::windowListInWindowMenu()
     QCOMPARE(list.at(0)->text(), QStringLiteral("&1 Parlex1"));
 }
 
-void TestMainFrameFixes::closingSeveralWindowsWarnsNothing()
+void TestMainFrameWindows::closingSeveralWindowsWarnsNothing()
 {
     QTest::failOnWarning(QRegularExpression(QStringLiteral("QMdiArea")));
     ScriptedPrompts prompts;
@@ -183,5 +183,5 @@ void TestMainFrameFixes::closingSeveralWindowsWarnsNothing()
     QVERIFY(!frame.activeChild());
 }
 
-QTEST_MAIN(TestMainFrameFixes)
-#include "tst_mainframefixes.moc"
+QTEST_MAIN(TestMainFrameWindows)
+#include "tst_mainframewindows.moc"
