@@ -2,8 +2,8 @@
 // The state of one loaded dictionary engine: its lexicon, glossaries, user
 // words, sentence splitter and translator, behind the ten entry points.
 
-#include "PreferredWords.h"
 #include "MappedLexicon.h"
+#include "PreferredWords.h"
 #include "ScriptConverter.h"
 #include "Translator.h"
 #include "UserWords.h"

@@ -36,7 +36,8 @@ std::unique_ptr<TranslationProtocol> ChatCompletionsProtocol::cloneFor(HttpClien
     return copy;
 }
 
-std::string ChatCompletionsProtocol::instruction(const std::vector<CServerGlossary::Term>& terms) const
+std::string
+ChatCompletionsProtocol::instruction(const std::vector<CServerGlossary::Term>& terms) const
 {
     std::string text =
         std::string("You are a translation engine. Translate the user's text from ") +

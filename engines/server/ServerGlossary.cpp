@@ -117,7 +117,7 @@ bool CServerGlossary::save(const std::vector<Entry>& entries) const
 }
 
 bool CServerGlossary::add(const std::string& written, const std::string& reading,
-                   const std::string& meanings)
+                          const std::string& meanings)
 {
     if (!isOpen() || (written.empty() && reading.empty()))
         return false;

@@ -38,8 +38,8 @@ std::string tidied(const std::string& answer)
 
 // The whole exchange for one text: ask, tidy, check against the user words.
 // Runs on the engine's thread or on a worker of TranslationAhead.
-bool finish(std::string answer, const std::vector<CServerGlossary::Term>& terms, std::string& result,
-            TranslationError& error)
+bool finish(std::string answer, const std::vector<CServerGlossary::Term>& terms,
+            std::string& result, TranslationError& error)
 {
     answer = tidied(answer);
     if (answer.empty()) {
@@ -58,8 +58,8 @@ bool finish(std::string answer, const std::vector<CServerGlossary::Term>& terms,
 }
 
 bool exchange(TranslationProtocol& protocol, const std::string& text,
-              const std::vector<CServerGlossary::Term>& terms, int timeoutSeconds, std::string& result,
-              TranslationError& error)
+              const std::vector<CServerGlossary::Term>& terms, int timeoutSeconds,
+              std::string& result, TranslationError& error)
 {
     const auto deadline = TranslationProtocol::Clock::now() + std::chrono::seconds(timeoutSeconds);
     std::string answer;

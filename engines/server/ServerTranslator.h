@@ -3,8 +3,8 @@
 // key, protocol and glossary, the translation of one sentence, the
 // translations asked for ahead and the per-user cache of translations.
 
-#include "ServerGlossary.h"
 #include "HttpClient.h"
+#include "ServerGlossary.h"
 #include "ServerOptions.h"
 #include "TranslationAhead.h"
 #include "TranslationError.h"
@@ -63,6 +63,7 @@ private:
     std::unique_ptr<TranslationAhead> m_ahead;
     std::deque<TranslationAhead::Text> m_upcoming;
 
-    std::string keyOf(const std::string& text, const std::vector<CServerGlossary::Term>& terms) const;
+    std::string keyOf(const std::string& text,
+                      const std::vector<CServerGlossary::Term>& terms) const;
     void topUp();
 };

@@ -5,8 +5,8 @@
 // until the application asks for that sentence. Which sentences to send and
 // when is the caller's choice; this only runs them and hands back what came.
 
-#include "ServerGlossary.h"
 #include "HttpClient.h"
+#include "ServerGlossary.h"
 #include "TranslationError.h"
 #include "TranslationProtocol.h"
 

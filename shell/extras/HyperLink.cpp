@@ -15,7 +15,7 @@ const QColor CHyperLink::kFocusColour(0, 128, 128);
 const QColor CHyperLink::kHoverColour(255, 0, 0);
 
 CHyperLink::CHyperLink(const QString& text, IPrompts& prompts, QWidget* parent, const QString& link,
-                     quint32 flags)
+                       quint32 flags)
     : QLabel(text, parent), m_prompts(prompts),
       m_opener([](const QUrl& url) { return QDesktopServices::openUrl(url); }),
       m_dwLinkFlags(flags), m_strLink(link.isEmpty() ? text : link)

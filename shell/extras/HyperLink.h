@@ -37,7 +37,7 @@ public:
 
     // text: the shown text; link: the target, the text when empty.
     CHyperLink(const QString& text, IPrompts& prompts, QWidget* parent = nullptr,
-              const QString& link = QString(), quint32 flags = DefaultFlags);
+               const QString& link = QString(), quint32 flags = DefaultFlags);
 
     QString link() const { return m_strLink; }
     quint32 linkFlags() const { return m_dwLinkFlags; }

@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 CPPPreference::CPPPreference(bool promptSelCode, int defCode, bool joinWrappedLines,
-                           bool memoryLookup, QWidget* parent)
+                             bool memoryLookup, QWidget* parent)
     : QWidget(parent)
 {
     m_promptSelCode = new QCheckBox(tr("打开文件时提示选择编码对话框(&P)"), this);

@@ -13,7 +13,7 @@ class CPPPreference : public QWidget
     Q_OBJECT
 public:
     CPPPreference(bool promptSelCode, int defCode, bool joinWrappedLines, bool memoryLookup,
-                 QWidget* parent = nullptr);
+                  QWidget* parent = nullptr);
 
     bool promptSelCode() const;
     int defCode() const;

@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 
 CPPTextStyle::CPPTextStyle(const Preferences::Colours& colours, int fontSize, IPrompts& prompts,
-                         QWidget* parent)
+                           QWidget* parent)
     : QWidget(parent), m_prompts(prompts), m_colours(colours)
 {
     auto* normal = new QGroupBox(tr("普通视图"), this);

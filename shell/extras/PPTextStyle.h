@@ -15,7 +15,7 @@ class CPPTextStyle : public QWidget
     Q_OBJECT
 public:
     CPPTextStyle(const Preferences::Colours& colours, int fontSize, IPrompts& prompts,
-                QWidget* parent = nullptr);
+                 QWidget* parent = nullptr);
 
     Preferences::Colours colours() const { return m_colours; }
     int fontSize() const;

@@ -18,7 +18,7 @@ PreferenceSheet::PreferenceSheet(const Preferences& current, IPrompts& prompts, 
     m_tabs = new QTabWidget(this);
     m_tabs->setAccessibleName(tr("选项"));
     m_preference = new CPPPreference(current.promptSelCode, current.defCode,
-                                    current.joinWrappedLines, current.memoryLookup, m_tabs);
+                                     current.joinWrappedLines, current.memoryLookup, m_tabs);
     m_textStyle = new CPPTextStyle(current.colours, current.fontSize, prompts, m_tabs);
     m_tabs->addTab(m_preference, tr("首选项"));
     m_tabs->addTab(m_textStyle, tr("文字样式"));

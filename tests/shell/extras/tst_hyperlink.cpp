@@ -62,7 +62,7 @@ void TestHyperLink::initialState()
     QCOMPARE(link.width(), link.fontMetrics().size(Qt::TextSingleLine, link.text()).width());
 
     CHyperLink plain(QStringLiteral("site"), prompts, &parent, QStringLiteral("https://x.example/"),
-                    CHyperLink::NoHandCursor);
+                     CHyperLink::NoHandCursor);
     QVERIFY(!plain.font().underline());
     QVERIFY(plain.cursor().shape() != Qt::PointingHandCursor);
     QCOMPARE(plain.toolTip(), QStringLiteral("https://x.example/"));
