@@ -18,7 +18,7 @@ CTranslationWalker::CTranslationWalker(CTransEngine& engine, ITranslationObserve
 WalkResult CTranslationWalker::translateText(QStringView text, SentenceTable& original,
                                              SentenceTable& translation)
 {
-    const StoreAtEnd store(*this);
+    const StoreAtEnd store{*this};
     Walk walk;
     walk.original = &original;
     walk.translation = &translation;
@@ -57,7 +57,7 @@ WalkResult CTranslationWalker::translateSelectedParagraph(QStringView paragraph,
                                                           SentenceTable& original,
                                                           SentenceTable& translation, int p0)
 {
-    const StoreAtEnd store(*this);
+    const StoreAtEnd store{*this};
     Walk walk;
     walk.wholeText = false;
     walk.result = &result;
