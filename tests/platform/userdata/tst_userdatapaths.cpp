@@ -1,4 +1,5 @@
 #include "OtherUser.h"
+#include "TestFiles.h"
 #include "TestProgramFolder.h"
 #include "UserDataMigration.h"
 #include "UserDataPaths.h"
@@ -14,20 +15,6 @@
 using UserData::MigrationReport;
 
 namespace {
-
-bool writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-           file.write(bytes) == bytes.size();
-}
-
-QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArrayLiteral("<missing>");
-}
 
 // Every file below the folder, relative, sorted.
 QStringList filesBelow(const QString& root)
