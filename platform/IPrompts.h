@@ -1,7 +1,7 @@
 #pragma once
 // Every modal interaction (message boxes, file, folder and colour choosers, and
 // exec() of our own dialogs) goes through this interface, so that each flow can
-// be driven by a scripted fake in tests. QtPrompts (shell/) is the real one.
+// be driven by a scripted fake in tests. CQtPrompts (shell/) is the real one.
 
 #include <QColor>
 #include <QString>

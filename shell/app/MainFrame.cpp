@@ -164,11 +164,11 @@ void CMainFrame::rebuildWindowList()
 
 void CMainFrame::addRecentMenu(QMenu* fileMenu)
 {
-    auto* recent = new RecentFileMenu(fileMenu, m_recent);
+    auto* recent = new CRecentFileMenu(fileMenu, m_recent);
     fileMenu->addMenu(recent->submenu());
     connect(fileMenu, &QMenu::aboutToShow, recent,
             [recent] { recent->rebuild(QDir::currentPath()); });
-    connect(recent, &RecentFileMenu::openRequested, this, [this](const QString& path) {
+    connect(recent, &CRecentFileMenu::openRequested, this, [this](const QString& path) {
         if (!m_bBusy && !openFile(path))
             m_recent.remove(path);
     });
@@ -186,10 +186,10 @@ int CMainFrame::CheckExternalChanges()
     if (m_bBusy)
         return 0;
     if (!m_pExternalChanges) {
-        m_pExternalChanges = new ExternalChanges(
+        m_pExternalChanges = new CExternalChanges(
             m_prompts,
             [this] {
-                QList<ExternalChanges::WatchedFile> files;
+                QList<CExternalChanges::WatchedFile> files;
                 for (const QString& path : m_fileStamps.paths()) {
                     const FileStampRegister::Entry* e = m_fileStamps.find(path);
                     files.append({path, e->stamp.modifiedNs, e->owner});

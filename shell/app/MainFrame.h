@@ -22,8 +22,8 @@ class CRecoveryKeeper;
 class CFindDlg;
 class CReplaceDlg;
 class CParlexView;
-class ExternalChanges;
-class RecentFileMenu;
+class CExternalChanges;
+class CRecentFileMenu;
 class QAction;
 class QLabel;
 class QMenu;
@@ -31,7 +31,7 @@ class QPlainTextEdit;
 class QProgressBar;
 class QTimer;
 class QToolBar;
-class SettingsStore;
+class CSettingsStore;
 struct CommandLook;
 template <class Owner> class CCommandTable;
 
@@ -93,11 +93,11 @@ public:
     // The settings the frame shows, and where it writes them on a normal close.
     void applySettings(const AppSettings& settings);
     AppSettings currentSettings() const;
-    void setSettingsStore(SettingsStore* store) { m_pStore = store; }
+    void setSettingsStore(CSettingsStore* store) { m_pStore = store; }
     void toggleToolBarText();
 
     // Most recent first; read at start, written when the frame closes.
-    RecentFileList& recentFiles() { return m_recent; }
+    CRecentFileList& recentFiles() { return m_recent; }
     // Offers a reload of every open file another program changed (on each activation).
     int CheckExternalChanges();
 
@@ -162,11 +162,11 @@ private:
     int m_nToolButtonWidth = 30;
     QPointer<CFindDlg> m_pFindDlg;
     QPointer<CReplaceDlg> m_pReplaceDlg;
-    SettingsStore* m_pStore = nullptr;
+    CSettingsStore* m_pStore = nullptr;
     QHash<int, QAction*> m_actions;
-    RecentFileList m_recent;
-    QList<RecentFileMenu*> m_recentMenus;
-    ExternalChanges* m_pExternalChanges = nullptr;
+    CRecentFileList m_recent;
+    QList<CRecentFileMenu*> m_recentMenus;
+    CExternalChanges* m_pExternalChanges = nullptr;
     // Menus shown only with, or only without, a document window.
     QList<QAction*> m_documentMenus;
     QList<QAction*> m_plainMenus;

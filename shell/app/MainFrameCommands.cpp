@@ -112,7 +112,7 @@ const CCommandTable<CMainFrame>& CMainFrame::commands()
              withWindow},
             {Cmd::TranslationOptions,
              CommandLook("翻译设置(&O)...").button("设置", "设置翻译选项", "options"),
-             [](CMainFrame& f) { ConfigModule::run(f.m_prompts); }},
+             [](CMainFrame& f) { CConfigModule::run(f.m_prompts); }},
             {Cmd::UserDictionary,
              CommandLook("用户词典(&U)...").button("字典", "编辑用户词典", "dictionary"),
              [](CMainFrame& f) {
@@ -136,7 +136,7 @@ const CCommandTable<CMainFrame>& CMainFrame::commands()
             {Cmd::WindowArrange, CommandLook("排列图标(&A)"),
              [](CMainFrame& f) { f.m_pMdiArea->tileSubWindows(); }, withWindow},
             {Cmd::HelpTopics, CommandLook("帮助主题(&H)"),
-             [](CMainFrame& f) { HelpWindow::showHelp(&f, f.m_prompts); }},
+             [](CMainFrame& f) { CHelpWindow::showHelp(&f, f.m_prompts); }},
             {Cmd::AppAbout, CommandLook("关于(&A)..."),
              [](CMainFrame& f) {
                  CAboutDlg dialog(f.m_prompts, &f);
@@ -299,7 +299,7 @@ void CMainFrame::buildMenus()
     for (QMenu* menu : findChildren<QMenu*>()) {
         // The recent-file submenus keep the state their list gives their entries.
         if (std::any_of(m_recentMenus.cbegin(), m_recentMenus.cend(),
-                        [menu](const RecentFileMenu* r) { return r->submenu() == menu; }))
+                        [menu](const CRecentFileMenu* r) { return r->submenu() == menu; }))
             continue;
         connect(menu, &QMenu::aboutToShow, this, [this, menu] { refreshMenu(menu); });
         // Shortcuts stay live between menus; a command checks its state when it runs.
@@ -360,7 +360,8 @@ void CMainFrame::editPreferences()
     current.memoryLookup = m_bMemoryLookup;
     current.fontSize = m_display.fontSize;
     current.colours = m_display.colours();
-    const std::optional<PreferenceChanges> changes = PreferenceSheet::run(current, m_prompts, this);
+    const std::optional<PreferenceChanges> changes =
+        CPreferenceSheet::run(current, m_prompts, this);
     if (!changes)
         return;
     const Preferences& v = changes->values;

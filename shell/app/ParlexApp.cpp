@@ -55,8 +55,8 @@ QStringList CParlexApp::commandLineFiles(const QStringList& arguments)
 
 bool CParlexApp::InitInstance()
 {
-    m_pPrompts = std::make_unique<QtPrompts>();
-    m_pStore = std::make_unique<SettingsStore>();
+    m_pPrompts = std::make_unique<CQtPrompts>();
+    m_pStore = std::make_unique<CSettingsStore>();
     m_pMainFrame = std::make_unique<CMainFrame>(*m_pPrompts);
     CMainFrame& frame = *m_pMainFrame;
     const QScreen* screen = QGuiApplication::primaryScreen();

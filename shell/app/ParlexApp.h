@@ -10,8 +10,8 @@
 
 class CArgumentPaths;
 class CMainFrame;
-class QtPrompts;
-class SettingsStore;
+class CQtPrompts;
+class CSettingsStore;
 
 class CParlexApp : public QApplication
 {
@@ -31,8 +31,8 @@ public:
 
 private:
     QTranslator m_qtTranslator;
-    std::unique_ptr<QtPrompts> m_pPrompts;
-    std::unique_ptr<SettingsStore> m_pStore;
+    std::unique_ptr<CQtPrompts> m_pPrompts;
+    std::unique_ptr<CSettingsStore> m_pStore;
     std::unique_ptr<CMainFrame> m_pMainFrame;
     // Links to files named in bytes that are not UTF-8.
     std::unique_ptr<CArgumentPaths> m_pArgumentPaths;

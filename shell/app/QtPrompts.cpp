@@ -74,8 +74,8 @@ PromptAnswer toAnswer(int button, PromptButtons buttons)
 
 } // namespace
 
-PromptAnswer QtPrompts::message(PromptIcon icon, PromptButtons buttons, const QString& text,
-                                const QString& title)
+PromptAnswer CQtPrompts::message(PromptIcon icon, PromptButtons buttons, const QString& text,
+                                 const QString& title)
 {
     QMessageBox box(toIcon(icon), appTitle(title), text, toButtons(buttons), owner());
     reserveTitleWidth(box);
@@ -102,27 +102,27 @@ QStringList choose(const FileRequest& r, QFileDialog::FileMode mode, QFileDialog
 
 } // namespace
 
-QString QtPrompts::openFileName(const FileRequest& r)
+QString CQtPrompts::openFileName(const FileRequest& r)
 {
     return choose(r, QFileDialog::ExistingFile, QFileDialog::AcceptOpen).value(0);
 }
 
-QStringList QtPrompts::openFileNames(const FileRequest& r)
+QStringList CQtPrompts::openFileNames(const FileRequest& r)
 {
     return choose(r, QFileDialog::ExistingFiles, QFileDialog::AcceptOpen);
 }
 
-QString QtPrompts::saveFileName(const FileRequest& r)
+QString CQtPrompts::saveFileName(const FileRequest& r)
 {
     return choose(r, QFileDialog::AnyFile, QFileDialog::AcceptSave).value(0);
 }
 
-QString QtPrompts::existingFolder(const QString& title, const QString& startFolder)
+QString CQtPrompts::existingFolder(const QString& title, const QString& startFolder)
 {
     return QFileDialog::getExistingDirectory(owner(), title, startFolder);
 }
 
-std::optional<QColor> QtPrompts::colour(const QColor& initial, const QString& title)
+std::optional<QColor> CQtPrompts::colour(const QColor& initial, const QString& title)
 {
     const QColor chosen = QColorDialog::getColor(initial, owner(), title);
     if (!chosen.isValid())
@@ -130,7 +130,7 @@ std::optional<QColor> QtPrompts::colour(const QColor& initial, const QString& ti
     return chosen;
 }
 
-int QtPrompts::exec(QDialog& dialog)
+int CQtPrompts::exec(QDialog& dialog)
 {
     return dialog.exec();
 }

@@ -3,7 +3,7 @@
 
 #include "IPrompts.h"
 
-class QtPrompts : public IPrompts
+class CQtPrompts : public IPrompts
 {
 public:
     PromptAnswer message(PromptIcon icon, PromptButtons buttons, const QString& text,

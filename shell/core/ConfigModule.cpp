@@ -7,12 +7,12 @@
 #include <QFile>
 #include <dlfcn.h>
 
-QString ConfigModule::modulePath()
+QString CConfigModule::modulePath()
 {
     return ExeFolderPath() + QStringLiteral("PXConfig.so");
 }
 
-ConfigModule::Result ConfigModule::run(IPrompts& prompts)
+CConfigModule::Result CConfigModule::run(IPrompts& prompts)
 {
     const QString folder = ExeFolderPath();
     // Without a program folder the path would be relative and dlopen would

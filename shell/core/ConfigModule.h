@@ -7,7 +7,7 @@
 
 class IPrompts;
 
-class ConfigModule
+class CConfigModule
 {
 public:
     enum class Result

@@ -5,12 +5,12 @@
 #include <QFile>
 #include <sys/stat.h>
 
-ExternalChanges::ExternalChanges(IPrompts& prompts, Source source, Reload reload, QObject* parent)
+CExternalChanges::CExternalChanges(IPrompts& prompts, Source source, Reload reload, QObject* parent)
     : QObject(parent), m_prompts(prompts), m_source(std::move(source)), m_reload(std::move(reload))
 {
 }
 
-std::optional<qint64> ExternalChanges::modificationTime(const QString& path)
+std::optional<qint64> CExternalChanges::modificationTime(const QString& path)
 {
     struct stat info;
     if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &info) != 0)
@@ -18,13 +18,13 @@ std::optional<qint64> ExternalChanges::modificationTime(const QString& path)
     return qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
 }
 
-void ExternalChanges::onApplicationStateChanged(Qt::ApplicationState state)
+void CExternalChanges::onApplicationStateChanged(Qt::ApplicationState state)
 {
     if (state == Qt::ApplicationActive)
         check();
 }
 
-int ExternalChanges::check()
+int CExternalChanges::check()
 {
     int asked = 0;
     const QList<WatchedFile> files = m_source ? m_source() : QList<WatchedFile>();

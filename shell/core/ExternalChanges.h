@@ -14,7 +14,7 @@
 
 class IPrompts;
 
-class ExternalChanges : public QObject
+class CExternalChanges : public QObject
 {
     Q_OBJECT
 public:
@@ -30,7 +30,7 @@ public:
     // false when that failed.
     using Reload = std::function<bool(QObject* owner, const QString& path)>;
 
-    ExternalChanges(IPrompts& prompts, Source source, Reload reload, QObject* parent = nullptr);
+    CExternalChanges(IPrompts& prompts, Source source, Reload reload, QObject* parent = nullptr);
 
     // nullopt when the file cannot be examined.
     static std::optional<qint64> modificationTime(const QString& path);

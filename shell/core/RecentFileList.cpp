@@ -3,12 +3,12 @@
 #include <QDir>
 #include <QFileInfo>
 
-QString RecentFileList::normalised(const QString& path)
+QString CRecentFileList::normalised(const QString& path)
 {
     return path.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
-void RecentFileList::setPaths(const QStringList& paths)
+void CRecentFileList::setPaths(const QStringList& paths)
 {
     m_paths.clear();
     for (const QString& path : paths) {
@@ -18,7 +18,7 @@ void RecentFileList::setPaths(const QStringList& paths)
     }
 }
 
-void RecentFileList::add(const QString& path)
+void CRecentFileList::add(const QString& path)
 {
     const QString clean = normalised(path);
     if (clean.isEmpty())
@@ -29,13 +29,13 @@ void RecentFileList::add(const QString& path)
         m_paths.removeLast();
 }
 
-void RecentFileList::remove(const QString& path)
+void CRecentFileList::remove(const QString& path)
 {
     m_paths.removeAll(normalised(path));
 }
 
-QString RecentFileList::displayName(const QString& path, const QString& currentFolder,
-                                    int maxLength)
+QString CRecentFileList::displayName(const QString& path, const QString& currentFolder,
+                                     int maxLength)
 {
     const QFileInfo info(path);
     const QString fileName = info.fileName();
@@ -57,15 +57,15 @@ QString RecentFileList::displayName(const QString& path, const QString& currentF
     return fileName;
 }
 
-QString RecentFileList::menuText(int index, const QString& displayName)
+QString CRecentFileList::menuText(int index, const QString& displayName)
 {
     QString shown = displayName;
     shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
     return QStringLiteral("&%1 ").arg((index + 1) % 10) + shown;
 }
 
-QStringList RecentFileList::merged(const QStringList& ours, const QStringList& baseline,
-                                   const QStringList& stored, int count)
+QStringList CRecentFileList::merged(const QStringList& ours, const QStringList& baseline,
+                                    const QStringList& stored, int count)
 {
     QStringList result;
     for (qsizetype i = 0; i < ours.size(); ++i) {

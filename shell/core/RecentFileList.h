@@ -5,14 +5,14 @@
 #include <QString>
 #include <QStringList>
 
-class RecentFileList
+class CRecentFileList
 {
 public:
     static constexpr int kMaxFiles = 8;
     static constexpr int kMaxDisplayLength = 30;
 
-    RecentFileList() = default;
-    explicit RecentFileList(const QStringList& paths) { setPaths(paths); }
+    CRecentFileList() = default;
+    explicit CRecentFileList(const QStringList& paths) { setPaths(paths); }
 
     QStringList paths() const { return m_paths; }
     void setPaths(const QStringList& paths);

@@ -17,30 +17,30 @@ constexpr int kEdgeLimit = 1 << 20;
 
 } // namespace
 
-SettingsStore::SettingsStore()
+CSettingsStore::CSettingsStore()
     : m_settings(std::make_unique<QSettings>(QStringLiteral("Velmoran"),
                                              QStringLiteral("Velmoran全文翻译")))
 {
 }
 
-SettingsStore::SettingsStore(const QString& iniFile)
+CSettingsStore::CSettingsStore(const QString& iniFile)
     : m_settings(std::make_unique<QSettings>(iniFile, QSettings::IniFormat))
 {
 }
 
-SettingsStore::~SettingsStore() = default;
+CSettingsStore::~CSettingsStore() = default;
 
-quint32 SettingsStore::toColorRef(const QColor& colour)
+quint32 CSettingsStore::toColorRef(const QColor& colour)
 {
     return quint32(colour.red()) | quint32(colour.green()) << 8 | quint32(colour.blue()) << 16;
 }
 
-QColor SettingsStore::fromColorRef(quint32 value)
+QColor CSettingsStore::fromColorRef(quint32 value)
 {
     return QColor(int(value & 0xFF), int(value >> 8 & 0xFF), int(value >> 16 & 0xFF));
 }
 
-int SettingsStore::readInt(const QString& key, int def, int min, int max) const
+int CSettingsStore::readInt(const QString& key, int def, int min, int max) const
 {
     const QVariant value = m_settings->value(key);
     if (!value.isValid())
@@ -52,19 +52,19 @@ int SettingsStore::readInt(const QString& key, int def, int min, int max) const
     return int(number);
 }
 
-bool SettingsStore::readFlag(const QString& key, bool def) const
+bool CSettingsStore::readFlag(const QString& key, bool def) const
 {
     return readInt(key, def ? 1 : 0, std::numeric_limits<int>::min(),
                    std::numeric_limits<int>::max()) != 0;
 }
 
-QColor SettingsStore::readColour(const QString& key, const QColor& def) const
+QColor CSettingsStore::readColour(const QString& key, const QColor& def) const
 {
     const int value = readInt(key, -1, 0, 0xFFFFFF);
     return value < 0 ? def : fromColorRef(quint32(value));
 }
 
-AppSettings SettingsStore::read(const QRect& currentNormalRect) const
+AppSettings CSettingsStore::read(const QRect& currentNormalRect) const
 {
     AppSettings s;
     const AppSettings defaults;
@@ -111,7 +111,7 @@ AppSettings SettingsStore::read(const QRect& currentNormalRect) const
     return s;
 }
 
-bool SettingsStore::write(const AppSettings& s)
+bool CSettingsStore::write(const AppSettings& s)
 {
     const AppSettings* was = m_read ? &*m_read : nullptr;
     const auto flag = [](bool value) { return value ? 1 : 0; };
@@ -165,7 +165,7 @@ bool SettingsStore::write(const AppSettings& s)
     return sync();
 }
 
-QStringList SettingsStore::readRecentFiles() const
+QStringList CSettingsStore::readRecentFiles() const
 {
     QStringList paths;
     m_settings->beginGroup(kRecent);
@@ -181,7 +181,7 @@ QStringList SettingsStore::readRecentFiles() const
     return paths;
 }
 
-bool SettingsStore::writeRecentFiles(const QStringList& list)
+bool CSettingsStore::writeRecentFiles(const QStringList& list)
 {
     QStringList paths = list;
     paths.removeAll(QString());
@@ -190,7 +190,7 @@ bool SettingsStore::writeRecentFiles(const QStringList& list)
         // What other instances wrote since this one started.
         m_settings->sync();
         m_readRecent.reset();
-        paths = RecentFileList::merged(paths, baseline, readRecentFiles(), kRecentFileCount);
+        paths = CRecentFileList::merged(paths, baseline, readRecentFiles(), kRecentFileCount);
     }
     m_readRecent = paths;
     m_settings->beginGroup(kRecent);
@@ -205,7 +205,7 @@ bool SettingsStore::writeRecentFiles(const QStringList& list)
     return sync();
 }
 
-int SettingsStore::readEngineTimeout() const
+int CSettingsStore::readEngineTimeout() const
 {
     m_settings->beginGroup(kOption);
     const int seconds = readInt(QStringLiteral("EngineTimeout"), 120, 5, 86400);
@@ -213,7 +213,7 @@ int SettingsStore::readEngineTimeout() const
     return seconds;
 }
 
-int SettingsStore::readPreviewPages() const
+int CSettingsStore::readPreviewPages() const
 {
     m_settings->beginGroup(kSettings);
     const int pages = readInt(QStringLiteral("PreviewPages"), 0, 0, 2);
@@ -221,7 +221,7 @@ int SettingsStore::readPreviewPages() const
     return pages;
 }
 
-bool SettingsStore::writePreviewPages(int pages)
+bool CSettingsStore::writePreviewPages(int pages)
 {
     if (pages == 0)
         return true;
@@ -231,7 +231,7 @@ bool SettingsStore::writePreviewPages(int pages)
     return sync();
 }
 
-bool SettingsStore::sync()
+bool CSettingsStore::sync()
 {
     m_settings->sync();
     return m_settings->status() == QSettings::NoError;

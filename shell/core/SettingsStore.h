@@ -10,16 +10,16 @@
 #include <memory>
 #include <optional>
 
-class SettingsStore
+class CSettingsStore
 {
 public:
     static constexpr int kRecentFileCount = 8;
 
     // The user's store of the application.
-    SettingsStore();
+    CSettingsStore();
     // A store in the given INI file.
-    explicit SettingsStore(const QString& iniFile);
-    ~SettingsStore();
+    explicit CSettingsStore(const QString& iniFile);
+    ~CSettingsStore();
 
     // currentNormalRect: the frame's own rectangle, the default of the four edges.
     // What it returns is remembered as what this instance started from.

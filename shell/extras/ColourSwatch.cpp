@@ -4,7 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-ColourSwatch::ColourSwatch(const QString& accessibleName, QWidget* parent) : QFrame(parent)
+CColourSwatch::CColourSwatch(const QString& accessibleName, QWidget* parent) : QFrame(parent)
 {
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setFocusPolicy(Qt::StrongFocus);
@@ -12,7 +12,7 @@ ColourSwatch::ColourSwatch(const QString& accessibleName, QWidget* parent) : QFr
     setToolTip(accessibleName);
 }
 
-void ColourSwatch::setColour(const QColor& colour)
+void CColourSwatch::setColour(const QColor& colour)
 {
     if (colour == m_colour)
         return;
@@ -20,7 +20,7 @@ void ColourSwatch::setColour(const QColor& colour)
     update();
 }
 
-void ColourSwatch::paintEvent(QPaintEvent* event)
+void CColourSwatch::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     painter.fillRect(contentsRect(), m_colour);
@@ -28,14 +28,14 @@ void ColourSwatch::paintEvent(QPaintEvent* event)
     QFrame::paintEvent(event);
 }
 
-void ColourSwatch::mouseReleaseEvent(QMouseEvent* event)
+void CColourSwatch::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
         Q_EMIT clicked();
     QFrame::mouseReleaseEvent(event);
 }
 
-void ColourSwatch::keyPressEvent(QKeyEvent* event)
+void CColourSwatch::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return ||
         event->key() == Qt::Key_Enter) {

@@ -4,11 +4,11 @@
 #include <QColor>
 #include <QFrame>
 
-class ColourSwatch : public QFrame
+class CColourSwatch : public QFrame
 {
     Q_OBJECT
 public:
-    explicit ColourSwatch(const QString& accessibleName, QWidget* parent = nullptr);
+    explicit CColourSwatch(const QString& accessibleName, QWidget* parent = nullptr);
 
     QColor colour() const { return m_colour; }
     void setColour(const QColor& colour);

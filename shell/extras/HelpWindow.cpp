@@ -15,26 +15,26 @@
 #include <algorithm>
 
 namespace {
-QPointer<HelpWindow> s_window;
+QPointer<CHelpWindow> s_window;
 }
 
-QString HelpWindow::helpFolder()
+QString CHelpWindow::helpFolder()
 {
     const QString folder = ExeFolderPath();
     return folder.isEmpty() ? QString() : folder + QStringLiteral("help/");
 }
 
-QString HelpWindow::contentsPage()
+QString CHelpWindow::contentsPage()
 {
     return helpFolder() + QStringLiteral("index.html");
 }
 
-HelpWindow* HelpWindow::instance()
+CHelpWindow* CHelpWindow::instance()
 {
     return s_window;
 }
 
-HelpWindow::HelpWindow(QWidget* owner) : QWidget(owner, Qt::Window)
+CHelpWindow::CHelpWindow(QWidget* owner) : QWidget(owner, Qt::Window)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(tr("帮助主题"));
@@ -66,7 +66,7 @@ HelpWindow::HelpWindow(QWidget* owner) : QWidget(owner, Qt::Window)
     layout->addWidget(m_browser);
 }
 
-void HelpWindow::placeBeside(QWidget* owner)
+void CHelpWindow::placeBeside(QWidget* owner)
 {
     QWidget* frame = owner ? owner->window() : nullptr;
     QScreen* screen = frame ? frame->screen() : QGuiApplication::primaryScreen();
@@ -95,7 +95,7 @@ void HelpWindow::placeBeside(QWidget* owner)
     move(placed.topLeft());
 }
 
-HelpWindow* HelpWindow::showHelp(QWidget* owner, IPrompts& prompts, const QString& page)
+CHelpWindow* CHelpWindow::showHelp(QWidget* owner, IPrompts& prompts, const QString& page)
 {
     const QString path = helpFolder() + page;
     if (helpFolder().isEmpty() || !QFileInfo(path).isFile()) {
@@ -103,7 +103,7 @@ HelpWindow* HelpWindow::showHelp(QWidget* owner, IPrompts& prompts, const QStrin
         return nullptr;
     }
     if (!s_window) {
-        s_window = new HelpWindow(owner);
+        s_window = new CHelpWindow(owner);
         s_window->placeBeside(owner);
     }
     s_window->m_browser->setSource(QUrl::fromLocalFile(path));

@@ -8,7 +8,7 @@
 class IPrompts;
 class QTextBrowser;
 
-class HelpWindow : public QWidget
+class CHelpWindow : public QWidget
 {
     Q_OBJECT
 public:
@@ -17,14 +17,14 @@ public:
 
     // Shows page (relative to the help folder) in the help window, creating it
     // beside owner. A missing manual is reported through prompts; returns false.
-    static HelpWindow* showHelp(QWidget* owner, IPrompts& prompts,
-                                const QString& page = QStringLiteral("index.html"));
-    static HelpWindow* instance();
+    static CHelpWindow* showHelp(QWidget* owner, IPrompts& prompts,
+                                 const QString& page = QStringLiteral("index.html"));
+    static CHelpWindow* instance();
 
     QTextBrowser* browser() const { return m_browser; }
 
 private:
-    explicit HelpWindow(QWidget* owner);
+    explicit CHelpWindow(QWidget* owner);
     // On the screen of owner, wholly inside its available area, centred on
     // owner where that fits.
     void placeBeside(QWidget* owner);

@@ -21,9 +21,9 @@ CPPTextStyle::CPPTextStyle(const Preferences::Colours& colours, int fontSize, IP
     auto* comparisonLayout = new QFormLayout(comparison);
     for (int i = 0; i < Preferences::kColourCount; ++i) {
         QGroupBox* box = i < 4 ? normal : comparison;
-        auto* swatch = new ColourSwatch(colourLabel(i), box);
+        auto* swatch = new CColourSwatch(colourLabel(i), box);
         swatch->setColour(m_colours[i]);
-        connect(swatch, &ColourSwatch::clicked, this, [this, i] { chooseColour(i); });
+        connect(swatch, &CColourSwatch::clicked, this, [this, i] { chooseColour(i); });
         m_swatches[i] = swatch;
         auto* label = new QLabel(colourLabel(i), box);
         label->setBuddy(swatch);

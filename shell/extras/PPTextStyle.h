@@ -6,7 +6,7 @@
 
 #include <QWidget>
 
-class ColourSwatch;
+class CColourSwatch;
 class IPrompts;
 class QComboBox;
 
@@ -21,7 +21,7 @@ public:
     int fontSize() const;
 
     // Index in the colour order.
-    ColourSwatch* swatch(int index) const { return m_swatches[index]; }
+    CColourSwatch* swatch(int index) const { return m_swatches[index]; }
 
     // The swatch's colour label, e.g. "原文背景".
     static QString colourLabel(int index);
@@ -33,6 +33,6 @@ public Q_SLOTS:
 private:
     IPrompts& m_prompts;
     Preferences::Colours m_colours;
-    std::array<ColourSwatch*, Preferences::kColourCount> m_swatches{};
+    std::array<CColourSwatch*, Preferences::kColourCount> m_swatches{};
     QComboBox* m_fontSize = nullptr;
 };

@@ -10,7 +10,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-PreferenceSheet::PreferenceSheet(const Preferences& current, IPrompts& prompts, QWidget* parent)
+CPreferenceSheet::CPreferenceSheet(const Preferences& current, IPrompts& prompts, QWidget* parent)
     : QDialog(parent), m_current(current)
 {
     setWindowTitle(tr("选项 属性"));
@@ -31,7 +31,7 @@ PreferenceSheet::PreferenceSheet(const Preferences& current, IPrompts& prompts, 
     layout->addWidget(buttons);
 }
 
-Preferences PreferenceSheet::values() const
+Preferences CPreferenceSheet::values() const
 {
     Preferences values = m_current;
     values.promptSelCode = m_preference->promptSelCode();
@@ -43,10 +43,10 @@ Preferences PreferenceSheet::values() const
     return values;
 }
 
-std::optional<PreferenceChanges> PreferenceSheet::run(const Preferences& current, IPrompts& prompts,
-                                                      QWidget* parent)
+std::optional<PreferenceChanges> CPreferenceSheet::run(const Preferences& current,
+                                                       IPrompts& prompts, QWidget* parent)
 {
-    PreferenceSheet sheet(current, prompts, parent);
+    CPreferenceSheet sheet(current, prompts, parent);
     if (prompts.exec(sheet) != QDialog::Accepted)
         return std::nullopt;
     return PreferenceChanges::between(current, sheet.values());

@@ -13,11 +13,11 @@ class CPPPreference;
 class CPPTextStyle;
 class QTabWidget;
 
-class PreferenceSheet : public QDialog
+class CPreferenceSheet : public QDialog
 {
     Q_OBJECT
 public:
-    PreferenceSheet(const Preferences& current, IPrompts& prompts, QWidget* parent = nullptr);
+    CPreferenceSheet(const Preferences& current, IPrompts& prompts, QWidget* parent = nullptr);
 
     Preferences values() const;
     CPPPreference* preferencePage() const { return m_preference; }

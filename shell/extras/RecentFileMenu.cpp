@@ -7,20 +7,20 @@
 #include <QDir>
 #include <QMenu>
 
-RecentFileMenu::RecentFileMenu(QMenu* fileMenu, const RecentFileList& list)
+CRecentFileMenu::CRecentFileMenu(QMenu* fileMenu, const CRecentFileList& list)
     : QObject(fileMenu), m_list(list)
 {
     m_submenu = new QMenu(tr("最近打开的文件(&M)"), fileMenu);
-    connect(fileMenu, &QMenu::aboutToShow, this, qOverload<>(&RecentFileMenu::rebuild));
+    connect(fileMenu, &QMenu::aboutToShow, this, qOverload<>(&CRecentFileMenu::rebuild));
     rebuild();
 }
 
-void RecentFileMenu::rebuild()
+void CRecentFileMenu::rebuild()
 {
     rebuild(QDir::currentPath());
 }
 
-void RecentFileMenu::rebuild(const QString& currentFolder)
+void CRecentFileMenu::rebuild(const QString& currentFolder)
 {
     m_submenu->clear();
     const QStringList paths = m_list.paths();
@@ -33,7 +33,7 @@ void RecentFileMenu::rebuild(const QString& currentFolder)
     for (int i = 0; i < paths.size() && i <= Cmd::RecentFileLast - Cmd::RecentFileFirst; ++i) {
         const QString path = paths[i];
         QAction* action = m_submenu->addAction(
-            RecentFileList::menuText(i, RecentFileList::displayName(path, currentFolder)));
+            CRecentFileList::menuText(i, CRecentFileList::displayName(path, currentFolder)));
         action->setData(int(Cmd::RecentFileFirst) + i);
         action->setStatusTip(tr("打开该文档"));
         action->setToolTip(path);

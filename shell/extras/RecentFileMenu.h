@@ -6,15 +6,15 @@
 #include <QObject>
 
 class QMenu;
-class RecentFileList;
+class CRecentFileList;
 
-class RecentFileMenu : public QObject
+class CRecentFileMenu : public QObject
 {
     Q_OBJECT
 public:
     // The submenu is created as a child of fileMenu; the caller inserts it
     // (fileMenu->addMenu(submenu())) where it belongs.
-    RecentFileMenu(QMenu* fileMenu, const RecentFileList& list);
+    CRecentFileMenu(QMenu* fileMenu, const CRecentFileList& list);
 
     QMenu* submenu() const { return m_submenu; }
 
@@ -27,6 +27,6 @@ Q_SIGNALS:
     void openRequested(const QString& path);
 
 private:
-    const RecentFileList& m_list;
+    const CRecentFileList& m_list;
     QMenu* m_submenu = nullptr;
 };

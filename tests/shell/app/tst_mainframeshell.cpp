@@ -82,7 +82,7 @@ void TestMainFrameShell::settingsRoundTrip()
     QTemporaryDir dir;
     const QString ini = dir.filePath(QStringLiteral("settings.ini"));
     ScriptedPrompts prompts;
-    SettingsStore store(ini);
+    CSettingsStore store(ini);
     {
         CMainFrame frame(prompts);
         frame.applySettings(store.read(frame.geometry()));
@@ -97,7 +97,7 @@ void TestMainFrameShell::settingsRoundTrip()
         frame.toggleToolBarText();
         QVERIFY(frame.close());
     }
-    const AppSettings back = SettingsStore(ini).read();
+    const AppSettings back = CSettingsStore(ini).read();
     QCOMPARE(back.fontSize, 4);
     QCOMPARE(back.refOrg, QColor(1, 2, 3));
     QCOMPARE(back.defCode, 2);
@@ -107,7 +107,7 @@ void TestMainFrameShell::settingsRoundTrip()
     // A close kept by a save question writes nothing.
     {
         CMainFrame frame(prompts);
-        frame.applySettings(SettingsStore(ini).read());
+        frame.applySettings(CSettingsStore(ini).read());
         frame.setSettingsStore(&store);
         frame.show();
         CChildFrame* child = frame.docTemplate().newDocument();
@@ -116,7 +116,7 @@ void TestMainFrameShell::settingsRoundTrip()
         frame.setTextSize(0);
         prompts.answer(PromptAnswer::Cancel);
         QVERIFY(!frame.close());
-        QCOMPARE(SettingsStore(ini).read().fontSize, 4);
+        QCOMPARE(CSettingsStore(ini).read().fontSize, 4);
         prompts.answer(PromptAnswer::No);
         QVERIFY(frame.close());
     }
@@ -129,7 +129,7 @@ void TestMainFrameShell::garbageSettingsFallBack()
     QVERIFY(writeFile(ini, "[Option]\nFontSize=9\nDefCode=abc\n[Color]\nOrgBk=-5\n"));
     ScriptedPrompts prompts;
     CMainFrame frame(prompts);
-    frame.applySettings(SettingsStore(ini).read());
+    frame.applySettings(CSettingsStore(ini).read());
     QCOMPARE(frame.display().fontSize, 2);
     QCOMPARE(frame.m_nDefCode, 0);
     QCOMPARE(frame.display().orgBk, QColor(248, 248, 234));

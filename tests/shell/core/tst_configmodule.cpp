@@ -20,12 +20,12 @@ void TestConfigModule::runsTheModulesDoConfig()
 {
     TestProgramFolder folder;
     QVERIFY(folder.isValid());
-    QCOMPARE(ConfigModule::modulePath(), folder.path() + "PXConfig.so");
-    QVERIFY(QFile::copy(QStringLiteral(PXCONFIG_WITH_ENTRY), ConfigModule::modulePath()));
+    QCOMPARE(CConfigModule::modulePath(), folder.path() + "PXConfig.so");
+    QVERIFY(QFile::copy(QStringLiteral(PXCONFIG_WITH_ENTRY), CConfigModule::modulePath()));
 
     ScriptedPrompts prompts;
-    QCOMPARE(ConfigModule::run(prompts), ConfigModule::Result::Done);
-    QCOMPARE(ConfigModule::run(prompts), ConfigModule::Result::Done);
+    QCOMPARE(CConfigModule::run(prompts), CConfigModule::Result::Done);
+    QCOMPARE(CConfigModule::run(prompts), CConfigModule::Result::Done);
     QCOMPARE(qgetenv("PXCONFIG_CALLS"), QByteArray("2"));
     QVERIFY(prompts.shownMessages().isEmpty());
 }
@@ -36,12 +36,12 @@ void TestConfigModule::failuresAreReported_data()
     QTest::addColumn<int>("result");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("missing") << QString() << int(ConfigModule::Result::LoadFailed)
+    QTest::newRow("missing") << QString() << int(CConfigModule::Result::LoadFailed)
                              << "LoadLibrary PXConfig Fail";
     QTest::newRow("not a library")
-        << "garbage" << int(ConfigModule::Result::LoadFailed) << "LoadLibrary PXConfig Fail";
+        << "garbage" << int(CConfigModule::Result::LoadFailed) << "LoadLibrary PXConfig Fail";
     QTest::newRow("no entry point")
-        << QStringLiteral(PXCONFIG_WITHOUT_ENTRY) << int(ConfigModule::Result::EntryMissing)
+        << QStringLiteral(PXCONFIG_WITHOUT_ENTRY) << int(CConfigModule::Result::EntryMissing)
         << "GetProc DoConfig Fail";
 }
 
@@ -54,18 +54,18 @@ void TestConfigModule::failuresAreReported()
     TestProgramFolder folder;
     QVERIFY(folder.isValid());
     if (module == QLatin1String("garbage")) {
-        QFile file(ConfigModule::modulePath());
+        QFile file(CConfigModule::modulePath());
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("not an ELF file");
     } else if (!module.isEmpty()) {
-        QVERIFY(QFile::copy(module, ConfigModule::modulePath()));
+        QVERIFY(QFile::copy(module, CConfigModule::modulePath()));
     }
 
     // Each use of the command reports it again.
     ScriptedPrompts prompts;
     prompts.answer(PromptAnswer::Ok, message).answer(PromptAnswer::Ok, message);
-    QCOMPARE(int(ConfigModule::run(prompts)), result);
-    QCOMPARE(int(ConfigModule::run(prompts)), result);
+    QCOMPARE(int(CConfigModule::run(prompts)), result);
+    QCOMPARE(int(CConfigModule::run(prompts)), result);
     QVERIFY(qgetenv("PXCONFIG_CALLS").isEmpty());
 }
 

@@ -28,13 +28,13 @@ QString question(const QString& path)
 // The main frame's register as the check sees it, and the documents' reloads.
 struct Register
 {
-    QList<ExternalChanges::WatchedFile> files;
+    QList<CExternalChanges::WatchedFile> files;
     QList<QString> reloads;
     bool reloadSucceeds = true;
 
     void watch(const QString& path, QObject* owner)
     {
-        files.append({path, *ExternalChanges::modificationTime(path), owner});
+        files.append({path, *CExternalChanges::modificationTime(path), owner});
     }
     bool reload(QObject*, const QString& path)
     {
@@ -43,7 +43,7 @@ struct Register
             return false;
         for (auto& file : files) {
             if (file.path == path)
-                file.modifiedNs = *ExternalChanges::modificationTime(path);
+                file.modifiedNs = *CExternalChanges::modificationTime(path);
         }
         return true;
     }
@@ -92,7 +92,7 @@ void TestExternalChanges::changedFileIsOfferedOncePerActivation()
     const QString path = makeFile(QStringLiteral("a.txt"));
     reg.watch(path, &m_docA);
     ScriptedPrompts prompts;
-    ExternalChanges changes(
+    CExternalChanges changes(
         prompts, [&] { return reg.files; },
         [&](QObject* o, const QString& p) { return reg.reload(o, p); });
 
@@ -123,7 +123,7 @@ void TestExternalChanges::failedReloadIsReported()
     reg.watch(path, &m_docA);
     QVERIFY(touch(path, -30));
     ScriptedPrompts prompts;
-    ExternalChanges changes(
+    CExternalChanges changes(
         prompts, [&] { return reg.files; },
         [&](QObject* o, const QString& p) { return reg.reload(o, p); });
 
@@ -148,7 +148,7 @@ void TestExternalChanges::eachChangedFileIsAskedInTurn()
     reg.watch(second, &m_docB);
     QVERIFY(touch(first, 2) && touch(second, 2));
     ScriptedPrompts prompts;
-    ExternalChanges changes(
+    CExternalChanges changes(
         prompts, [&] { return reg.files; },
         [&](QObject* o, const QString& p) { return reg.reload(o, p); });
 
@@ -167,7 +167,7 @@ void TestExternalChanges::unchangedMissingAndDeactivationAskNothing()
     QVERIFY(QFile::remove(gone));
     QVERIFY(touch(changed, 3));
     ScriptedPrompts prompts;
-    ExternalChanges changes(
+    CExternalChanges changes(
         prompts, [&] { return reg.files; },
         [&](QObject* o, const QString& p) { return reg.reload(o, p); });
 

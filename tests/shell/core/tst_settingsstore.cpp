@@ -63,31 +63,31 @@ void TestSettingsStore::init()
 
 void TestSettingsStore::emptyStoreGivesDefaults()
 {
-    const AppSettings s = SettingsStore(iniFile()).read(kCurrent);
+    const AppSettings s = CSettingsStore(iniFile()).read(kCurrent);
     QCOMPARE(s, defaultsAt(kCurrent));
     QVERIFY(s.promptSelCode && s.isNormal && s.showToolBar && s.showStatusBar && s.toolBarText);
     QCOMPARE(s.defCode, 0);
     QCOMPARE(s.fontSize, 2);
-    QCOMPARE(SettingsStore::toColorRef(s.orgBk), 0xEAF8F8u);
-    QCOMPARE(SettingsStore::toColorRef(s.transBk), 0xEEEEEAu);
-    QCOMPARE(SettingsStore::toColorRef(s.refBk), 0xEEEAEAu);
-    QCOMPARE(SettingsStore::toColorRef(s.refOrg), 0x600060u);
-    QCOMPARE(SettingsStore::toColorRef(s.refTrans), 0x006000u);
-    QCOMPARE(SettingsStore::toColorRef(s.orgText), 0u);
-    QCOMPARE(SettingsStore::toColorRef(s.transText), 0u);
+    QCOMPARE(CSettingsStore::toColorRef(s.orgBk), 0xEAF8F8u);
+    QCOMPARE(CSettingsStore::toColorRef(s.transBk), 0xEEEEEAu);
+    QCOMPARE(CSettingsStore::toColorRef(s.refBk), 0xEEEAEAu);
+    QCOMPARE(CSettingsStore::toColorRef(s.refOrg), 0x600060u);
+    QCOMPARE(CSettingsStore::toColorRef(s.refTrans), 0x006000u);
+    QCOMPARE(CSettingsStore::toColorRef(s.orgText), 0u);
+    QCOMPARE(CSettingsStore::toColorRef(s.transText), 0u);
 }
 
 void TestSettingsStore::userStoreUsesMakerAndApplication()
 {
     // The test's own configuration folder stands in for the user's.
-    SettingsStore store;
+    CSettingsStore store;
     AppSettings s = defaultsAt(kCurrent);
     s.fontSize = 4;
     QVERIFY(store.write(s));
     const QString expected = QDir(qEnvironmentVariable("XDG_CONFIG_HOME"))
                                  .filePath(QStringLiteral("Velmoran/Velmoran全文翻译.conf"));
     QVERIFY2(QFileInfo::exists(expected), qPrintable(expected));
-    QCOMPARE(SettingsStore().read(kCurrent).fontSize, 4);
+    QCOMPARE(CSettingsStore().read(kCurrent).fontSize, 4);
     QVERIFY(QFile::remove(expected));
 }
 
@@ -110,8 +110,8 @@ void TestSettingsStore::roundTrip()
     s.refBk = QColor(70, 80, 90);
     s.refOrg = QColor(100, 110, 120);
     s.refTrans = QColor(130, 140, 150);
-    QVERIFY(SettingsStore(iniFile()).write(s));
-    QCOMPARE(SettingsStore(iniFile()).read(kCurrent), s);
+    QVERIFY(CSettingsStore(iniFile()).write(s));
+    QCOMPARE(CSettingsStore(iniFile()).read(kCurrent), s);
 }
 
 void TestSettingsStore::storedForm()
@@ -120,7 +120,7 @@ void TestSettingsStore::storedForm()
     s.isNormal = false;
     s.refOrg = QColor(96, 0, 96);
     s.orgBk = QColor(255, 0, 0);
-    QVERIFY(SettingsStore(iniFile()).write(s));
+    QVERIFY(CSettingsStore(iniFile()).write(s));
     QSettings stored(iniFile(), QSettings::IniFormat);
     QCOMPARE(stored.value("Settings/IsNormal").toString(), QStringLiteral("0"));
     QCOMPARE(stored.value("Settings/ShowToolBar").toString(), QStringLiteral("1"));
@@ -161,7 +161,7 @@ void TestSettingsStore::garbageFallsBack()
 {
     QFETCH(QByteArray, content);
     writeRaw(content);
-    QCOMPARE(SettingsStore(iniFile()).read(kCurrent), defaultsAt(kCurrent));
+    QCOMPARE(CSettingsStore(iniFile()).read(kCurrent), defaultsAt(kCurrent));
 }
 
 void TestSettingsStore::storedValuesAreRead_data()
@@ -187,7 +187,7 @@ void TestSettingsStore::storedValuesAreRead()
     QFETCH(QString, field);
     QFETCH(int, value);
     writeRaw(content);
-    const AppSettings s = SettingsStore(iniFile()).read(kCurrent);
+    const AppSettings s = CSettingsStore(iniFile()).read(kCurrent);
     if (field == QLatin1String("fontSize"))
         QCOMPARE(s.fontSize, value);
     else if (field == QLatin1String("isNormal"))
@@ -195,7 +195,7 @@ void TestSettingsStore::storedValuesAreRead()
     else if (field == QLatin1String("showToolBar"))
         QCOMPARE(int(s.showToolBar), value);
     else if (field == QLatin1String("orgText"))
-        QCOMPARE(int(SettingsStore::toColorRef(s.orgText)), value);
+        QCOMPARE(int(CSettingsStore::toColorRef(s.orgText)), value);
     else if (field == QLatin1String("rectLeftWidth"))
         QCOMPARE(s.normalRect.left() * 10000 + s.normalRect.width(), value);
     else
@@ -204,15 +204,15 @@ void TestSettingsStore::storedValuesAreRead()
 
 void TestSettingsStore::recentFiles()
 {
-    SettingsStore store(iniFile());
+    CSettingsStore store(iniFile());
     QVERIFY(store.readRecentFiles().isEmpty());
     QStringList paths;
     for (int i = 0; i < 10; ++i)
         paths << QStringLiteral("/tmp/文件%1.txt").arg(i);
     QVERIFY(store.writeRecentFiles(paths));
-    QCOMPARE(SettingsStore(iniFile()).readRecentFiles(), paths.mid(0, 8));
+    QCOMPARE(CSettingsStore(iniFile()).readRecentFiles(), paths.mid(0, 8));
     QVERIFY(store.writeRecentFiles({QStringLiteral("/a"), QString(), QStringLiteral("/b")}));
-    QCOMPARE(SettingsStore(iniFile()).readRecentFiles(), (QStringList{"/a", "/b"}));
+    QCOMPARE(CSettingsStore(iniFile()).readRecentFiles(), (QStringList{"/a", "/b"}));
     QSettings stored(iniFile(), QSettings::IniFormat);
     QCOMPARE(stored.value("Recent File List/File1").toString(), QStringLiteral("/a"));
     QVERIFY(!stored.contains("Recent File List/File3"));
@@ -222,9 +222,9 @@ void TestSettingsStore::twoInstancesKeepEachOthersChanges()
 {
     // Both start from the same store; each changes one setting and opens one
     // file; the one closed last keeps the other's changes.
-    SettingsStore(iniFile()).writeRecentFiles({QStringLiteral("/x")});
-    SettingsStore a(iniFile());
-    SettingsStore b(iniFile());
+    CSettingsStore(iniFile()).writeRecentFiles({QStringLiteral("/x")});
+    CSettingsStore a(iniFile());
+    CSettingsStore b(iniFile());
     AppSettings sa = a.read(kCurrent);
     AppSettings sb = b.read(kCurrent);
     const QStringList ra = a.readRecentFiles();
@@ -238,7 +238,7 @@ void TestSettingsStore::twoInstancesKeepEachOthersChanges()
     QVERIFY(b.write(sb));
     QVERIFY(b.writeRecentFiles(QStringList{QStringLiteral("/b")} + rb));
 
-    SettingsStore later(iniFile());
+    CSettingsStore later(iniFile());
     const AppSettings s = later.read(kCurrent);
     QVERIFY(!s.showToolBar);
     QVERIFY(!s.showStatusBar);
@@ -248,12 +248,12 @@ void TestSettingsStore::twoInstancesKeepEachOthersChanges()
 
 void TestSettingsStore::previewPages()
 {
-    SettingsStore store(iniFile());
+    CSettingsStore store(iniFile());
     QCOMPARE(store.readPreviewPages(), 0);
     QVERIFY(store.writePreviewPages(0));
     QVERIFY(!QSettings(iniFile(), QSettings::IniFormat).contains("Settings/PreviewPages"));
     QVERIFY(store.writePreviewPages(2));
-    QCOMPARE(SettingsStore(iniFile()).readPreviewPages(), 2);
+    QCOMPARE(CSettingsStore(iniFile()).readPreviewPages(), 2);
 }
 
 QTEST_APPLESS_MAIN(TestSettingsStore)

@@ -36,11 +36,11 @@ QPushButton* restoreButton(QWidget& page)
 // colourChoice, when given, answers the colour chooser opened from the sheet.
 std::optional<PreferenceChanges>
 runSheet(const Preferences& start, ScriptedPrompts& prompts,
-         std::function<void(PreferenceSheet&)> edit, int result,
+         std::function<void(CPreferenceSheet&)> edit, int result,
          std::optional<std::optional<QColor>> colourChoice = std::nullopt)
 {
     prompts.dialog([edit, result](QDialog& dialog) {
-        auto* sheet = qobject_cast<PreferenceSheet*>(&dialog);
+        auto* sheet = qobject_cast<CPreferenceSheet*>(&dialog);
         if (!sheet)
             return int(QDialog::Rejected);
         edit(*sheet);
@@ -48,7 +48,7 @@ runSheet(const Preferences& start, ScriptedPrompts& prompts,
     });
     if (colourChoice)
         prompts.colourChoice(*colourChoice);
-    return PreferenceSheet::run(start, prompts);
+    return CPreferenceSheet::run(start, prompts);
 }
 
 } // namespace
@@ -70,7 +70,7 @@ void TestPreferences::sheetShowsTheCurrentValues()
 {
     ScriptedPrompts prompts;
     const Preferences start = custom();
-    PreferenceSheet sheet(start, prompts);
+    CPreferenceSheet sheet(start, prompts);
     QCOMPARE(sheet.windowTitle(), QStringLiteral("选项 属性"));
     auto* tabs = sheet.findChild<QTabWidget*>();
     QVERIFY(tabs);
@@ -99,7 +99,7 @@ void TestPreferences::cancelChangesNothing()
     const Preferences start = custom();
     const auto result = runSheet(
         start, prompts,
-        [](PreferenceSheet& sheet) {
+        [](CPreferenceSheet& sheet) {
             sheet.preferencePage()->findChild<QCheckBox*>()->setChecked(true);
             sheet.textStylePage()->chooseColour(0);
             restoreButton(*sheet.textStylePage())->click();
@@ -110,30 +110,30 @@ void TestPreferences::cancelChangesNothing()
 
 void TestPreferences::okReportsOnlyWhatChanged_data()
 {
-    QTest::addColumn<std::function<void(PreferenceSheet&)>>("edit");
+    QTest::addColumn<std::function<void(CPreferenceSheet&)>>("edit");
     QTest::addColumn<int>("mask");
     QTest::addColumn<bool>("sizeChanged");
     QTest::addColumn<bool>("encodingChanged");
 
-    using Edit = std::function<void(PreferenceSheet&)>;
-    QTest::newRow("nothing") << Edit([](PreferenceSheet&) {}) << 0 << false << false;
-    QTest::newRow("encoding only") << Edit([](PreferenceSheet& s) {
+    using Edit = std::function<void(CPreferenceSheet&)>;
+    QTest::newRow("nothing") << Edit([](CPreferenceSheet&) {}) << 0 << false << false;
+    QTest::newRow("encoding only") << Edit([](CPreferenceSheet& s) {
         for (auto* radio : s.preferencePage()->findChildren<QRadioButton*>())
             if (radio->text() == QStringLiteral("SHIFT-JIS"))
                 radio->setChecked(true);
     }) << 0 << false << true;
-    QTest::newRow("size only") << Edit([](PreferenceSheet& s) {
+    QTest::newRow("size only") << Edit([](CPreferenceSheet& s) {
         s.textStylePage()->findChild<QComboBox*>()->setCurrentIndex(0);
     }) << 0 << true << false;
     // The start has a custom original text colour (bit 1) and size 4.
     QTest::newRow("restore defaults")
-        << Edit([](PreferenceSheet& s) { restoreButton(*s.textStylePage())->click(); }) << 0x02
+        << Edit([](CPreferenceSheet& s) { restoreButton(*s.textStylePage())->click(); }) << 0x02
         << true << false;
 }
 
 void TestPreferences::okReportsOnlyWhatChanged()
 {
-    QFETCH(std::function<void(PreferenceSheet&)>, edit);
+    QFETCH(std::function<void(CPreferenceSheet&)>, edit);
     QFETCH(int, mask);
     QFETCH(bool, sizeChanged);
     QFETCH(bool, encodingChanged);
@@ -172,7 +172,7 @@ void TestPreferences::swatchTakesTheChosenColour()
     const Preferences start; // defaults
     const auto result = runSheet(
         start, prompts,
-        [index](PreferenceSheet& sheet) {
+        [index](CPreferenceSheet& sheet) {
             // A click on the swatch opens the chooser.
             QTest::mouseClick(sheet.textStylePage()->swatch(index), Qt::LeftButton);
         },

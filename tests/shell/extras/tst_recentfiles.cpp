@@ -62,7 +62,7 @@ void TestRecentFiles::displayName()
     QFETCH(QString, path);
     QFETCH(QString, current);
     QFETCH(QString, shown);
-    const QString name = RecentFileList::displayName(path, current);
+    const QString name = CRecentFileList::displayName(path, current);
     QCOMPARE(name, shown);
     QVERIFY(name.endsWith(path.section(QLatin1Char('/'), -1)));
 }
@@ -88,12 +88,12 @@ void TestRecentFiles::menuText()
     QFETCH(int, index);
     QFETCH(QString, name);
     QFETCH(QString, text);
-    QCOMPARE(RecentFileList::menuText(index, name), text);
+    QCOMPARE(CRecentFileList::menuText(index, name), text);
 }
 
 void TestRecentFiles::listKeepsEightMostRecentFirst()
 {
-    RecentFileList list;
+    CRecentFileList list;
     for (int i = 1; i <= 10; ++i)
         list.add(QStringLiteral("/f/%1.txt").arg(i));
     QCOMPARE(list.paths().size(), 8);
@@ -139,14 +139,14 @@ void TestRecentFiles::mergedWithAnotherInstance()
     QFETCH(QStringList, stored);
     QFETCH(QStringList, merged);
     const int count = QTest::currentDataTag() == QByteArray("at most the count") ? 3 : 8;
-    QCOMPARE(RecentFileList::merged(ours, baseline, stored, count), merged);
+    QCOMPARE(CRecentFileList::merged(ours, baseline, stored, count), merged);
 }
 
 void TestRecentFiles::emptyListShowsThePlaceholder()
 {
     QMenu fileMenu;
-    RecentFileList list;
-    RecentFileMenu recent(&fileMenu, list);
+    CRecentFileList list;
+    CRecentFileMenu recent(&fileMenu, list);
     QCOMPARE(recent.submenu()->title(), QStringLiteral("最近打开的文件(&M)"));
     const auto actions = recent.submenu()->actions();
     QCOMPARE(actions.size(), 1);
@@ -158,10 +158,10 @@ void TestRecentFiles::emptyListShowsThePlaceholder()
 void TestRecentFiles::menuIsRebuiltWhenTheFileMenuOpens()
 {
     QMenu fileMenu;
-    RecentFileList list;
-    RecentFileMenu recent(&fileMenu, list);
+    CRecentFileList list;
+    CRecentFileMenu recent(&fileMenu, list);
     fileMenu.addMenu(recent.submenu());
-    QSignalSpy opened(&recent, &RecentFileMenu::openRequested);
+    QSignalSpy opened(&recent, &CRecentFileMenu::openRequested);
 
     const QString cwd = QDir::currentPath();
     list.add(QStringLiteral("/srv/share/Tom & Jerry.txt"));

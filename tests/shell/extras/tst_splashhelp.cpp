@@ -156,13 +156,13 @@ void TestSplashHelp::helpShowsTheManual()
 
     ScriptedPrompts prompts;
     QMainWindow frame;
-    HelpWindow* help = HelpWindow::showHelp(&frame, prompts);
+    CHelpWindow* help = CHelpWindow::showHelp(&frame, prompts);
     QVERIFY(help);
     QVERIFY(help->isVisible());
-    QCOMPARE(help->browser()->source(), QUrl::fromLocalFile(HelpWindow::contentsPage()));
+    QCOMPARE(help->browser()->source(), QUrl::fromLocalFile(CHelpWindow::contentsPage()));
     QVERIFY(help->browser()->toPlainText().contains(QStringLiteral("目录")));
     // A second request reuses the window.
-    QCOMPARE(HelpWindow::showHelp(&frame, prompts, QStringLiteral("index.html")), help);
+    QCOMPARE(CHelpWindow::showHelp(&frame, prompts, QStringLiteral("index.html")), help);
     help->close();
 }
 
@@ -188,7 +188,7 @@ void TestSplashHelp::helpOpensOnTheScreen()
     frame.show();
     QVERIFY(QTest::qWaitForWindowExposed(&frame));
 
-    HelpWindow* help = HelpWindow::showHelp(&frame, prompts);
+    CHelpWindow* help = CHelpWindow::showHelp(&frame, prompts);
     QVERIFY(help);
     QVERIFY(QTest::qWaitForWindowExposed(help));
     QCOMPARE(help->screen(), frame.screen());
@@ -209,7 +209,7 @@ void TestSplashHelp::missingManualIsReported()
     ScriptedPrompts prompts;
     prompts.answer(PromptAnswer::Ok,
                    QStringLiteral("找不到帮助文件") + folder.path() + "help/index.html");
-    QVERIFY(!HelpWindow::showHelp(nullptr, prompts));
+    QVERIFY(!CHelpWindow::showHelp(nullptr, prompts));
 }
 
 void TestSplashHelp::manualCoversEveryMenuCommand()
