@@ -24,7 +24,9 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
     -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" \
     -DCMAKE_MODULE_LINKER_FLAGS="-fsanitize=address,undefined" "${launcher[@]}"
 fi
-cmake --build "$build" --parallel "$(nproc)" --target "fuzz_$target"
+jobs=$(nproc)
+[ "$jobs" -gt 8 ] && jobs=8
+cmake --build "$build" --parallel "$jobs" --target "fuzz_$target"
 
 # New inputs go to the working corpus; the committed one is only read.
 work="$build/corpus/$target"

@@ -78,8 +78,10 @@ void EnginesConfFile::parse(const std::string& text)
             end = text.size();
         Line line;
         line.raw = text.substr(pos, end - pos);
-        if (!line.raw.empty() && line.raw.back() == '\r')
+        if (!line.raw.empty() && line.raw.back() == '\r') {
             line.raw.pop_back();
+            line.crlf = true;
+        }
         pos = end + 1;
         const std::string t = trimmed(line.raw);
         if (const auto name = headerName(t)) {
@@ -102,7 +104,7 @@ std::string EnginesConfFile::text() const
     std::string out;
     for (const Line& line : m_lines) {
         out += line.raw;
-        out += '\n';
+        out += line.crlf ? "\r\n" : "\n";
     }
     return out;
 }
@@ -149,6 +151,7 @@ void EnginesConfFile::setValue(const std::string& group, const std::string& key,
 
     if (const int i = find(group, key); i >= 0) {
         line.group = m_lines[std::size_t(i)].group;
+        line.crlf = m_lines[std::size_t(i)].crlf;
         m_lines[std::size_t(i)] = std::move(line);
         return;
     }
@@ -173,5 +176,6 @@ void EnginesConfFile::setValue(const std::string& group, const std::string& key,
         m_lines.push_back(std::move(line));
         return;
     }
+    line.crlf = m_lines[std::size_t(insertAt - 1)].crlf;
     m_lines.insert(m_lines.begin() + insertAt, std::move(line));
 }

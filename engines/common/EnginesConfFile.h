@@ -38,6 +38,7 @@ private:
         std::string key;   // empty for headers, comments and lines without "="
         std::string value;
         bool header = false;
+        bool crlf = false; // the line ended in CR LF, and is written back so
     };
     std::vector<Line> m_lines;
 

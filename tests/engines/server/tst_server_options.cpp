@@ -87,6 +87,10 @@ private Q_SLOTS:
             << QByteArray("# mine\n[EnHans]\nkind=server\n\n[JaHans]\nkind=V\n");
         QTest::newRow("empty file") << QByteArray() << QByteArray("EnHans") << QByteArray("kind")
                                     << QByteArray("[EnHans]\nkind=V\n");
+        QTest::newRow("CR LF lines stay so")
+            << QByteArray("[EnHans]\r\nkind=x\r\n\r\n[HansEn]\r\nkind=y\r\r\n")
+            << QByteArray("EnHans") << QByteArray("model")
+            << QByteArray("[EnHans]\r\nkind=x\r\nmodel=V\r\n\r\n[HansEn]\r\nkind=y\r\r\n");
     }
     void setValueKeepsTheRestOfTheFile()
     {
