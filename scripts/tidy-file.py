@@ -4,7 +4,9 @@
 A file whose preprocessed text (itself and every header it includes), compile
 flags, .clang-tidy and clang-tidy version are those of an earlier clean run is
 not parsed again: the same input gives the same verdict. Anything else is
-checked in full."""
+checked in full. The clean verdicts are kept in the user's cache folder with
+the checkout's and the build's paths taken out, so that checkouts side by side
+share them."""
 
 import hashlib
 import json
@@ -34,13 +36,22 @@ def main() -> int:
         pre = pre[1:]
     text = subprocess.run(pre + ["-E", "-o", "-"], cwd=entry["directory"],
                           capture_output=True).stdout
+    top = os.path.dirname(os.path.dirname(os.path.abspath(__file__))).encode()
+    build_path = os.path.abspath(build).encode()
+
+    def neutral(data: bytes) -> bytes:
+        return data.replace(build_path, b"@BUILD@").replace(top, b"@TOP@")
+
     key = hashlib.sha256()
-    for part in (text, entry["command"].encode(), open(config, "rb").read(),
+    for part in (neutral(text), neutral(entry["command"].encode()), open(config, "rb").read(),
                  subprocess.run([tidy, "--version"], capture_output=True).stdout):
         key.update(hashlib.sha256(part).digest())
-    stamp = os.path.join(build, "tidy-clean", key.hexdigest())
+    cache = os.environ.get("XDG_CACHE_HOME") or os.path.join(os.path.expanduser("~"), ".cache")
+    stamp = os.path.join(cache, "parlex-tidy-clean", key.hexdigest())
     if text and os.path.exists(stamp):
         return 0
+    # Kind to builds running beside it on a shared machine.
+    os.nice(5)
     result = subprocess.run([tidy, "-p", build, "--quiet", source])
     if result.returncode == 0 and text:
         os.makedirs(os.path.dirname(stamp), exist_ok=True)
