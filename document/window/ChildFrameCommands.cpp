@@ -4,6 +4,7 @@
 #include "CommandIds.h"
 #include "CommandTable.h"
 #include "EngineCatalog.h"
+#include "ExchangeActions.h"
 #include "MainFrameLink.h"
 #include "ParlexDoc.h"
 #include "ParlexView.h"
@@ -33,6 +34,9 @@ const CCommandTable<CChildFrame>& CChildFrame::commands()
 {
     using Frame = const CChildFrame&;
     const auto noComparison = [](Frame f) { return CommandState(!f.m_pComparePane); };
+    const auto hasPairs = [](Frame f) {
+        return CommandState(!f.m_pComparePane && ExchangeActions::hasPairs(*f.m_pDocument));
+    };
     const auto direction = [](int d) { return [d](CChildFrame& f) { f.EngineCommand(d); }; };
     const auto readMode = [](ViewMode mode) {
         return [mode](Frame f) {
@@ -77,6 +81,20 @@ const CCommandTable<CChildFrame>& CChildFrame::commands()
          direction(EngineCatalog::EnToHans), noComparison},
         {Cmd::ToolbarJaHan, CommandLook().button("日汉", "日译汉 (F11)", "ja-hans"),
          direction(EngineCatalog::JaToHans), noComparison},
+        {Cmd::ExportTmx, CommandLook("导出 TMX(&T)..."),
+         [](CChildFrame& f) {
+             ExchangeActions::exportPairs(*f.m_pDocument, f.m_main, ExchangeActions::Format::Tmx);
+         },
+         hasPairs},
+        {Cmd::ExportXliff, CommandLook("导出 XLIFF(&X)..."),
+         [](CChildFrame& f) {
+             ExchangeActions::exportPairs(*f.m_pDocument, f.m_main, ExchangeActions::Format::Xliff);
+         },
+         hasPairs},
+        {Cmd::ImportTmx, CommandLook("导入 TMX 到记忆库(&I)..."),
+         [](CChildFrame& f) { ExchangeActions::importTmx(*f.m_pDocument, f.m_main); }},
+        {Cmd::ImportXliff, CommandLook("导入 XLIFF 译文(&L)..."),
+         [](CChildFrame& f) { ExchangeActions::importXliff(*f.m_pDocument, f.m_main); }, hasPairs},
         {Cmd::OtherEngine, CommandLook().button("其他", "其他引擎", "other"),
          [](CChildFrame& f) {
              if (QToolButton* b = f.toolButton(Cmd::OtherEngine))

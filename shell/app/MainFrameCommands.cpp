@@ -275,7 +275,8 @@ void CMainFrame::buildMenus()
     addMenuItems(other, {Cmd::EnToHant, Cmd::JaToHant, Cmd::HantToEn});
     addMenuItems(translate,
                  {kSeparator, Cmd::TranslateCurrent, kSeparator, Cmd::TranslationOptions,
-                  Cmd::UserDictionary, Cmd::BatchTranslation, kSeparator, Cmd::ClearMemory});
+                  Cmd::UserDictionary, Cmd::BatchTranslation, kSeparator, Cmd::ClearMemory,
+                  Cmd::ImportTmx, Cmd::ExportTmx, Cmd::ExportXliff, Cmd::ImportXliff});
     m_documentMenus << translate->menuAction();
 
     m_pWindowMenu = menuBar()->addMenu(tr("窗口(&W)"));

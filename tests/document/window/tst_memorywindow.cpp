@@ -13,6 +13,7 @@
 #include "TestProgramFolder.h"
 #include "TranslationMemory.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -30,6 +31,7 @@ class TestMemoryWindow : public QObject
 private Q_SLOTS:
     void correctedSentenceComesBack();
     void currentSentenceStoresEditsFirst();
+    void exchangeFilesRoundTrip();
 };
 
 void TestMemoryWindow::correctedSentenceComesBack()
@@ -111,6 +113,62 @@ void TestMemoryWindow::currentSentenceStoresEditsFirst()
     QVERIFY(memory.entry(kDirection, u"Hello world.")->human);
     QCOMPARE(host.statusTexts.last(), QStringLiteral("记忆库命中 1 句"));
     QCOMPARE(trans->text(), QStringLiteral("[你好，世界。 ][Bye.]\r\n[Next one.]\r\n"));
+}
+
+void TestMemoryWindow::exchangeFilesRoundTrip()
+{
+    TestProgramFolder folder;
+    QVERIFY(folder.installEngine(kDirection));
+    QTemporaryDir dir;
+    CTranslationMemory memory(dir.filePath(QStringLiteral("memory.db")));
+    ScriptedPrompts prompts;
+    TestHost host{prompts};
+    host.memory = &memory;
+    CDocTemplate docTemplate{host};
+    host.show();
+    CChildFrame* frame = docTemplate.newDocument();
+    QVERIFY(!frame->isCommandEnabled(Cmd::ExportXliff));
+    frame->originalView()->setText(kText);
+    frame->runCommand(Cmd::EnToHans);
+
+    // Exported, a target edited elsewhere (with a line break written as XML
+    // gives it back), imported again.
+    const QString xliff = dir.filePath(QStringLiteral("doc.xlf"));
+    prompts.saveFile(xliff);
+    QVERIFY(frame->runCommand(Cmd::ExportXliff));
+    QFile file(xliff);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QByteArray bytes = file.readAll();
+    file.close();
+    QVERIFY(bytes.contains("<target>[Bye.]</target>"));
+    bytes.replace("<target>[Bye.]</target>", "<target>再见\n&lt;朋友&gt;</target>");
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+    file.close();
+    prompts.openFile(xliff);
+    QVERIFY(frame->runCommand(Cmd::ImportXliff));
+    CParlexView* trans = frame->translationView();
+    QCOMPARE(trans->text(),
+             QStringLiteral("[Hello world. ]再见\r\n<朋友>\r\n[Next one.]\r\n"));
+    QStringList entries;
+    for (const MemoryPair& pair : frame->document()->sentencePairs())
+        entries << pair.target;
+    QCOMPARE(entries, (QStringList{QStringLiteral("[Hello world. ]"),
+                                   QStringLiteral("再见\r\n<朋友>"),
+                                   QStringLiteral("[Next one.]")}));
+    QCOMPARE(host.statusTexts.last(), QStringLiteral("已导入 1 句译文"));
+    QVERIFY(memory.entry(kDirection, u"Bye.")->human);
+
+    // A TMX of the document goes into a cleared memory whole.
+    const QString tmx = dir.filePath(QStringLiteral("doc.tmx"));
+    prompts.saveFile(tmx);
+    QVERIFY(frame->runCommand(Cmd::ExportTmx));
+    QVERIFY(memory.clear(kDirection));
+    prompts.openFile(tmx);
+    QVERIFY(frame->runCommand(Cmd::ImportTmx));
+    QCOMPARE(memory.count(kDirection), 3);
+    QCOMPARE(memory.entry(kDirection, u"Bye.")->target, QStringLiteral("再见\n<朋友>"));
+    prompts.verifyAllUsed();
 }
 
 QTEST_MAIN(TestMemoryWindow)

@@ -1,0 +1,42 @@
+#pragma once
+// Sentence pairs exchanged with other translation tools: TMX 1.4b (a
+// translation memory) and XLIFF 1.2 (a bilingual document whose targets may
+// be edited elsewhere). Languages are written as en, zh-CN, zh-TW and ja.
+// Reading takes the pairs whose languages are the direction's; a unit's
+// index is its place among the document's pairs (XLIFF ids), -1 in TMX.
+
+#include "TranslationMemory.h"
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+#include <vector>
+
+struct ExchangeLanguages
+{
+    QString source;
+    QString target;
+};
+
+struct ExchangePair
+{
+    int index = -1;
+    QString source;
+    QString target;
+};
+
+namespace ExchangeFile {
+
+// The codes of a direction; empty for an unknown one.
+ExchangeLanguages languagesOf(int direction);
+
+QByteArray writeTmx(int direction, const std::vector<MemoryPair>& pairs);
+QByteArray writeXliff(int direction, const QString& original, const std::vector<MemoryPair>& pairs);
+
+// Nothing when the bytes are not such a file (error says why).
+std::optional<std::vector<ExchangePair>> readTmx(const QByteArray& bytes, int direction,
+                                                 QString& error);
+std::optional<std::vector<ExchangePair>> readXliff(const QByteArray& bytes, int direction,
+                                                   QString& error);
+
+} // namespace ExchangeFile
