@@ -148,14 +148,13 @@ void TestMemoryWindow::exchangeFilesRoundTrip()
     prompts.openFile(xliff);
     QVERIFY(frame->runCommand(Cmd::ImportXliff));
     CParlexView* trans = frame->translationView();
-    QCOMPARE(trans->text(),
-             QStringLiteral("[Hello world. ]再见\r\n<朋友>\r\n[Next one.]\r\n"));
+    QCOMPARE(trans->text(), QStringLiteral("[Hello world. ]再见\r\n<朋友>\r\n[Next one.]\r\n"));
     QStringList entries;
     for (const MemoryPair& pair : frame->document()->sentencePairs())
         entries << pair.target;
-    QCOMPARE(entries, (QStringList{QStringLiteral("[Hello world. ]"),
-                                   QStringLiteral("再见\r\n<朋友>"),
-                                   QStringLiteral("[Next one.]")}));
+    QCOMPARE(entries,
+             (QStringList{QStringLiteral("[Hello world. ]"), QStringLiteral("再见\r\n<朋友>"),
+                          QStringLiteral("[Next one.]")}));
     QCOMPARE(host.statusTexts.last(), QStringLiteral("已导入 1 句译文"));
     QVERIFY(memory.entry(kDirection, u"Bye.")->human);
 
