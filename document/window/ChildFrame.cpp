@@ -544,6 +544,23 @@ void CChildFrame::highlightCaretSentence(CParlexView* source)
     partner->highlightSentence(k >= 0 && k < int(other.size()) ? &other[std::size_t(k)] : nullptr);
 }
 
+void CChildFrame::selectPair(int index)
+{
+    const SentenceTable& table = m_pOriginal->sentences();
+    if (index < 0 || std::size_t(index) >= table.size())
+        return;
+    if (m_pComparePane)
+        ToggleComparison(0);
+    if (m_nViewMode != ViewMode::Both)
+        ShowBoth();
+    const SentenceSpan& entry = table[std::size_t(index)];
+    m_pOriginal->setSelection(entry.start, entry.end());
+    m_pOriginal->ensureCursorVisible();
+    m_pOriginal->setFocus();
+    m_pLastActive = m_pOriginal;
+    SyncPartnerSelection(m_pOriginal);
+}
+
 void CChildFrame::SyncPartnerSelection(CParlexView* source)
 {
     if (m_nViewMode != ViewMode::Both || !m_pDocument->isTranslated() ||

@@ -63,6 +63,8 @@ public:
     void EngineCommand(int direction);
 
     void SyncPartnerSelection(CParlexView* source);
+    // Selects entry index of the tables in both panes and shows it.
+    void selectPair(int index);
     // Bit 0 hides the pane's selection while it is built, bit 1 builds it invisible.
     int ToggleComparison(int flags);
 

@@ -18,6 +18,8 @@
 struct AppSettings;
 class CChildFrame;
 class CDocTemplate;
+class CTranslationCheckPanel;
+class QDockWidget;
 class CRecoveryKeeper;
 class CFindDlg;
 class CReplaceDlg;
@@ -133,6 +135,8 @@ public:
     int m_nDefCode = 0;
     bool m_bMemoryLookup = true;
     std::unique_ptr<CTranslationMemory> m_pMemory;
+    QDockWidget* m_pCheckDock = nullptr;
+    CTranslationCheckPanel* m_pCheckPanel = nullptr;
     bool m_bMemoryOpened = false;
     bool m_bShowToolBar = true;
     bool m_bShowStatusBar = true;
@@ -191,6 +195,8 @@ private:
     void editPreferences();
     // Clears the translation memory of the active document's direction, after asking.
     void clearMemory();
+    // Checks the active document's translation and shows the findings in the check dock.
+    void checkTranslation();
     void addRecentMenu(QMenu* fileMenu);
     bool reload(QObject* owner, const QString& path);
 };

@@ -10,6 +10,7 @@
 #include "DisplaySettings.h"
 #include "DocTemplate.h"
 #include "EngineCatalog.h"
+#include "ExchangeActions.h"
 #include "HelpWindow.h"
 #include "IPrompts.h"
 #include "MainFrame.h"
@@ -19,10 +20,12 @@
 #include "PreferenceSheet.h"
 #include "PrintJob.h"
 #include "RecentFileMenu.h"
+#include "TranslationCheckPanel.h"
 #include "TranslationMemory.h"
 #include "UserDictDlg.h"
 
 #include <QActionGroup>
+#include <QDockWidget>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
@@ -124,6 +127,12 @@ const CCommandTable<CMainFrame>& CMainFrame::commands()
              [](CMainFrame& f) {
                  CPSBatchTrans wizard(f.m_prompts, &f);
                  f.m_prompts.exec(wizard);
+             }},
+            {Cmd::CheckTranslation, CommandLook("检查译文(&K)"),
+             [](CMainFrame& f) { f.checkTranslation(); },
+             [](Frame f) {
+                 return CommandState(f.activeChild() &&
+                                     ExchangeActions::hasPairs(*f.activeChild()->document()));
              }},
             {Cmd::ClearMemory, CommandLook("清空翻译记忆库(&M)..."),
              [](CMainFrame& f) { f.clearMemory(); }, withWindow},
@@ -273,10 +282,10 @@ void CMainFrame::buildMenus()
     addMenuItems(translate, {Cmd::EnToHans, Cmd::JaToHans, Cmd::HansToEn});
     QMenu* other = translate->addMenu(tr("其他翻译引擎"));
     addMenuItems(other, {Cmd::EnToHant, Cmd::JaToHant, Cmd::HantToEn});
-    addMenuItems(translate,
-                 {kSeparator, Cmd::TranslateCurrent, kSeparator, Cmd::TranslationOptions,
-                  Cmd::UserDictionary, Cmd::BatchTranslation, kSeparator, Cmd::ClearMemory,
-                  Cmd::ImportTmx, Cmd::ExportTmx, Cmd::ExportXliff, Cmd::ImportXliff});
+    addMenuItems(translate, {kSeparator, Cmd::TranslateCurrent, kSeparator, Cmd::TranslationOptions,
+                             Cmd::UserDictionary, Cmd::BatchTranslation, kSeparator,
+                             Cmd::ClearMemory, Cmd::ImportTmx, Cmd::ExportTmx, Cmd::ExportXliff,
+                             Cmd::ImportXliff, kSeparator, Cmd::CheckTranslation});
     m_documentMenus << translate->menuAction();
 
     m_pWindowMenu = menuBar()->addMenu(tr("窗口(&W)"));
@@ -335,6 +344,20 @@ void CMainFrame::buildToolBar()
 void CMainFrame::refreshMenu(QMenu* menu)
 {
     refreshCommandItems(menu, *this);
+}
+
+void CMainFrame::checkTranslation()
+{
+    if (!m_pCheckDock) {
+        m_pCheckDock = new QDockWidget(tr("检查译文"), this);
+        m_pCheckDock->setObjectName(QStringLiteral("CheckDock"));
+        m_pCheckPanel = new CTranslationCheckPanel(m_pCheckDock);
+        m_pCheckDock->setWidget(m_pCheckPanel);
+        addDockWidget(Qt::BottomDockWidgetArea, m_pCheckDock);
+    }
+    m_pCheckPanel->check(activeChild());
+    m_pCheckDock->show();
+    m_pCheckDock->raise();
 }
 
 void CMainFrame::clearMemory()
