@@ -105,6 +105,11 @@ CTransEngine::~CTransEngine()
     Unload();
 }
 
+bool CTransEngine::InProcess()
+{
+    return inProcess();
+}
+
 void CTransEngine::SetCallLimitMs(int ms)
 {
     g_callLimitMs = std::max(ms, 1);

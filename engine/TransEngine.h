@@ -106,6 +106,8 @@ public:
     // "翻译引擎“…”已经 %2 秒没有响应。要停止它吗？"
     static QString SlowCallQuestion(int direction, int seconds);
     // The limit for new bindings (configurable; well above any server timeout).
+    // Bindings share this process (PARLEX_ENGINE_IN_PROCESS) instead of a host each.
+    static bool InProcess();
     static void SetCallLimitMs(int ms);
     static int CallLimitMs();
 

@@ -31,6 +31,14 @@ bool AtomicSave::commit()
     return false;
 }
 
+bool AtomicSave::sync()
+{
+    if (m_file.sync() == 0)
+        return true;
+    qCWarning(lcIo) << "sync failed" << m_path << errorString();
+    return false;
+}
+
 bool AtomicSave::commitAs(const QString& path)
 {
     if (m_file.commitAs(QFile::encodeName(path).toStdString()) == 0)

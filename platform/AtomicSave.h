@@ -19,6 +19,8 @@ public:
     bool commit();
     // The new file takes the place of path instead (same rule).
     bool commitAs(const QString& path);
+    // To disk ahead of commit(), which then only renames.
+    bool sync();
     void cancel() { m_file.cancel(); }
 
     // 0, an errno or AtomicFile::kNotRegular; SystemErrorText() words it.

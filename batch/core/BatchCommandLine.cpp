@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QThread>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -20,6 +21,9 @@ struct Tr
 {
     Q_DECLARE_TR_FUNCTIONS(CBatchCommandLine)
 };
+
+// Each job holds an engine host and a few files open.
+constexpr int kMaxJobs = 256;
 
 CBatchRun* g_pInterrupted = nullptr;
 
@@ -61,6 +65,8 @@ QString helpText()
         "  --target-encoding <编码>       译文编码：GBK（默认）、BIG5、SHIFT-JIS、UTF-8、\n"
         "                                 UTF-16\n"
         "  --existing <skip|overwrite>    译文文件已存在时略过（默认）或覆盖\n"
+        "  -j, --jobs <数目>              同时翻译的文件数（默认为处理器核数）；报告和统计\n"
+        "                                 仍按文件顺序\n"
         "\n"
         "每个原文文件译为输出目录中的同名文件，行尾与原文相同（混合时取最多的一种）。翻译失败的句子"
         "被略去并\n"
@@ -155,7 +161,10 @@ int CBatchCommandLine::run(int argc, char** argv)
                                     QStringLiteral("encoding"), QStringLiteral("GBK"));
     const QCommandLineOption existing(QStringLiteral("existing"), QString(), QStringLiteral("mode"),
                                       QStringLiteral("skip"));
-    parser.addOptions({batch, help, output, dir, withSource, joinLines, srcEnc, dstEnc, existing});
+    const QCommandLineOption jobs({QStringLiteral("j"), QStringLiteral("jobs")}, QString(),
+                                  QStringLiteral("count"));
+    parser.addOptions(
+        {batch, help, output, dir, withSource, joinLines, srcEnc, dstEnc, existing, jobs});
     parser.addPositionalArgument(QStringLiteral("files"), QString());
 
     if (!parser.parse(QCoreApplication::arguments()))
@@ -178,6 +187,13 @@ int CBatchCommandLine::run(int argc, char** argv)
     const QString mode = parser.value(existing);
     if (mode != QLatin1String("skip") && mode != QLatin1String("overwrite"))
         return usageError(Tr::tr("--existing 只能是 skip 或 overwrite"));
+    job.jobs = QThread::idealThreadCount();
+    if (parser.isSet(jobs)) {
+        bool number = false;
+        job.jobs = parser.value(jobs).toInt(&number);
+        if (!number || job.jobs < 1 || job.jobs > kMaxJobs)
+            return usageError(Tr::tr("--jobs 应是 1 到 %1 之间的数").arg(kMaxJobs));
+    }
     job.saveCompare = parser.isSet(withSource);
     job.joinWrappedLines = parser.isSet(joinLines);
 

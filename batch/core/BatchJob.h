@@ -23,4 +23,7 @@ struct BatchJob
     // Per source, the encoding index the user set for that file, which wins
     // over srcCode (-1 or missing: srcCode's rule).
     QList<int> sourceCodes;
+    // Files translated at the same time, each by its own engine binding; the
+    // host still hears of them one after another, in this order.
+    int jobs = 1;
 };

@@ -15,6 +15,8 @@ public:
 
     bool open();
     bool write(QByteArrayView bytes);
+    // To disk now; commit() then only renames.
+    bool sync() { return m_bOpen && m_file.sync(); }
     bool commit();
     // The translation so far, under another name; the target stays as it was.
     bool commitAs(const QString& path);

@@ -2,6 +2,7 @@
 
 #include "BatchLineReader.h"
 #include "BatchOutputFile.h"
+#include "BatchWorkers.h"
 #include "CodePage.h"
 #include "EncodingDetector.h"
 #include "FailedSentence.h"
@@ -85,58 +86,16 @@ int CBatchRun::RunBatch()
     m_host.setOverallRange(count);
     const QStringList names = outputNames(m_job.sources);
 
+    // Files ahead are translated by workers; this thread still meets them
+    // one by one, in order, and tells the host as if it did them itself.
+    std::unique_ptr<CBatchWorkers> workers;
+    // Libraries loaded into this process are not known to be safe on two threads.
+    if (m_job.jobs > 1 && count - m_nNextFile > 1 && !CTransEngine::InProcess())
+        workers = std::make_unique<CBatchWorkers>(*this, names, int(m_nNextFile), m_job.jobs);
     for (int k = m_nNextFile; k < count; ++k) {
-        CTransEngine engine;
-        if (!engine.Load(m_job.direction)) {
-            m_host.tell(BatchNotice::EngineMissing, tr("您没有安装所选翻译引擎"));
-            m_nRunState = Finished;
-            return Finished;
-        }
-        engine.LoadProfessionalDictionaries(0);
-        engine.LoadUserDictionary(0);
-        engine.SetSlowCallHandler([this](int seconds) {
-            return m_host.ask(BatchQuestion::EngineNotResponding,
-                              CTransEngine::SlowCallQuestion(m_job.direction, seconds)) ==
-                   PromptAnswer::Yes;
-        });
-
-        m_host.setOverallText(tr("第%1个文件，共%2个文件").arg(k + 1).arg(count));
-        const QString source = m_job.sources.at(k);
-        m_host.setCurrentFile(source);
-
-        bool skip = false;
-        const QString output = resolveOutput(source, names.at(k), skip);
-        if (skip)
-            continue;
-        m_host.setCurrentFile(source);
-
-        if (m_nRunState == Stopping && confirmStop()) {
-            m_host.setFilePosition(0);
+        const FileStep step = runFile(k, names.at(k), workers.get());
+        if (step == FileStep::End)
             return m_nRunState;
-        }
-
-        int result = 0;
-        try {
-            m_nCurrentFile = k;
-            result = TranslateFile(engine, source, output);
-        } catch (...) {
-            result = 0;
-        }
-        if (result == 1)
-            return m_nRunState;
-        if (result == 2) {
-            ++m_nSucceeded;
-        } else {
-            ++m_nFailed;
-            const QString failed = tr("翻译文件'%1'失败").arg(source);
-            m_host.tell(BatchNotice::FileFailed, m_strFailReason.isEmpty()
-                                                     ? failed
-                                                     : tr("%1：%2").arg(failed, m_strFailReason));
-            m_nRunState = Running;
-        }
-        ++m_nNextFile;
-        m_host.setOverallPosition(m_nNextFile);
-        engine.Unload();
     }
 
     int running = Running;
@@ -147,6 +106,87 @@ int CBatchRun::RunBatch()
                                    m_nFailed));
     }
     return m_nRunState;
+}
+
+bool CBatchRun::loadEngine(CTransEngine& engine)
+{
+    if (!engine.Load(m_job.direction))
+        return false;
+    engine.LoadProfessionalDictionaries(0);
+    engine.LoadUserDictionary(0);
+    engine.SetSlowCallHandler([this](int seconds) {
+        return m_host.ask(BatchQuestion::EngineNotResponding,
+                          CTransEngine::SlowCallQuestion(m_job.direction, seconds)) ==
+               PromptAnswer::Yes;
+    });
+    return true;
+}
+
+CBatchRun::FileStep CBatchRun::runFile(int k, const QString& name, CBatchWorkers* workers)
+{
+    const int count = int(m_job.sources.size());
+    CTransEngine engine;
+    const bool loaded = workers ? workers->waitLoaded(k) : loadEngine(engine);
+    if (!loaded) {
+        m_host.tell(BatchNotice::EngineMissing, tr("您没有安装所选翻译引擎"));
+        m_nRunState = Finished;
+        return FileStep::End;
+    }
+
+    m_host.setOverallText(tr("第%1个文件，共%2个文件").arg(k + 1).arg(count));
+    const QString source = m_job.sources.at(k);
+    m_host.setCurrentFile(source);
+
+    bool skip = false;
+    const QString output = resolveOutput(source, name, skip);
+    if (skip) {
+        if (workers)
+            workers->abandon(k);
+        return FileStep::Skipped;
+    }
+    m_host.setCurrentFile(source);
+
+    if (m_nRunState == Stopping && confirmStop()) {
+        m_host.setFilePosition(0);
+        return FileStep::End;
+    }
+
+    int result = 0;
+    bool stopped = false;
+    try {
+        m_nCurrentFile = k;
+        if (!workers || !workers->follow(k, output, result, m_strFailReason, stopped)) {
+            if (workers) {
+                // Another output than the worker's, or one it must not write.
+                workers->abandon(k);
+                if (!loadEngine(engine)) {
+                    m_host.tell(BatchNotice::EngineMissing, tr("您没有安装所选翻译引擎"));
+                    m_nRunState = Finished;
+                    return FileStep::End;
+                }
+            }
+            result = TranslateFile(engine, source, output);
+        }
+    } catch (...) {
+        result = 0;
+    }
+    if (result == 1)
+        return FileStep::End;
+    if (result == 2) {
+        ++m_nSucceeded;
+    } else {
+        ++m_nFailed;
+        const QString failed = tr("翻译文件'%1'失败").arg(source);
+        m_host.tell(BatchNotice::FileFailed, m_strFailReason.isEmpty()
+                                                 ? failed
+                                                 : tr("%1：%2").arg(failed, m_strFailReason));
+        m_nRunState = stopped ? Stopping : Running;
+    }
+    ++m_nNextFile;
+    m_host.setOverallPosition(m_nNextFile);
+    engine.Unload();
+    // A stop confirmed while a worker finished this file ends the run here.
+    return stopped ? FileStep::End : FileStep::Next;
 }
 
 bool CBatchRun::sameFile(const QString& output, const QString& source) const
@@ -245,6 +285,18 @@ int CBatchRun::endStopped(CBatchOutputFile& out, const QString& output, bool rep
 
 int CBatchRun::TranslateFile(CTransEngine& engine, const QString& source, const QString& output)
 {
+    CBatchOutputFile out(output);
+    return translateInto(engine, source, output, out, true);
+}
+
+int CBatchRun::writeFailed(const QString& output, const CBatchOutputFile& out)
+{
+    return fail(tr("无法写入译文文件'%1'（%2）").arg(output, SystemErrorText(out.error())));
+}
+
+int CBatchRun::translateInto(CTransEngine& engine, const QString& source, const QString& output,
+                             CBatchOutputFile& out, bool commit)
+{
     m_strFailReason.clear();
     const std::optional<TextFileFormat> format = sourceFormat(source);
     CBatchLineReader reader(source, m_nSrcCodePage);
@@ -256,12 +308,9 @@ int CBatchRun::TranslateFile(CTransEngine& engine, const QString& source, const 
         return fail(tr("无法读取原文文件（%1）").arg(SystemErrorText(reader.error())));
     }
     const bool replacing = QFileInfo::exists(output);
-    CBatchOutputFile out(output);
     if (!out.open())
         return fail(tr("无法创建译文文件'%1'（%2）").arg(output, SystemErrorText(out.error())));
-    const auto writeFailed = [&] {
-        return fail(tr("无法写入译文文件'%1'（%2）").arg(output, SystemErrorText(out.error())));
-    };
+    const auto writeFailed = [&] { return this->writeFailed(output, out); };
     if (!format)
         return fail(tr("读取原文文件出错（%1）").arg(SystemErrorText(EIO)));
     // The output has the source's line ends, and a byte-order mark where its
@@ -377,7 +426,7 @@ int CBatchRun::TranslateFile(CTransEngine& engine, const QString& source, const 
     if (reader.failed())
         return fail(tr("读取原文文件出错（%1）").arg(SystemErrorText(reader.error())));
     m_host.setFilePosition(size);
-    return out.commit() ? 2 : writeFailed();
+    return (commit ? out.commit() : out.sync()) ? 2 : writeFailed();
 }
 
 std::optional<TextFileFormat> CBatchRun::sourceFormat(const QString& source)
@@ -422,6 +471,18 @@ QByteArray CBatchRun::sourceLine(const QByteArray& line) const
 int CBatchRun::TranslateSentence(const WalkRecord& sentence, int line, QStringView text,
                                  CBatchOutputFile& output)
 {
+    if (m_workerStep) {
+        switch (m_workerStep()) {
+        case WorkerStep::GoOn:
+            break;
+        case WorkerStep::Abandon:
+            return 0;
+        case WorkerStep::StopHere:
+            m_host.setFilePosition(0);
+            m_bStopConfirmed = true;
+            return 0;
+        }
+    }
     if (m_nRunState == Stopping && confirmStop()) {
         m_host.setFilePosition(0);
         m_bStopConfirmed = true;

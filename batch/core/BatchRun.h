@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QString>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -19,6 +20,7 @@
 
 class CBatchLineReader;
 class CBatchOutputFile;
+class CBatchWorkers;
 class CTransEngine;
 class IBatchHost;
 
@@ -73,7 +75,22 @@ public:
     // Units of lines sent to the engine in one request.
     static constexpr int kBufferUnits = 32768;
 
+    // What a worker of a parallel run is told at each sentence.
+    enum class WorkerStep
+    {
+        GoOn,
+        Abandon,  // the result is not wanted
+        StopHere, // the run stops in this file: keep what is translated
+    };
+
 private:
+    friend class CBatchWorkers;
+    enum class FileStep
+    {
+        Next,
+        Skipped,
+        End, // the run ends with its state
+    };
     IBatchHost& m_host;
     std::atomic<int> m_nRunState{NotStarted};
     std::atomic<int> m_bRunning{0};
@@ -94,6 +111,17 @@ private:
     using FileId = std::pair<dev_t, ino_t>;
     std::set<FileId> m_sourceIds;
 
+    // Set on a worker's own run: asked before every sentence.
+    std::function<WorkerStep()> m_workerStep;
+
+    FileStep runFile(int k, const QString& name, CBatchWorkers* workers);
+    // A new binding for one file, with the run's dictionaries and slow-call question.
+    bool loadEngine(CTransEngine& engine);
+    // The translation of one file into out; 2 leaves it synced but not
+    // committed when commit is false.
+    int translateInto(CTransEngine& engine, const QString& source, const QString& output,
+                      CBatchOutputFile& out, bool commit);
+    int writeFailed(const QString& output, const CBatchOutputFile& out);
     bool confirmStop();
     int fail(const QString& reason);
     int endStopped(CBatchOutputFile& out, const QString& output, bool replacing);

@@ -140,6 +140,7 @@ int AtomicFile::write(const void* data, std::size_t size)
         return m_error;
     if (m_fd < 0)
         return fail(EBADF);
+    m_bSynced = false;
     // Callers write a sentence at a time; the disk sees large pieces.
     m_buffer.append(static_cast<const char*>(data), size);
     return m_buffer.size() >= kBufferSize ? flush() : 0;
@@ -179,10 +180,8 @@ int AtomicFile::commitAs(const std::string& path)
             return fail(refused);
         m_target = other;
     }
-    if (const int error = flush())
+    if (const int error = sync())
         return error;
-    if (::fdatasync(m_fd) != 0)
-        return fail(errno);
     if (const int closed = closeFd(m_fd))
         return fail(closed);
     if (::rename(m_temp.c_str(), m_target.c_str()) != 0)
@@ -197,8 +196,25 @@ int AtomicFile::commitAs(const std::string& path)
     return 0;
 }
 
+int AtomicFile::sync()
+{
+    if (m_error)
+        return m_error;
+    if (m_fd < 0)
+        return fail(EBADF);
+    if (m_bSynced)
+        return 0;
+    if (const int error = flush())
+        return error;
+    if (::fdatasync(m_fd) != 0)
+        return fail(errno);
+    m_bSynced = true;
+    return 0;
+}
+
 void AtomicFile::cancel()
 {
+    m_bSynced = false;
     m_buffer.clear();
     closeFd(m_fd);
     if (!m_temp.empty()) {

@@ -34,6 +34,9 @@ public:
     // As commit(), but the new file takes the place of another path (beside
     // the first target, by the same rule); the first target is left alone.
     int commitAs(const std::string& path);
+    // The bytes so far to disk now, so that a later commit only renames;
+    // a write after it makes the commit sync again.
+    int sync();
     void cancel();
     int error() const { return m_error; }
     // The file that is (or would be) replaced: the path with links followed.
@@ -57,6 +60,7 @@ private:
     std::string m_buffer;
     int m_fd = -1;
     int m_error = 0;
+    bool m_bSynced = false;
 
     static constexpr std::size_t kBufferSize = 256 * 1024;
     int fail(int error);

@@ -1,0 +1,290 @@
+#include "BatchWorkers.h"
+
+#include "BatchOutputFile.h"
+#include "TransEngine.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace {
+// A stop request may come from a signal handler, which cannot wake anyone.
+constexpr std::chrono::milliseconds kStopPoll{20};
+// Files a worker may take beyond the one followed, per worker.
+constexpr int kAheadPerJob = 4;
+} // namespace
+
+struct CBatchWorkers::Slot
+{
+    enum Stage
+    {
+        Waiting,
+        Loaded,
+        Missing, // no binding for the direction
+    };
+    Stage stage = Waiting;
+    bool translating = false; // the worker writes the output
+    bool done = false;        // the worker is through with it
+    std::atomic<bool> abandoned{false};
+    std::atomic<bool> stopHere{false};
+    bool answered = false;
+    PromptAnswer answer = PromptAnswer::No;
+    std::deque<Event> events;
+    int result = 0;
+    QString reason;
+    std::unique_ptr<CBatchOutputFile> out;
+};
+
+namespace {
+
+// A worker's host: everything goes to the file's slot, for the run to follow.
+class CSlotHost : public IBatchHost
+{
+public:
+    CSlotHost(CBatchWorkers& workers, BatchJob job) : m_workers(workers), m_job(std::move(job)) {}
+    CBatchWorkers::Slot* slot = nullptr;
+
+    BatchJob job() override { return m_job; }
+    bool askOnExists() override { return true; }
+    PromptAnswer ask(BatchQuestion question, const QString& text) override
+    {
+        return m_workers.askFor(*slot, question, text);
+    }
+    void tell(BatchNotice notice, const QString& text) override
+    {
+        m_workers.post(*slot, {CBatchWorkers::Event::Notice, int(notice), 0, text});
+    }
+    QString chooseOutput(const QString&) override { return QString(); }
+    void setOverallRange(int) override {}
+    void setOverallPosition(int) override {}
+    void setOverallText(const QString&) override {}
+    void setCurrentFile(const QString&) override {}
+    void setFileRange(qint64 maximum) override
+    {
+        m_workers.post(*slot, {CBatchWorkers::Event::FileRange, 0, maximum, QString()});
+    }
+    void setFilePosition(qint64 position) override
+    {
+        m_workers.post(*slot, {CBatchWorkers::Event::FilePosition, 0, position, QString()});
+    }
+    void setFinishText(int) override {}
+
+private:
+    CBatchWorkers& m_workers;
+    BatchJob m_job;
+};
+
+} // namespace
+
+CBatchWorkers::CBatchWorkers(CBatchRun& run, const QStringList& names, int first, int jobs)
+    : m_run(run), m_nFirst(first), m_nNext(first), m_nFollowed(first),
+      m_nAhead(kAheadPerJob * jobs)
+{
+    const int count = int(run.m_job.sources.size());
+    for (const QString& name : names)
+        m_outputs.append(run.m_job.outDir + name);
+    for (int k = first; k < count; ++k)
+        m_slots.push_back(std::make_unique<Slot>());
+    const int threads = std::min(jobs, count - first);
+    for (int i = 0; i < threads; ++i)
+        m_threads.emplace_back([this] { work(); });
+}
+
+CBatchWorkers::~CBatchWorkers()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_bQuit = true;
+    }
+    m_changed.notify_all();
+    for (std::thread& thread : m_threads)
+        thread.join();
+}
+
+void CBatchWorkers::work()
+{
+    CSlotHost host(*this, m_run.m_job);
+    CBatchRun own(host);
+    own.m_job = m_run.m_job;
+    own.m_sourceIds = m_run.m_sourceIds;
+    own.m_nRunState = CBatchRun::Running;
+    const int end = m_nFirst + int(m_slots.size());
+    for (;;) {
+        int k = 0;
+        {
+            std::unique_lock lock(m_mutex);
+            m_changed.wait(lock, [&] {
+                return m_bQuit || m_nNext >= end || m_nNext < m_nFollowed + m_nAhead;
+            });
+            if (m_bQuit || m_nNext >= end)
+                return;
+            k = m_nNext++;
+        }
+        Slot& slot = *m_slots[std::size_t(k - m_nFirst)];
+        host.slot = &slot;
+        own.m_workerStep = [this, &slot] { return step(slot); };
+        try {
+            translate(own, slot, k);
+        } catch (...) {
+            // Nothing may escape a worker; the file fails.
+            std::lock_guard lock(m_mutex);
+            slot.result = 0;
+            slot.out.reset();
+        }
+        {
+            std::lock_guard lock(m_mutex);
+            if (slot.stage == Slot::Waiting)
+                slot.stage = Slot::Missing;
+            slot.done = true;
+        }
+        m_changed.notify_all();
+    }
+}
+
+void CBatchWorkers::translate(CBatchRun& own, Slot& slot, int k)
+{
+    CTransEngine engine;
+    const bool loaded = own.loadEngine(engine);
+    const QString& source = own.m_job.sources.at(k);
+    const QString& output = m_outputs.at(k);
+    const bool write = loaded && !own.sameFile(output, source);
+    {
+        std::lock_guard lock(m_mutex);
+        slot.stage = loaded ? Slot::Loaded : Slot::Missing;
+        slot.translating = write;
+    }
+    m_changed.notify_all();
+    if (!write || slot.abandoned)
+        return;
+    auto out = std::make_unique<CBatchOutputFile>(output);
+    own.m_nCurrentFile = k;
+    const int result = own.translateInto(engine, source, output, *out, false);
+    engine.Unload();
+    std::lock_guard lock(m_mutex);
+    slot.result = result;
+    slot.reason = own.m_strFailReason;
+    slot.out = std::move(out);
+}
+
+void CBatchWorkers::post(Slot& slot, Event event)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        slot.events.push_back(std::move(event));
+    }
+    m_changed.notify_all();
+}
+
+PromptAnswer CBatchWorkers::askFor(Slot& slot, BatchQuestion question, const QString& text)
+{
+    std::unique_lock lock(m_mutex);
+    slot.events.push_back({Event::Question, int(question), 0, text});
+    m_changed.notify_all();
+    m_changed.wait(lock, [&] { return slot.answered || m_bQuit || slot.abandoned; });
+    if (slot.answered) {
+        slot.answered = false;
+        return slot.answer;
+    }
+    // Nobody will follow this file: the answers that end it soonest.
+    return question == BatchQuestion::EngineNotResponding ? PromptAnswer::Yes : PromptAnswer::No;
+}
+
+CBatchRun::WorkerStep CBatchWorkers::step(Slot& slot)
+{
+    std::unique_lock lock(m_mutex, std::defer_lock);
+    for (;;) {
+        if (slot.abandoned)
+            return CBatchRun::WorkerStep::Abandon;
+        if (slot.stopHere)
+            return CBatchRun::WorkerStep::StopHere;
+        if (m_run.m_nRunState != CBatchRun::Stopping)
+            return CBatchRun::WorkerStep::GoOn;
+        // Wait until the user answers whether to stop.
+        if (!lock.owns_lock())
+            lock.lock();
+        if (m_bQuit)
+            return CBatchRun::WorkerStep::Abandon;
+        m_changed.wait_for(lock, kStopPoll);
+    }
+}
+
+bool CBatchWorkers::waitLoaded(int k)
+{
+    Slot& slot = *m_slots[std::size_t(k - m_nFirst)];
+    std::unique_lock lock(m_mutex);
+    m_nFollowed = k;
+    m_changed.notify_all();
+    m_changed.wait(lock, [&] { return slot.stage != Slot::Waiting || slot.done; });
+    return slot.stage == Slot::Loaded;
+}
+
+void CBatchWorkers::abandon(int k)
+{
+    Slot& slot = *m_slots[std::size_t(k - m_nFirst)];
+    std::unique_lock lock(m_mutex);
+    slot.abandoned = true;
+    m_changed.notify_all();
+    m_changed.wait(lock, [&] { return slot.done; });
+    slot.out.reset();
+}
+
+bool CBatchWorkers::follow(int k, const QString& output, int& result, QString& reason,
+                           bool& stopped)
+{
+    Slot& slot = *m_slots[std::size_t(k - m_nFirst)];
+    {
+        std::lock_guard lock(m_mutex);
+        if (!slot.translating || output != m_outputs.at(k))
+            return false;
+    }
+    IBatchHost& host = m_run.m_host;
+    stopped = false;
+    for (;;) {
+        std::deque<Event> events;
+        bool done = false;
+        {
+            std::unique_lock lock(m_mutex);
+            m_changed.wait_for(lock, kStopPoll, [&] { return !slot.events.empty() || slot.done; });
+            events.swap(slot.events);
+            done = slot.done;
+        }
+        for (const Event& event : events) {
+            switch (event.kind) {
+            case Event::FileRange:
+                host.setFileRange(event.value);
+                break;
+            case Event::FilePosition:
+                host.setFilePosition(event.value);
+                break;
+            case Event::Notice:
+                host.tell(BatchNotice(event.code), event.text);
+                break;
+            case Event::Question: {
+                const PromptAnswer answer = host.ask(BatchQuestion(event.code), event.text);
+                {
+                    std::lock_guard lock(m_mutex);
+                    slot.answer = answer;
+                    slot.answered = true;
+                }
+                m_changed.notify_all();
+                break;
+            }
+            }
+        }
+        if (done)
+            break;
+        if (!stopped && m_run.m_nRunState == CBatchRun::Stopping) {
+            // As between two sentences of a run of one file at a time.
+            if (m_run.confirmStop()) {
+                stopped = true;
+                slot.stopHere = true;
+            }
+            m_changed.notify_all();
+        }
+    }
+    result = slot.result;
+    reason = slot.reason;
+    if (result == 2 && !slot.out->commit())
+        result = m_run.writeFailed(output, *slot.out);
+    slot.out.reset();
+    return true;
+}

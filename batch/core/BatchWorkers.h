@@ -1,0 +1,77 @@
+#pragma once
+// The workers of a parallel batch run. Each takes the next file not yet
+// taken (a bounded distance ahead of the run), translates it with its own
+// engine binding into the output's temporary file, synced but not renamed,
+// and keeps what it would have told the run's host. The run's own thread then
+// follows each file in order: it passes those calls on to the host as they
+// come, answers the worker's questions from it, and commits the output, so
+// the host hears exactly what a run of one file after another says.
+
+#include "BatchRun.h"
+#include "IBatchHost.h"
+
+#include <QString>
+#include <QStringList>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+class CBatchOutputFile;
+
+class CBatchWorkers
+{
+public:
+    // Files from first on; names are the outputs' names in the output folder.
+    CBatchWorkers(CBatchRun& run, const QStringList& names, int first, int jobs);
+    ~CBatchWorkers(); // abandons what is not followed yet and waits for the workers
+    CBatchWorkers(const CBatchWorkers&) = delete;
+    CBatchWorkers& operator=(const CBatchWorkers&) = delete;
+
+    // Whether the binding for file k could be loaded; waits for its worker.
+    bool waitLoaded(int k);
+    // Passes file k on to the run's host as the worker goes and commits its
+    // output. False (nothing said) when the worker did not translate it into
+    // output; then the caller does the file itself. stopped: the user stopped
+    // the run while following it.
+    bool follow(int k, const QString& output, int& result, QString& reason, bool& stopped);
+    // The worker's result for k is not wanted.
+    void abandon(int k);
+
+    // Called by a worker's host.
+    struct Event
+    {
+        enum Kind
+        {
+            FileRange,
+            FilePosition,
+            Notice,
+            Question,
+        } kind;
+        int code = 0; // the notice or question
+        qint64 value = 0;
+        QString text;
+    };
+    struct Slot;
+    void post(Slot& slot, Event event);
+    PromptAnswer askFor(Slot& slot, BatchQuestion question, const QString& text);
+    CBatchRun::WorkerStep step(Slot& slot);
+
+private:
+    CBatchRun& m_run;
+    QStringList m_outputs; // where each worker writes
+    int m_nFirst;
+    std::vector<std::unique_ptr<Slot>> m_slots;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    int m_nNext;      // the next file a worker takes
+    int m_nFollowed;  // the file the run is at
+    int m_nAhead;     // how far beyond it workers may go
+    bool m_bQuit = false;
+    std::vector<std::thread> m_threads;
+
+    void work();
+    void translate(CBatchRun& own, Slot& slot, int k);
+};
