@@ -177,9 +177,8 @@ CBatchRun::FileStep CBatchRun::runFile(int k, const QString& name, CBatchWorkers
     } else {
         ++m_nFailed;
         const QString failed = tr("翻译文件'%1'失败").arg(source);
-        m_host.tell(BatchNotice::FileFailed, m_strFailReason.isEmpty()
-                                                 ? failed
-                                                 : tr("%1：%2").arg(failed, m_strFailReason));
+        m_host.tell(BatchNotice::FileFailed,
+                    m_strFailReason.isEmpty() ? failed : tr("%1：%2").arg(failed, m_strFailReason));
         m_nRunState = stopped ? Stopping : Running;
     }
     ++m_nNextFile;

@@ -76,8 +76,7 @@ private:
 } // namespace
 
 CBatchWorkers::CBatchWorkers(CBatchRun& run, const QStringList& names, int first, int jobs)
-    : m_run(run), m_nFirst(first), m_nNext(first), m_nFollowed(first),
-      m_nAhead(kAheadPerJob * jobs)
+    : m_run(run), m_nFirst(first), m_nNext(first), m_nFollowed(first), m_nAhead(kAheadPerJob * jobs)
 {
     const int count = int(run.m_job.sources.size());
     for (const QString& name : names)

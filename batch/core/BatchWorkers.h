@@ -66,9 +66,9 @@ private:
     std::vector<std::unique_ptr<Slot>> m_slots;
     std::mutex m_mutex;
     std::condition_variable m_changed;
-    int m_nNext;      // the next file a worker takes
-    int m_nFollowed;  // the file the run is at
-    int m_nAhead;     // how far beyond it workers may go
+    int m_nNext;     // the next file a worker takes
+    int m_nFollowed; // the file the run is at
+    int m_nAhead;    // how far beyond it workers may go
     bool m_bQuit = false;
     std::vector<std::thread> m_threads;
 

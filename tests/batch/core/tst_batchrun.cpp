@@ -102,6 +102,10 @@ private Q_SLOTS:
     void stopAndContinueWithSkippedRow();
     void stopDeclinedGoesOn();
     void stopKeepsOlderOutput();
+    void jobsTellTheSame_data();
+    void jobsTellTheSame();
+    void stopWithJobsKeepsOlderOutputs_data();
+    void stopWithJobsKeepsOlderOutputs();
     void sentencesReachTheEngineWhole_data();
     void sentencesReachTheEngineWhole();
     void failedSentence_data();
@@ -453,6 +457,174 @@ void TestBatchRun::stopKeepsOlderOutput()
     QCOMPARE(CBatchRun::partialPath(QStringLiteral("/o.d/a.b.txt")),
              QStringLiteral("/o.d/a.b.partial.txt"));
     Q_UNUSED(c);
+    QCOMPARE(f.host.problems(), QStringList());
+}
+
+namespace {
+
+// Everything a host hears of a run, and what it leaves in the output folder.
+struct Heard
+{
+    int state = -99;
+    int succeeded = -1;
+    int nextFile = -1;
+    FakeBatchHost host;
+    QMap<QString, QByteArray> outputs;
+};
+
+QMap<QString, QByteArray> folderContents(const QString& path)
+{
+    QMap<QString, QByteArray> contents;
+    for (const QString& name : QDir(path).entryList(QDir::Files | QDir::Hidden))
+        contents.insert(name, readBytes(path + QLatin1Char('/') + name));
+    return contents;
+}
+
+} // namespace
+
+void TestBatchRun::jobsTellTheSame_data()
+{
+    QTest::addColumn<bool>("together");
+    QTest::addColumn<bool>("askOnExists");
+    QTest::newRow("translation alone, questions") << false << true;
+    QTest::newRow("with the source, overwriting") << true << false;
+}
+
+void TestBatchRun::jobsTellTheSame()
+{
+    // Files done by workers at the same time: the host hears the same
+    // questions, notices, progress and statistics, in the same order, and
+    // the outputs are the same bytes as from one file after another.
+    QFETCH(bool, together);
+    QFETCH(bool, askOnExists);
+    Fixture f({QStringLiteral("fail=BAD")});
+    QVERIFY(f.ok());
+    QByteArray large;
+    for (int i = 0; large.size() < 200000; ++i)
+        large += "Line " + QByteArray::number(i) + ". Another sentence\r\n";
+    f.source(QStringLiteral("a.txt"), "a. b\r\n\r\nc\r\n");
+    f.host.theJob.sources.append(f.sources.filePath(QStringLiteral("missing.txt")));
+    f.source(QStringLiteral("old1.txt"), "replaced\r\n");
+    f.source(QStringLiteral("gap.txt"), "One. BAD two. three\r\n");
+    f.source(QStringLiteral("large.txt"), large);
+    f.source(QStringLiteral("old2.txt"), "skipped\r\n");
+    f.source(QStringLiteral("gap2.txt"), "Fine. BAD again\r\n");
+    for (int i = 0; i < 12; ++i)
+        f.source(QStringLiteral("s%1.txt").arg(i), "Small " + QByteArray::number(i) + ".\n");
+    f.host.theJob.saveCompare = together;
+    const QList<FakeBatchHost::Step> answers =
+        askOnExists
+            ? QList<FakeBatchHost::Step>{{Q::OutputExists, A::No},
+                                         {Q::SentenceFailed, A::Yes},
+                                         {Q::OutputExists, A::Cancel},
+                                         {Q::SentenceFailed, A::No}}
+            : QList<FakeBatchHost::Step>{{Q::SentenceFailed, A::Yes}, {Q::SentenceFailed, A::No}};
+
+    const auto runWith = [&](int jobs, Heard& heard) {
+        QDir(f.out.path()).removeRecursively();
+        QDir().mkpath(f.out.path());
+        writeBytes(f.output(QStringLiteral("old1.txt")), "older 1");
+        writeBytes(f.output(QStringLiteral("old2.txt")), "older 2");
+        heard.host.theJob = f.host.theJob;
+        heard.host.theJob.jobs = jobs;
+        heard.host.askOnExistsBox = askOnExists;
+        heard.host.answers = answers;
+        CBatchRun run(heard.host);
+        QVERIFY(run.claim());
+        run.runWorker();
+        heard.state = run.runState();
+        heard.succeeded = run.succeeded();
+        heard.nextFile = run.nextFile();
+        heard.outputs = folderContents(f.out.path());
+    };
+    Heard one;
+    Heard four;
+    runWith(1, one);
+    runWith(4, four);
+
+    QCOMPARE(one.host.problems(), QStringList());
+    QCOMPARE(four.host.problems(), QStringList());
+    QCOMPARE(four.state, one.state);
+    QCOMPARE(four.succeeded, one.succeeded);
+    QCOMPARE(four.nextFile, one.nextFile);
+    QCOMPARE(four.host.questions, one.host.questions);
+    QCOMPARE(four.host.notices, one.host.notices);
+    QCOMPARE(four.host.noticeKinds, one.host.noticeKinds);
+    QCOMPARE(four.host.currentFiles, one.host.currentFiles);
+    QCOMPARE(four.host.fileRanges, one.host.fileRanges);
+    QCOMPARE(four.host.filePositions, one.host.filePositions);
+    QCOMPARE(four.host.overallPosition, one.host.overallPosition);
+    QCOMPARE(four.host.finishText, one.host.finishText);
+    QCOMPARE(four.outputs.keys(), one.outputs.keys());
+    for (const QString& name : one.outputs.keys())
+        QVERIFY2(four.outputs.value(name) == one.outputs.value(name), qPrintable(name));
+    // The case is what it means to be: a failed file, both failed sentences,
+    // the older outputs overwritten or kept.
+    QCOMPARE(one.host.noticeKinds.count(BatchNotice::FileFailed), 2);
+    QCOMPARE(one.outputs.value(QStringLiteral("old2.txt")),
+             askOnExists ? QByteArray("older 2")
+             : together  ? QByteArray("skipped\r\n[skipped]\r\n\r\n")
+                         : QByteArray("[skipped]\r\n"));
+    QVERIFY(!one.outputs.contains(QStringLiteral("gap2.txt")));
+    QVERIFY(one.outputs.value(QStringLiteral("large.txt")).size() > large.size());
+}
+
+void TestBatchRun::stopWithJobsKeepsOlderOutputs_data()
+{
+    QTest::addColumn<int>("jobs");
+    QTest::newRow("one job") << 1;
+    QTest::newRow("four jobs") << 4;
+}
+
+void TestBatchRun::stopWithJobsKeepsOlderOutputs()
+{
+    // Stopped in the third file: the first two are translated, every later
+    // file keeps its older output, nothing half-written is left about, and
+    // continuing translates the rest.
+    QFETCH(int, jobs);
+    Fixture f;
+    QVERIFY(f.ok());
+    QStringList names;
+    for (int i = 0; i < 8; ++i) {
+        names.append(QStringLiteral("f%1.txt").arg(i));
+        f.source(names.last(), "one. two\r\nthree\r\n");
+        QVERIFY(writeBytes(f.output(names.last()), "older"));
+    }
+    f.host.theJob.jobs = jobs;
+    f.host.askOnExistsBox = false;
+    CBatchRun run(f.host);
+    f.host.onFilePosition = [&](qint64 position) {
+        if (f.host.currentFiles.last() == f.host.theJob.sources.at(2) && position > 0)
+            run.requestStop();
+    };
+    f.host.answers = {{Q::ConfirmStop, A::Yes}};
+    QCOMPARE(f.run(run), int(CBatchRun::Stopping));
+    QCOMPARE(f.host.questions, QStringList{kStopText});
+    const QByteArray done("[one. ][two]\r\n[three]\r\n");
+    QStringList expected = names;
+    for (int i = 0; i < 8; ++i) {
+        const QByteArray bytes = readBytes(f.output(names.at(i)));
+        if (i < 2)
+            QCOMPARE(bytes, done);
+        else if (i > 2)
+            QCOMPARE(bytes, QByteArray("older"));
+    }
+    // The stopped file is either finished or kept beside its older output.
+    const QByteArray third = readBytes(f.output(names.at(2)));
+    if (third == "older")
+        expected.append(QStringLiteral("f2.partial.txt"));
+    else
+        QCOMPARE(third, done);
+    expected.sort();
+    QCOMPARE(QDir(f.out.path()).entryList(QDir::Files | QDir::Hidden), expected);
+    QCOMPARE(f.host.problems(), QStringList());
+
+    f.host.onFilePosition = nullptr;
+    f.host.questions.clear();
+    QCOMPARE(f.run(run), int(CBatchRun::Finished));
+    for (const QString& name : std::as_const(names))
+        QCOMPARE(readBytes(f.output(name)), done);
+    QCOMPARE(run.succeeded(), 8);
     QCOMPARE(f.host.problems(), QStringList());
 }
 
