@@ -22,9 +22,6 @@ struct Tr
     Q_DECLARE_TR_FUNCTIONS(CBatchCommandLine)
 };
 
-// Each job holds an engine host and a few files open.
-constexpr int kMaxJobs = 256;
-
 CBatchRun* g_pInterrupted = nullptr;
 
 extern "C" void onInterrupt(int)
@@ -191,8 +188,8 @@ int CBatchCommandLine::run(int argc, char** argv)
     if (parser.isSet(jobs)) {
         bool number = false;
         job.jobs = parser.value(jobs).toInt(&number);
-        if (!number || job.jobs < 1 || job.jobs > kMaxJobs)
-            return usageError(Tr::tr("--jobs 应是 1 到 %1 之间的数").arg(kMaxJobs));
+        if (!number || job.jobs < 1 || job.jobs > BatchJob::kMaxJobs)
+            return usageError(Tr::tr("--jobs 应是 1 到 %1 之间的数").arg(BatchJob::kMaxJobs));
     }
     job.saveCompare = parser.isSet(withSource);
     job.joinWrappedLines = parser.isSet(joinLines);

@@ -26,4 +26,6 @@ struct BatchJob
     // Files translated at the same time, each by its own engine binding; the
     // host still hears of them one after another, in this order.
     int jobs = 1;
+    // Each job holds an engine host and a few files open.
+    static constexpr int kMaxJobs = 256;
 };

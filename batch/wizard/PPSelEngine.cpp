@@ -1,18 +1,23 @@
 #include "PPSelEngine.h"
 
+#include "BatchJob.h"
 #include "EngineCatalog.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QRadioButton>
+#include <QSpinBox>
+#include <QThread>
 #include <QVBoxLayout>
 #include <algorithm>
 
 CPPSelEngine::CPPSelEngine(QWidget* parent)
     : QWizardPage(parent), m_pEngines(new QButtonGroup(this)),
       m_pSaveCompare(new QCheckBox(tr("原文及译文一起对照存档(&R)"), this)),
-      m_pJoinWrappedLines(new QCheckBox(tr("合并折行"), this))
+      m_pJoinWrappedLines(new QCheckBox(tr("合并折行"), this)), m_pJobs(new QSpinBox(this))
 {
     setTitle(tr("选择翻译引擎和翻译选项"));
 
@@ -25,10 +30,21 @@ CPPSelEngine::CPPSelEngine(QWidget* parent)
     }
     m_pEngines->button(0)->setChecked(true);
 
+    // Each file has its own engine; by default one per processor core.
+    m_pJobs->setRange(1, BatchJob::kMaxJobs);
+    m_pJobs->setValue(std::clamp(QThread::idealThreadCount(), 1, BatchJob::kMaxJobs));
+    auto* jobsLabel = new QLabel(tr("同时翻译文件数(&J)："), this);
+    jobsLabel->setBuddy(m_pJobs);
+    auto* jobsRow = new QHBoxLayout;
+    jobsRow->addWidget(jobsLabel);
+    jobsRow->addWidget(m_pJobs);
+    jobsRow->addStretch();
+
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(frame);
     layout->addWidget(m_pSaveCompare);
     layout->addWidget(m_pJoinWrappedLines);
+    layout->addLayout(jobsRow);
     layout->addStretch();
 }
 
@@ -45,6 +61,11 @@ bool CPPSelEngine::joinWrappedLines() const
 bool CPPSelEngine::saveCompare() const
 {
     return m_pSaveCompare->isChecked();
+}
+
+int CPPSelEngine::jobs() const
+{
+    return m_pJobs->value();
 }
 
 QAbstractButton* CPPSelEngine::engineButton(int direction) const

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QSettings>
+#include <QSpinBox>
 #include <QThread>
 
 namespace {
@@ -58,6 +59,8 @@ void CPSBatchTrans::restoreChoices()
     if (settings.contains(QStringLiteral("WithSource")))
         m_pSelEngine->saveCompareBox()->setChecked(
             settings.value(QStringLiteral("WithSource")).toBool());
+    if (settings.contains(QStringLiteral("Jobs")))
+        m_pSelEngine->jobsBox()->setValue(settings.value(QStringLiteral("Jobs")).toInt());
     if (settings.contains(QStringLiteral("JoinWrappedLines")))
         m_pSelEngine->joinWrappedLinesBox()->setChecked(
             settings.value(QStringLiteral("JoinWrappedLines")).toBool());
@@ -78,6 +81,7 @@ void CPSBatchTrans::rememberChoices(const BatchJob& job) const
     settings.setValue(QStringLiteral("Direction"), job.direction);
     settings.setValue(QStringLiteral("WithSource"), job.saveCompare);
     settings.setValue(QStringLiteral("JoinWrappedLines"), job.joinWrappedLines);
+    settings.setValue(QStringLiteral("Jobs"), job.jobs);
     settings.setValue(QStringLiteral("SourceEncoding"), job.srcCode);
     settings.setValue(QStringLiteral("TargetEncoding"), job.dstCode);
     settings.setValue(QStringLiteral("OutputFolder"), job.outDir);
@@ -96,6 +100,7 @@ BatchJob CPSBatchTrans::currentJob() const
     job.direction = m_pSelEngine->engine();
     job.saveCompare = m_pSelEngine->saveCompare();
     job.joinWrappedLines = m_pSelEngine->joinWrappedLines();
+    job.jobs = m_pSelEngine->jobs();
     job.srcCode = m_pSelCode->srcCode();
     job.sourceCodes = m_pSelFile->sourceCodes();
     job.dstCode = m_pSelCode->dstCode();

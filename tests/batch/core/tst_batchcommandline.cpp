@@ -90,6 +90,7 @@ private Q_SLOTS:
     void existingOutput_data();
     void existingOutput();
     void failuresAreReportedAndRunGoesOn();
+    void jobsGiveTheSameRun();
     void engineMissing();
     void fileSizeLimitFailsOneFile();
     void badArguments_data();
@@ -238,6 +239,49 @@ void TestBatchCommandLine::failuresAreReportedAndRunGoesOn()
     QVERIFY(result.out.contains(QStringLiteral("取消翻译文件： 1 个")));
 }
 
+void TestBatchCommandLine::jobsGiveTheSameRun()
+{
+    // One file at a time or four: the same messages in the same order, the
+    // same statistics and exit status, the same bytes in every output.
+    Fixture f({QStringLiteral("fail=BAD")});
+    QVERIFY(f.ok());
+    QStringList files{f.in + QStringLiteral("/missing.txt")};
+    files.append(f.source(QStringLiteral("gap.txt"), "One. BAD two. three\n"));
+    files.append(f.source(QStringLiteral("old.txt"), "old\n"));
+    for (int i = 0; i < 10; ++i)
+        files.append(f.source(QStringLiteral("f%1.txt").arg(i),
+                              QByteArray("Number ").repeated(i * 50) + "end.\n"));
+    files.append(f.source(QStringLiteral("gap2.txt"), "BAD\n"));
+
+    QList<Result> results;
+    QList<QMap<QString, QByteArray>> outputs;
+    for (const QString& jobs : {QStringLiteral("1"), QStringLiteral("4")}) {
+        const QString out = f.dir.filePath(QStringLiteral("out") + jobs);
+        QVERIFY(QDir().mkpath(out));
+        QVERIFY(writeBytes(out + QStringLiteral("/old.txt"), "older"));
+        Result result = runParlex(QStringList{QStringLiteral("--batch"), QStringLiteral("--jobs"),
+                                              jobs, QStringLiteral("-o"), out} +
+                                  files);
+        result.out.replace(out, QStringLiteral("OUT"));
+        result.err.replace(out, QStringLiteral("OUT"));
+        results.append(result);
+        QMap<QString, QByteArray> contents;
+        for (const QString& name : QDir(out).entryList(QDir::Files | QDir::Hidden))
+            contents.insert(name, readBytes(out + QLatin1Char('/') + name));
+        outputs.append(contents);
+    }
+    QCOMPARE(results[0].exitCode, 1);
+    QCOMPARE(results[1].exitCode, results[0].exitCode);
+    QCOMPARE(results[1].err, results[0].err);
+    QCOMPARE(results[1].out, results[0].out);
+    QCOMPARE(outputs[1], outputs[0]);
+    QVERIFY2(results[0].err.contains(QStringLiteral("略过 ") + files.at(2)),
+             qPrintable(results[0].err));
+    QVERIFY(results[0].out.contains(QStringLiteral("翻译成功文件： 12 个")));
+    QCOMPARE(outputs[0].value(QStringLiteral("old.txt")), QByteArray("older"));
+    QCOMPARE(outputs[0].size(), 13);
+}
+
 void TestBatchCommandLine::fileSizeLimitFailsOneFile()
 {
     // Under "ulimit -f" the file that does not fit fails with its reason; the
@@ -289,6 +333,11 @@ void TestBatchCommandLine::badArguments_data()
         << QStringList{QStringLiteral("--target-encoding"), QStringLiteral("latin1"),
                        QStringLiteral("-o"), QStringLiteral("OUT"), QStringLiteral("a.txt")}
         << QStringLiteral("latin1");
+    for (const char* jobs : {"0", "many", "257"})
+        QTest::newRow(qPrintable(QStringLiteral("jobs ") + QLatin1String(jobs)))
+            << QStringList{QStringLiteral("--jobs"), QLatin1String(jobs), QStringLiteral("-o"),
+                           QStringLiteral("OUT"), QStringLiteral("a.txt")}
+            << QStringLiteral("--jobs 应是 1 到 256 之间的数");
     QTest::newRow("no files") << QStringList{QStringLiteral("-o"), QStringLiteral("OUT")}
                               << QStringLiteral("原文文件");
     QTest::newRow("output is a file")

@@ -23,6 +23,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QtTest>
@@ -187,6 +188,7 @@ void TestBatchWizard::lastRunsChoicesComeBack()
         wizard.selFilePage()->proposeOutDir(out);
         wizard.selEnginePage()->engineButton(EngineCatalog::JaToHant)->click();
         wizard.selEnginePage()->saveCompareBox()->setChecked(true);
+        wizard.selEnginePage()->jobsBox()->setValue(3);
         wizard.selCodePage()->srcButton(2)->click();
         wizard.selCodePage()->dstButton(1)->click();
         wizard.show();
@@ -201,6 +203,7 @@ void TestBatchWizard::lastRunsChoicesComeBack()
     const BatchJob job = again.currentJob();
     QCOMPARE(job.direction, int(EngineCatalog::JaToHant));
     QVERIFY(job.saveCompare);
+    QCOMPARE(job.jobs, 3);
     QCOMPARE(job.srcCode, 2);
     QCOMPARE(job.dstCode, 1);
     QCOMPARE(job.outDir, out);
