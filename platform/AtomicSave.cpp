@@ -39,6 +39,11 @@ bool AtomicSave::sync()
     return false;
 }
 
+void AtomicSave::syncFolder(const QString& path)
+{
+    AtomicFile::syncFolder(QFile::encodeName(path).toStdString());
+}
+
 bool AtomicSave::commitAs(const QString& path)
 {
     if (m_file.commitAs(QFile::encodeName(path).toStdString()) == 0)

@@ -21,6 +21,10 @@ public:
     bool commitAs(const QString& path);
     // To disk ahead of commit(), which then only renames.
     bool sync();
+    // The folder of a commit is synced by the caller, with syncFolder(), which
+    // syncs the folder that holds path.
+    void deferFolderSync() { m_file.deferFolderSync(); }
+    static void syncFolder(const QString& path);
     void cancel() { m_file.cancel(); }
 
     // 0, an errno or AtomicFile::kNotRegular; SystemErrorText() words it.

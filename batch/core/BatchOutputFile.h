@@ -17,6 +17,8 @@ public:
     bool write(QByteArrayView bytes);
     // To disk now; commit() then only renames.
     bool sync() { return m_bOpen && m_file.sync(); }
+    // Commits leave the folder to AtomicSave::syncFolder(), done once for many.
+    void deferFolderSync() { m_file.deferFolderSync(); }
     bool commit();
     // The translation so far, under another name; the target stays as it was.
     bool commitAs(const QString& path);

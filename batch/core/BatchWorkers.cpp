@@ -1,8 +1,10 @@
 #include "BatchWorkers.h"
 
+#include "AtomicSave.h"
 #include "BatchOutputFile.h"
 #include "TransEngine.h"
 
+#include <QFileInfo>
 #include <algorithm>
 #include <chrono>
 
@@ -11,6 +13,8 @@ namespace {
 constexpr std::chrono::milliseconds kStopPoll{20};
 // Files a worker may take beyond the one followed, per worker.
 constexpr int kAheadPerJob = 4;
+// Committed files whose renames may wait for one sync of their folder.
+constexpr int kFilesPerFolderSync = 64;
 } // namespace
 
 struct CBatchWorkers::Slot
@@ -97,6 +101,16 @@ CBatchWorkers::~CBatchWorkers()
     m_changed.notify_all();
     for (std::thread& thread : m_threads)
         thread.join();
+    syncFolders();
+}
+
+void CBatchWorkers::syncFolders()
+{
+    // The renames reach the disk once per folder, not once per file.
+    for (const QString& folder : m_unsyncedFolders)
+        AtomicSave::syncFolder(folder + QStringLiteral("/."));
+    m_unsyncedFolders.clear();
+    m_nUnsynced = 0;
 }
 
 void CBatchWorkers::work()
@@ -155,6 +169,7 @@ void CBatchWorkers::translate(CBatchRun& own, Slot& slot, int k)
     if (!write || slot.abandoned)
         return;
     auto out = std::make_unique<CBatchOutputFile>(output);
+    out->deferFolderSync();
     own.m_nCurrentFile = k;
     const int result = own.translateInto(engine, source, output, *out, false);
     engine.Unload();
@@ -282,8 +297,15 @@ bool CBatchWorkers::follow(int k, const QString& output, int& result, QString& r
     }
     result = slot.result;
     reason = slot.reason;
+    // A kept partial lies beside the output; a link's target may lie elsewhere.
+    m_unsyncedFolders.insert(QFileInfo(output).absolutePath());
+    const QString target = QFileInfo(output).canonicalFilePath();
+    if (!target.isEmpty())
+        m_unsyncedFolders.insert(QFileInfo(target).absolutePath());
     if (result == 2 && !slot.out->commit())
         result = m_run.writeFailed(output, *slot.out);
     slot.out.reset();
+    if (++m_nUnsynced >= kFilesPerFolderSync)
+        syncFolders();
     return true;
 }

@@ -16,6 +16,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -62,6 +63,8 @@ public:
 private:
     CBatchRun& m_run;
     QStringList m_outputs; // where each worker writes
+    std::set<QString> m_unsyncedFolders;
+    int m_nUnsynced = 0;
     int m_nFirst;
     std::vector<std::unique_ptr<Slot>> m_slots;
     std::mutex m_mutex;
@@ -73,5 +76,6 @@ private:
     std::vector<std::thread> m_threads;
 
     void work();
+    void syncFolders();
     void translate(CBatchRun& own, Slot& slot, int k);
 };

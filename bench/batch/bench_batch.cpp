@@ -1,7 +1,8 @@
 // Batch translation through "parlex --batch" against the bare loop over the
 // same files (read, convert, split, translate, convert, write), with an engine
 // that answers at once; and against the same command with the engine loaded
-// into the program instead of its host (the host's cost). Prints the times
+// into the program instead of its host (the host's cost). One job against the
+// single-core bare loop, then all cores and their speed-up. Prints the times
 // and their ratios.
 
 #include "BatchOutputFile.h"
@@ -18,6 +19,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -44,7 +46,8 @@ bool writeFile(const QString& path, const QByteArray& bytes)
            file.write(bytes) == bytes.size();
 }
 
-double runCommandLine(const QStringList& files, const QString& out, bool inProcess = false)
+double runCommandLine(const QStringList& files, const QString& out, int jobs,
+                      bool inProcess = false)
 {
     QProcess process;
     if (inProcess) {
@@ -56,7 +59,8 @@ double runCommandLine(const QStringList& files, const QString& out, bool inProce
     QElapsedTimer timer;
     timer.start();
     process.start(QStringLiteral(PARLEX_BINARY),
-                  QStringList{QStringLiteral("--batch"), QStringLiteral("--existing"),
+                  QStringList{QStringLiteral("--batch"), QStringLiteral("--jobs"),
+                              QString::number(jobs), QStringLiteral("--existing"),
                               QStringLiteral("overwrite"), QStringLiteral("-o"), out} +
                       files);
     if (!process.waitForFinished(-1) || process.exitCode() != 0) {
@@ -143,20 +147,26 @@ void report(const char* what, const QStringList& files, const QString& root)
     QDir().mkpath(bareOut);
     QDir().mkpath(plainOut);
     // The machine is shared: the best of three for each.
+    const int cores = QThread::idealThreadCount();
     double cli = 1e9;
     double local = 1e9;
+    double all = 1e9;
     for (int round = 0; round < 3; ++round) {
-        local = std::min(local, runCommandLine(files, cliOut, true));
-        cli = std::min(cli, runCommandLine(files, cliOut));
+        local = std::min(local, runCommandLine(files, cliOut, 1, true));
+        cli = std::min(cli, runCommandLine(files, cliOut, 1));
+        all = std::min(all, runCommandLine(files, cliOut, cores));
     }
     const double bare = bareLoop(files, bareOut, true);
     const double plain = bareLoop(files, plainOut, false);
-    std::printf("%s\n  parlex --batch            %8.3f s\n"
+    const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
+    std::printf("%s\n  parlex --batch --jobs 1   %8.3f s\n"
                 "  engine in process         %8.3f s   host ratio %5.2f (target <= 1.1)\n"
-                "  bare loop, synced writes  %8.3f s   ratio %5.2f\n"
-                "  bare loop, plain writes   %8.3f s   ratio %5.2f\n",
-                what, cli, local, local > 0 ? cli / local : 0.0, bare, bare > 0 ? cli / bare : 0.0,
-                plain, plain > 0 ? cli / plain : 0.0);
+                "  bare loop, synced writes  %8.3f s   ratio %5.2f (target <= 1.2)\n"
+                "  bare loop, plain writes   %8.3f s   ratio %5.2f\n"
+                "  parlex --batch --jobs %-3d %8.3f s   ratio %5.2f, speed-up %5.2f "
+                "(target >= %.1f)\n",
+                what, cli, local, ratio(cli, local), bare, ratio(cli, bare), plain,
+                ratio(cli, plain), cores, all, ratio(all, bare), ratio(cli, all), 0.7 * cores);
 }
 
 } // namespace

@@ -187,13 +187,19 @@ int AtomicFile::commitAs(const std::string& path)
     if (::rename(m_temp.c_str(), m_target.c_str()) != 0)
         return fail(errno);
     m_temp.clear();
+    if (!m_bFolderLater)
+        syncFolder(m_target);
+    return 0;
+}
+
+void AtomicFile::syncFolder(const std::string& path)
+{
     // The rename itself reaches the disk with the folder; not every file system can sync one.
-    const int folder = ::open(folderOf(m_target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int folder = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder >= 0) {
         ::fsync(folder);
         ::close(folder);
     }
-    return 0;
 }
 
 int AtomicFile::sync()

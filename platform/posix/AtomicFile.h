@@ -37,6 +37,10 @@ public:
     // The bytes so far to disk now, so that a later commit only renames;
     // a write after it makes the commit sync again.
     int sync();
+    // A commit leaves syncing the folder to the caller, who does it once
+    // for many files with syncFolder().
+    void deferFolderSync() { m_bFolderLater = true; }
+    static void syncFolder(const std::string& path); // the folder holding path
     void cancel();
     int error() const { return m_error; }
     // The file that is (or would be) replaced: the path with links followed.
@@ -61,6 +65,7 @@ private:
     int m_fd = -1;
     int m_error = 0;
     bool m_bSynced = false;
+    bool m_bFolderLater = false;
 
     static constexpr std::size_t kBufferSize = 256 * 1024;
     int fail(int error);
