@@ -25,4 +25,6 @@ export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:detect_stack_use_after_return
 export LSAN_OPTIONS=suppressions=$top/.ci/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:suppressions=$top/.ci/ubsan.supp
 cd "$build"
-ctest --output-on-failure --parallel 8 --timeout 900 "$@"
+# The format and tidy checks (label "static") read sources, not this build;
+# ./test has run them already.
+ctest --output-on-failure --parallel 8 --timeout 900 -LE static "$@"
