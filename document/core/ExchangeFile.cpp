@@ -60,8 +60,38 @@ ExchangeLanguages languagesOf(int direction)
     }
 }
 
-QByteArray writeTmx(int direction, const std::vector<MemoryPair>& pairs)
+QString xmlText(QStringView text, int& leftOut)
 {
+    const auto allowed = [](char32_t c) {
+        return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) ||
+               (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
+    };
+    qsizetype i = 0;
+    while (i < text.size() && allowed(text[i].unicode()))
+        ++i;
+    if (i == text.size())
+        return text.toString();
+    QString kept = text.left(i).toString();
+    while (i < text.size()) {
+        const char16_t c = text[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() &&
+            QChar::isLowSurrogate(text[i + 1].unicode())) {
+            kept += text.mid(i, 2);
+            i += 2;
+            continue;
+        }
+        if (allowed(c))
+            kept += QChar(c);
+        else
+            ++leftOut;
+        ++i;
+    }
+    return kept;
+}
+
+QByteArray writeTmx(int direction, const std::vector<MemoryPair>& pairs, int* leftOut)
+{
+    int dropped = 0;
     const ExchangeLanguages languages = languagesOf(direction);
     QByteArray bytes;
     QXmlStreamWriter xml(&bytes);
@@ -83,17 +113,21 @@ QByteArray writeTmx(int direction, const std::vector<MemoryPair>& pairs)
              {std::pair{languages.source, pair.source}, std::pair{languages.target, pair.target}}) {
             xml.writeStartElement(QStringLiteral("tuv"));
             xml.writeAttribute(kXmlNamespace, QStringLiteral("lang"), language);
-            xml.writeTextElement(QStringLiteral("seg"), text);
+            xml.writeTextElement(QStringLiteral("seg"), xmlText(text, dropped));
             xml.writeEndElement();
         }
         xml.writeEndElement();
     }
     xml.writeEndDocument();
+    if (leftOut)
+        *leftOut = dropped;
     return bytes;
 }
 
-QByteArray writeXliff(int direction, const QString& original, const std::vector<MemoryPair>& pairs)
+QByteArray writeXliff(int direction, const QString& original, const std::vector<MemoryPair>& pairs,
+                      int* leftOut)
 {
+    int dropped = 0;
     const ExchangeLanguages languages = languagesOf(direction);
     QByteArray bytes;
     QXmlStreamWriter xml(&bytes);
@@ -102,7 +136,7 @@ QByteArray writeXliff(int direction, const QString& original, const std::vector<
     xml.writeStartElement(kXliffNamespace, QStringLiteral("xliff"));
     xml.writeAttribute(QStringLiteral("version"), QStringLiteral("1.2"));
     xml.writeStartElement(kXliffNamespace, QStringLiteral("file"));
-    xml.writeAttribute(QStringLiteral("original"), original);
+    xml.writeAttribute(QStringLiteral("original"), xmlText(original, dropped));
     xml.writeAttribute(QStringLiteral("source-language"), languages.source);
     xml.writeAttribute(QStringLiteral("target-language"), languages.target);
     xml.writeAttribute(QStringLiteral("datatype"), QStringLiteral("plaintext"));
@@ -113,11 +147,15 @@ QByteArray writeXliff(int direction, const QString& original, const std::vector<
         xml.writeAttribute(QStringLiteral("id"), QString::number(++id));
         // The blanks between sentences belong to them.
         xml.writeAttribute(kXmlNamespace, QStringLiteral("space"), QStringLiteral("preserve"));
-        xml.writeTextElement(kXliffNamespace, QStringLiteral("source"), pair.source);
-        xml.writeTextElement(kXliffNamespace, QStringLiteral("target"), pair.target);
+        xml.writeTextElement(kXliffNamespace, QStringLiteral("source"),
+                             xmlText(pair.source, dropped));
+        xml.writeTextElement(kXliffNamespace, QStringLiteral("target"),
+                             xmlText(pair.target, dropped));
         xml.writeEndElement();
     }
     xml.writeEndDocument();
+    if (leftOut)
+        *leftOut = dropped;
     return bytes;
 }
 

@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
 #include <optional>
 #include <vector>
 
@@ -30,8 +31,15 @@ namespace ExchangeFile {
 // The codes of a direction; empty for an unknown one.
 ExchangeLanguages languagesOf(int direction);
 
-QByteArray writeTmx(int direction, const std::vector<MemoryPair>& pairs);
-QByteArray writeXliff(int direction, const QString& original, const std::vector<MemoryPair>& pairs);
+// The text without what XML 1.0 forbids (control characters other than tab,
+// line feed and carriage return, unpaired surrogates, U+FFFE and U+FFFF);
+// leftOut grows by the characters dropped.
+QString xmlText(QStringView text, int& leftOut);
+
+// Texts go through xmlText; leftOut (when given) says how many characters it dropped.
+QByteArray writeTmx(int direction, const std::vector<MemoryPair>& pairs, int* leftOut = nullptr);
+QByteArray writeXliff(int direction, const QString& original, const std::vector<MemoryPair>& pairs,
+                      int* leftOut = nullptr);
 
 // Nothing when the bytes are not such a file (error says why).
 std::optional<std::vector<ExchangePair>> readTmx(const QByteArray& bytes, int direction,

@@ -76,16 +76,22 @@ void exportPairs(CParlexDoc& document, IMainFrameLink& main, Format format)
     if (path.isEmpty())
         return;
     const std::vector<MemoryPair> pairs = document.sentencePairs();
+    int leftOut = 0;
     const QByteArray bytes =
         format == Format::Tmx
-            ? ExchangeFile::writeTmx(document.direction(), pairs)
-            : ExchangeFile::writeXliff(document.direction(), document.title(), pairs);
+            ? ExchangeFile::writeTmx(document.direction(), pairs, &leftOut)
+            : ExchangeFile::writeXliff(document.direction(), document.title(), pairs, &leftOut);
     const SaveResult result = WriteSavedFile(path, bytes);
     if (!result.ok()) {
         main.prompts().warn(result.message(path));
         return;
     }
     main.setStatusText(tr("已导出 %1 对句子").arg(pairs.size()));
+    if (leftOut > 0) {
+        qCWarning(lcIo) << "exchange file:" << leftOut << "characters XML forbids left out of"
+                        << path;
+        main.prompts().warn(tr("有 %1 个 XML 文件不允许的控制字符未写入。").arg(leftOut));
+    }
 }
 
 void importTmx(CParlexDoc& document, IMainFrameLink& main)
@@ -134,14 +140,18 @@ void importXliff(CParlexDoc& document, IMainFrameLink& main)
     int mismatched = 0;
     for (const ExchangePair& unit : *units) {
         const auto at = std::size_t(unit.index);
-        // A unit whose source is not the document's any more is left alone.
-        if (at >= pairs.size() || CTranslationMemory::normalise(unit.source) !=
-                                      CTranslationMemory::normalise(pairs[at].source)) {
+        // A unit whose source is not the document's any more is left alone;
+        // the export left out what XML forbids.
+        int leftOut = 0;
+        if (at >= pairs.size() ||
+            CTranslationMemory::normalise(unit.source) !=
+                CTranslationMemory::normalise(ExchangeFile::xmlText(pairs[at].source, leftOut))) {
             ++mismatched;
             continue;
         }
         const QString target = PaneTextFromOutside(unit.target);
-        if (target == pairs[at].target)
+        if (target == pairs[at].target ||
+            unit.target == ExchangeFile::xmlText(pairs[at].target, leftOut))
             continue;
         replacements[unit.index] = target;
         edited.push_back({pairs[at].source, target});

@@ -1,6 +1,7 @@
 // Writes and reads exchange files for check_exchange.py, which checks them
 // with an independent reader:
-//   exchange_tool write <folder>        pairs.tmx, pairs.xlf and pairs.json (what they hold)
+//   exchange_tool write <folder>        pairs.tmx, pairs.xlf and pairs.json (what they
+//                                       should hold, and how many characters each left out)
 //   exchange_tool readtmx <file>        the pairs read, as JSON on stdout
 //   exchange_tool readxliff <file>
 
@@ -30,6 +31,24 @@ std::vector<MemoryPair> trickyPairs()
          QStringLiteral("CDATA 结尾 ]]> 和文字 &amp;。")},
         {QStringLiteral("  Leading blanks."), QStringLiteral("  前导空格。")},
     };
+}
+
+// Characters XML 1.0 forbids, as a pair has them and as the files should hold it.
+struct ForbiddenPair
+{
+    MemoryPair written;
+    MemoryPair expected;
+    int leftOut = 0;
+};
+
+ForbiddenPair forbiddenPair()
+{
+    const QChar lone = QChar(char16_t(0xD800));
+    return {{QStringLiteral("Bell\u0007 and\u000B vertical tab\u001F.") + lone,
+             QStringLiteral("\uFFFE铃\tTab\u0001") + QChar(char16_t(0xDC00)) +
+                 QStringLiteral("\uFFFF。\U0001F600")},
+            {QStringLiteral("Bell and vertical tab."), QStringLiteral("铃\tTab。\U0001F600")},
+            8};
 }
 
 bool writeFile(const QString& path, const QByteArray& bytes)
@@ -64,17 +83,28 @@ int main(int argc, char* argv[])
         return 2;
     const QString& mode = args[1];
     if (mode == u"write") {
-        const std::vector<MemoryPair> pairs = trickyPairs();
+        std::vector<MemoryPair> pairs = trickyPairs();
         QJsonArray expected;
         for (const MemoryPair& pair : pairs)
             expected.append(QJsonArray{pair.source, pair.target});
+        const ForbiddenPair forbidden = forbiddenPair();
+        pairs.push_back(forbidden.written);
+        expected.append(QJsonArray{forbidden.expected.source, forbidden.expected.target});
+        int tmxLeftOut = -1;
+        int xliffLeftOut = -1;
+        const QByteArray tmx = ExchangeFile::writeTmx(kDirection, pairs, &tmxLeftOut);
+        // A file name may hold a control character too.
+        const QByteArray xliff = ExchangeFile::writeXliff(
+            kDirection, QStringLiteral("doc\u0002.txt"), pairs, &xliffLeftOut);
+        const QJsonObject written{{QStringLiteral("pairs"), expected},
+                                  {QStringLiteral("tmxLeftOut"), tmxLeftOut},
+                                  {QStringLiteral("xliffLeftOut"), xliffLeftOut},
+                                  {QStringLiteral("expectedLeftOut"), forbidden.leftOut}};
         const QString folder = args[2] + QLatin1Char('/');
         const bool ok =
-            writeFile(folder + QStringLiteral("pairs.tmx"),
-                      ExchangeFile::writeTmx(kDirection, pairs)) &&
-            writeFile(folder + QStringLiteral("pairs.xlf"),
-                      ExchangeFile::writeXliff(kDirection, QStringLiteral("doc.txt"), pairs)) &&
-            writeFile(folder + QStringLiteral("pairs.json"), QJsonDocument(expected).toJson());
+            writeFile(folder + QStringLiteral("pairs.tmx"), tmx) &&
+            writeFile(folder + QStringLiteral("pairs.xlf"), xliff) &&
+            writeFile(folder + QStringLiteral("pairs.json"), QJsonDocument(written).toJson());
         return ok ? 0 : 1;
     }
     QFile file(args[2]);

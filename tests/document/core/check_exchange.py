@@ -27,7 +27,13 @@ def program_reads(mode, path):
 with tempfile.TemporaryDirectory() as folder:
     subprocess.run([tool, "write", folder], check=True)
     with open(os.path.join(folder, "pairs.json"), encoding="utf-8") as f:
-        expected = [tuple(p) for p in json.load(f)]
+        written = json.load(f)
+    expected = [tuple(p) for p in written["pairs"]]
+    # The last pair had characters XML forbids: left out and counted (the
+    # XLIFF's file name had one more).
+    check("characters left out of the TMX", written["tmxLeftOut"], written["expectedLeftOut"])
+    check("characters left out of the XLIFF", written["xliffLeftOut"],
+          written["expectedLeftOut"] + 1)
 
     store = tmx.tmxfile.parsefile(os.path.join(folder, "pairs.tmx"))
     check("TMX read by the toolkit", [(u.source, u.target) for u in store.units], expected)
@@ -37,6 +43,7 @@ with tempfile.TemporaryDirectory() as folder:
     check("XLIFF read by the toolkit", [(u.source, u.target) for u in units], expected)
     check("XLIFF languages", (store.getsourcelanguage(), store.gettargetlanguage()),
           ("en", "zh-CN"))
+    check("XLIFF file name", store.getfilenames(), ["doc.txt"])
 
     # A target edited elsewhere comes back into the program with its id.
     edited = "改过的 <译文> & \"引号\" \U0001F600"
