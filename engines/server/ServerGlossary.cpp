@@ -66,6 +66,20 @@ bool occurs(const std::string& haystack, const std::string& needle, bool wholeWo
 
 } // namespace
 
+// A word is named by the form the user's listing names it by: the reading
+// (kana) in the Japanese directions, where an update may bring other kanji,
+// and the written form elsewhere, where it may bring another phonetic text
+// and a deletion brings none; by the other form when that one is empty.
+bool CServerGlossary::sameWord(const Entry& e, const std::string& written,
+                               const std::string& reading) const
+{
+    const std::string& name = m_readingIsSource ? reading : written;
+    const std::string& other = m_readingIsSource ? written : reading;
+    const std::string& entryName = m_readingIsSource ? e.reading : e.written;
+    const std::string& entryOther = m_readingIsSource ? e.written : e.reading;
+    return name.empty() ? entryName.empty() && entryOther == other : entryName == name;
+}
+
 bool CServerGlossary::open(const std::string& folder)
 {
     m_entries.clear();
@@ -121,15 +135,17 @@ bool CServerGlossary::add(const std::string& written, const std::string& reading
 {
     if (!isOpen() || (written.empty() && reading.empty()))
         return false;
-    std::vector<Entry> next = m_entries;
-    bool updated = false;
-    for (Entry& e : next) {
-        if (e.written == written && e.reading == reading) {
-            e.meanings = meanings;
-            updated = true;
+    std::vector<Entry> next;
+    bool replaced = false;
+    for (const Entry& e : m_entries) {
+        if (!sameWord(e, written, reading))
+            next.push_back(e);
+        else if (!replaced) {
+            next.push_back({written, reading, meanings});
+            replaced = true;
         }
     }
-    if (!updated)
+    if (!replaced)
         next.push_back({written, reading, meanings});
     if (!save(next))
         return false;
@@ -143,7 +159,7 @@ int CServerGlossary::remove(const std::string& written, const std::string& readi
         return -1;
     std::vector<Entry> next;
     for (const Entry& e : m_entries) {
-        if (!(e.written == written && e.reading == reading))
+        if (!sameWord(e, written, reading))
             next.push_back(e);
     }
     if (next.size() == m_entries.size())

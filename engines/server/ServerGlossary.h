@@ -28,9 +28,10 @@ public:
     bool isOpen() const { return !m_path.empty(); }
     std::size_t size() const { return m_entries.size(); }
 
-    // Adds or updates the word (written form, reading) and saves; false when
-    // no folder is open, the word has no form or the file cannot be written
-    // (then nothing changes).
+    // Adds or updates the word and saves; false when no folder is open, the
+    // word has no form or the file cannot be written (then nothing changes).
+    // A word is named by its written form, in the Japanese directions by its
+    // reading, so an update may change the other form.
     bool add(const std::string& written, const std::string& reading, const std::string& meanings);
     // 0 removed and saved, 3 not there, -1 not saved (nothing changes).
     int remove(const std::string& written, const std::string& reading);
@@ -53,5 +54,6 @@ private:
     std::string m_path;
     bool m_readingIsSource;
 
+    bool sameWord(const Entry& e, const std::string& written, const std::string& reading) const;
     bool save(const std::vector<Entry>& entries) const;
 };

@@ -466,6 +466,83 @@ private Q_SLOTS:
         QCOMPARE(engine.DeleteWord(kana.constData(), kanji.constData(), 3, 0), 3);
     }
 
+    // Words change as the user dictionary changes them: an update names the word
+    // as the listing does, with a possibly new second form (phonetic text, kanji),
+    // a deletion of an English word passes no phonetic text. Steps as the listing
+    // passes them: "+word|second|meanings", "-word|second"; no second is no text.
+    void userWordsKeepOneLineEach_data()
+    {
+        QTest::addColumn<int>("direction");
+        QTest::addColumn<QByteArray>("fileBefore");
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QByteArray>("fileAfter");
+
+        QTest::newRow("English update with a new phonetic text")
+            << 0 << QByteArray()
+            << QStringList{u"+gizmo|'gizmo|小玩意"_s, u"+widget||部件"_s,
+                           u"+gizmo|'gizmou|小装置"_s}
+            << u"gizmo\t'gizmou\t小装置\nwidget\t\t部件\n"_s.toUtf8();
+        QTest::newRow("English deletion without the phonetic text")
+            << 0 << QByteArray()
+            << QStringList{u"+gizmo|'gizmo|小玩意"_s, u"+widget||部件"_s, u"-gizmo"_s}
+            << u"widget\t\t部件\n"_s.toUtf8();
+        QTest::newRow("Japanese update with new kanji, then deleted")
+            << 2 << QByteArray()
+            << QStringList{u"+ぱれくす|波列|帕莱"_s, u"+ぱれくす|巴列|帕莱克斯"_s,
+                           u"-ぱれくす|巴列"_s}
+            << QByteArray();
+        QTest::newRow("stale copies of an older file go with the update")
+            << 0 << u"gizmo\t'a\t甲\nwidget\t\t部件\ngizmo\t'b\t乙\n"_s.toUtf8()
+            << QStringList{u"+gizmo|'c|丙"_s} << u"gizmo\t'c\t丙\nwidget\t\t部件\n"_s.toUtf8();
+        QTest::newRow("stale copies of an older file go with the deletion")
+            << 0 << u"gizmo\t'a\t甲\nwidget\t\t部件\ngizmo\t'b\t乙\n"_s.toUtf8()
+            << QStringList{u"-gizmo"_s} << u"widget\t\t部件\n"_s.toUtf8();
+        QTest::newRow("Japanese kana word given kanji, another word kept")
+            << 2 << QByteArray()
+            << QStringList{u"+ぱれくす||帕莱"_s, u"+すし|寿司|寿司"_s, u"+ぱれくす|波列|帕莱"_s}
+            << u"波列\tぱれくす\t帕莱\n寿司\tすし\t寿司\n"_s.toUtf8();
+        QTest::newRow("Chinese words without readings")
+            << 4 << QByteArray() << QStringList{u"+苹果||apple"_s, u"+苹果||apple;pome"_s}
+            << u"苹果\t\tapple;pome\n"_s.toUtf8();
+    }
+
+    void userWordsKeepOneLineEach()
+    {
+        QFETCH(int, direction);
+        QFETCH(QByteArray, fileBefore);
+        QFETCH(QStringList, steps);
+        QFETCH(QByteArray, fileAfter);
+        const QString path = m_folder->userFolder(direction) + "ServerGlossary.txt";
+        CTransEngine engine;
+        QVERIFY(prepare(engine, direction,
+                        confGroup(direction, "libretranslate", m_server->baseUrl())));
+        if (!fileBefore.isEmpty()) {
+            QVERIFY(QDir().mkpath(m_folder->userFolder(direction)));
+            QFile before(path);
+            QVERIFY(before.open(QIODevice::WriteOnly));
+            QCOMPARE(before.write(fileBefore), fileBefore.size());
+        }
+        QCOMPARE(engine.LoadUserDictionary(1), 1);
+        const int pos[] = {1, 0};
+        for (const QString& step : steps) {
+            const QStringList parts = step.mid(1).split(u'|');
+            const QByteArray written = CodePage::encode(parts[0], CodePage::Gbk);
+            const QByteArray reading = CodePage::encode(parts.value(1), CodePage::Gbk);
+            const char* second = parts.size() > 1 ? reading.constData() : nullptr;
+            if (step.startsWith(u'+')) {
+                const QByteArray meanings = CodePage::encode(parts.value(2), CodePage::Gbk);
+                QCOMPARE(engine.AddWord(written.constData(), second, 3, 0, pos,
+                                        meanings.constData(), 0, 1),
+                         0);
+            } else {
+                QCOMPARE(engine.DeleteWord(written.constData(), second, 3, 0), 0);
+            }
+        }
+        QFile after(path);
+        QVERIFY(after.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(after.readAll()), QString::fromUtf8(fileAfter));
+    }
+
     void userWordsNeedTheUserFolder()
     {
         CTransEngine engine;
