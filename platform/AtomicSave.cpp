@@ -5,8 +5,8 @@
 
 #include <QFile>
 
-AtomicSave::AtomicSave(const QString& path)
-    : m_path(path), m_file(QFile::encodeName(path).toStdString())
+AtomicSave::AtomicSave(const QString& path, AtomicFile::Access access)
+    : m_path(path), m_file(QFile::encodeName(path).toStdString(), access)
 {
 }
 
@@ -57,9 +57,9 @@ QString AtomicSave::errorString() const
     return SystemErrorText(error());
 }
 
-int AtomicSave::writeFile(const QString& path, QByteArrayView bytes)
+int AtomicSave::writeFile(const QString& path, QByteArrayView bytes, AtomicFile::Access access)
 {
-    AtomicSave save(path);
+    AtomicSave save(path, access);
     if (save.open() && save.write(bytes))
         save.commit();
     return save.error();

@@ -11,7 +11,7 @@
 class AtomicSave
 {
 public:
-    explicit AtomicSave(const QString& path);
+    explicit AtomicSave(const QString& path, AtomicFile::Access access = AtomicFile::Access::Umask);
 
     bool open();
     bool write(QByteArrayView bytes);
@@ -32,7 +32,8 @@ public:
     QString errorString() const;
 
     // The whole save in one call; 0 or the error.
-    static int writeFile(const QString& path, QByteArrayView bytes);
+    static int writeFile(const QString& path, QByteArrayView bytes,
+                         AtomicFile::Access access = AtomicFile::Access::Umask);
 
 private:
     QString m_path;

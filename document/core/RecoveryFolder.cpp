@@ -90,7 +90,8 @@ bool CRecoveryFolder::write(quint64 document, const QByteArray& bytes)
     if (!claim())
         return false;
     const QString path = fileFor(document);
-    if (const int error = AtomicSave::writeFile(path, bytes)) {
+    // The user's unsaved text: nobody else reads it, whatever the folder or the umask allow.
+    if (const int error = AtomicSave::writeFile(path, bytes, AtomicFile::Access::OwnerOnly)) {
         qCWarning(lcIo, "Recovery file %s not written: %s", qPrintable(path),
                   qPrintable(SystemErrorText(error)));
         return false;

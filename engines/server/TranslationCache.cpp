@@ -140,9 +140,8 @@ void TranslationCache::compact()
         order.push_back(**it);
         entries[**it] = m_entries[**it];
     }
-    if (AtomicFile::writeFile(m_path, text) != 0)
+    if (AtomicFile::writeFile(m_path, text, AtomicFile::Access::OwnerOnly) != 0)
         return;
-    ::chmod(m_path.c_str(), 0600);
     m_entries = std::move(entries);
     m_order = std::move(order);
     m_nFileBytes = text.size();

@@ -41,7 +41,9 @@ int closeFd(int& fd)
 
 } // namespace
 
-AtomicFile::AtomicFile(std::string path) : m_path(std::move(path)) {}
+AtomicFile::AtomicFile(std::string path, Access access) : m_path(std::move(path)), m_access(access)
+{
+}
 
 AtomicFile::~AtomicFile()
 {
@@ -113,12 +115,14 @@ int AtomicFile::open()
     if (replacing && ::access(m_target.c_str(), W_OK) != 0)
         return fail(errno);
     // Mode 0666 lets the umask decide, as for any new file.
+    const bool ownerOnly = m_access == Access::OwnerOnly;
     static std::atomic<unsigned> counter{0};
     for (int attempt = 0; attempt < 100; ++attempt) {
         char suffix[64];
         std::snprintf(suffix, sizeof suffix, ".%ld.%u.tmp", long(::getpid()), counter++);
         const std::string temp = m_target + suffix;
-        m_fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        m_fd =
+            ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, ownerOnly ? 0600 : 0666);
         if (m_fd >= 0) {
             m_temp = temp;
             break;
@@ -129,7 +133,7 @@ int AtomicFile::open()
     if (m_fd < 0)
         return fail(EEXIST);
     // The replacement keeps the old file's permissions.
-    if (replacing && ::fchmod(m_fd, old.st_mode & 07777) != 0)
+    if (replacing && ::fchmod(m_fd, old.st_mode & (ownerOnly ? 0700 : 07777)) != 0)
         return fail(errno);
     return 0;
 }
@@ -229,9 +233,9 @@ void AtomicFile::cancel()
     }
 }
 
-int AtomicFile::writeFile(const std::string& path, std::string_view bytes)
+int AtomicFile::writeFile(const std::string& path, std::string_view bytes, Access access)
 {
-    AtomicFile file(path);
+    AtomicFile file(path, access);
     if (const int error = file.open())
         return error;
     if (const int error = file.write(bytes))

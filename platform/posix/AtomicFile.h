@@ -20,7 +20,16 @@ public:
     // A target that exists but is not a regular file.
     static constexpr int kNotRegular = -1;
 
-    explicit AtomicFile(std::string path);
+    // Who may read what a save writes: whom the umask allows (a replaced file
+    // keeps its permissions), or its owner alone, for files that hold the
+    // user's own text (a replaced file loses everybody else's permissions).
+    enum class Access
+    {
+        Umask,
+        OwnerOnly
+    };
+
+    explicit AtomicFile(std::string path, Access access = Access::Umask);
     ~AtomicFile(); // an uncommitted file is removed
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
@@ -47,7 +56,8 @@ public:
     const std::string& target() const { return m_target; }
 
     // The whole save in one call.
-    static int writeFile(const std::string& path, std::string_view bytes);
+    static int writeFile(const std::string& path, std::string_view bytes,
+                         Access access = Access::Umask);
     // The target of path after following links; kNotRegular or an errno when
     // the rule refuses it.
     static int resolveTarget(const std::string& path, std::string& target);
@@ -64,6 +74,7 @@ private:
     std::string m_buffer;
     int m_fd = -1;
     int m_error = 0;
+    Access m_access;
     bool m_bSynced = false;
     bool m_bFolderLater = false;
 

@@ -1,9 +1,15 @@
-// The recovery file reads back what was written, and believes nothing else.
+// The recovery file reads back what was written, and believes nothing else;
+// the recovery folder keeps it for the user alone.
 
 #include "GbkPositionMap.h"
 #include "RecoveryFile.h"
+#include "RecoveryFolder.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
 namespace {
 
@@ -33,6 +39,7 @@ private Q_SLOTS:
     void damagedFilesAreNoRecovery_data();
     void damagedFilesAreNoRecovery();
     void tablesThatDoNotFitAreDropped();
+    void writtenForTheOwnerOnly();
 };
 
 void TestRecoveryFile::roundTrip()
@@ -85,6 +92,40 @@ void TestRecoveryFile::tablesThatDoNotFitAreDropped()
     QCOMPARE(back->translation.text, s.translation.text);
     QVERIFY(back->original.sentences.empty() && back->translation.sentences.empty());
     QCOMPARE(back->transState, TransState::NeverRun);
+}
+
+void TestRecoveryFile::writtenForTheOwnerOnly()
+{
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QString path = home.path() + QStringLiteral("/Recovery/");
+    // The usual umask, which leaves a new file readable by everybody.
+    const mode_t umaskBefore = ::umask(022);
+    const auto modeOf = [](const QString& file) {
+        struct stat st
+        {
+        };
+        return ::stat(QFile::encodeName(file).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+    };
+    {
+        CRecoveryFolder folder(path);
+        QVERIFY(folder.write(7, RecoveryFile::encode(sample())));
+        QCOMPARE(modeOf(path), 0700);
+        const QStringList files = QDir(path).entryList({QStringLiteral("*.recovery")}, QDir::Files);
+        QCOMPARE(files.size(), 1);
+        const QString file = path + files.front();
+        QCOMPARE(modeOf(file), 0600);
+        // A file an older version left readable loses that with its next write.
+        QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner |
+                                                QFile::ReadGroup | QFile::ReadOther));
+        QVERIFY(folder.write(7, RecoveryFile::encode(sample())));
+        QCOMPARE(modeOf(file), 0600);
+        QVERIFY(RecoveryFile::decode([&file] {
+            QFile f(file);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }()));
+    }
+    ::umask(umaskBefore);
 }
 
 QTEST_APPLESS_MAIN(TestRecoveryFile)
