@@ -77,6 +77,7 @@ void CDocText::setStore(Store store)
     if (m_store.count() == 0)
         m_store.lines.emplace_back();
     m_map.reset(bytes);
+    m_retyped = {};
     setModified(false);
     Q_EMIT textReset();
 }
@@ -99,6 +100,7 @@ void CDocText::setText(const QString& paneText)
     store.isWhole = true;
     m_store = std::move(store);
     m_map.reset(bytes);
+    m_retyped = {};
     setModified(false);
     Q_EMIT textReset();
 }
@@ -142,12 +144,9 @@ bool CDocText::replaceLines(int first, int removed, const QStringList& lines, in
         own.emplace_back();
     m_map.replaceLines(first, removed, bytes);
 
-    if (m_bTrackEdits && !m_sentences.empty()) {
-        if (edit.bytesRemoved > 0)
-            AdjustForDelete(m_sentences, edit.bytesRemoved, edit.bytePos);
-        if (edit.bytesAdded > 0)
-            AdjustForInsert(m_sentences, edit.bytesAdded, edit.bytePos);
-    }
+    m_retyped = m_bTrackEdits ? AdjustForChange(m_sentences, edit.bytePos, edit.bytesRemoved,
+                                                edit.bytesAdded, m_retyped)
+                              : RetypedEntry{};
     setModified(true);
     Q_EMIT edited(edit, source);
     return true;
@@ -156,6 +155,7 @@ bool CDocText::replaceLines(int first, int removed, const QStringList& lines, in
 void CDocText::setSentences(SentenceTable table)
 {
     m_sentences = std::move(table);
+    m_retyped = {};
     Q_EMIT sentencesChanged();
 }
 

@@ -9,6 +9,7 @@
 
 #include "GbkPositionMap.h"
 #include "SentenceSpan.h"
+#include "SentenceTable.h"
 
 #include <QObject>
 #include <QString>
@@ -66,7 +67,11 @@ public:
     void setCodePage(int codePage) { m_nCodePage = codePage; }
     // While clear, changes leave the table alone (a run builds it itself).
     bool trackEdits() const { return m_bTrackEdits; }
-    void setTrackEdits(bool track) { m_bTrackEdits = track; }
+    void setTrackEdits(bool track)
+    {
+        m_bTrackEdits = track;
+        m_retyped = {};
+    }
 
     bool isModified() const { return m_bModified; }
     void setModified(bool modified);
@@ -110,6 +115,7 @@ private:
     Store m_store;
     GbkPositionMap m_map;
     SentenceTable m_sentences;
+    RetypedEntry m_retyped;
     int m_nCodePage = 936;
     bool m_bTrackEdits = true;
     bool m_bModified = false;

@@ -18,6 +18,21 @@ int locate(const SentenceTable& table, int pos, int& inside)
     return i;
 }
 
+// The last entry that loses some of its text when the d bytes from a on go; -1 when none does.
+int lastEntryLosing(const SentenceTable& table, int d, int a)
+{
+    SentenceLookup at;
+    if (FindSentences(table, a, a + d, at) == 2 || at.bBeforeAll)
+        return -1;
+    // Ends do not decrease, so the walk back stops at the first entry that ends by a.
+    for (int k = at.last; k >= 0 && table[std::size_t(k)].end() > a; --k) {
+        const SentenceSpan& e = table[std::size_t(k)];
+        if (e.length > 0 && e.start < a + d)
+            return k;
+    }
+    return -1;
+}
+
 } // namespace
 
 int FindSentences(const SentenceTable& table, int a, int b, SentenceLookup& out)
@@ -128,4 +143,30 @@ void AdjustForDelete(SentenceTable& table, int d, int a)
     }
     for (size_t k = j + 1; k < table.size(); ++k)
         table[k].start -= d;
+}
+
+RetypedEntry AdjustForChange(SentenceTable& table, int pos, int removed, int added,
+                             RetypedEntry retyped)
+{
+    if (table.empty())
+        return {};
+    if (removed > 0) {
+        const int losing = lastEntryLosing(table, removed, pos);
+        AdjustForDelete(table, removed, pos);
+        // Taken up to its end (or wholly): what comes in at the cut replaces that text.
+        retyped = losing >= 0 && table[std::size_t(losing)].end() == pos ? RetypedEntry{losing, pos}
+                                                                         : RetypedEntry{};
+    }
+    if (added <= 0)
+        return retyped;
+    const std::size_t i = std::size_t(retyped.index);
+    if (retyped.index < 0 || i >= table.size() || retyped.end != pos || table[i].end() != pos) {
+        AdjustForInsert(table, added, pos);
+        return {};
+    }
+    table[i].length += added;
+    for (std::size_t k = i + 1; k < table.size(); ++k)
+        table[k].start += added;
+    retyped.end += added;
+    return retyped;
 }

@@ -30,3 +30,17 @@ void AdjustForInsert(SentenceTable& table, int d, int p);
 
 // The d bytes from position a on were removed (positions before the edit).
 void AdjustForDelete(SentenceTable& table, int d, int a);
+
+// The entry whose text the last change took up to its end (index -1: none).
+// Text put in right there continues that entry rather than standing in the gap
+// after it, so a sentence replaced by typing over it keeps the new text.
+struct RetypedEntry
+{
+    int index = -1;
+    int end = 0;
+};
+
+// One change at pos: removed bytes go first, then added bytes are inserted at
+// the same place. Returns what the next change may continue.
+RetypedEntry AdjustForChange(SentenceTable& table, int pos, int removed, int added,
+                             RetypedEntry retyped);

@@ -80,6 +80,8 @@ private Q_SLOTS:
     void insert();
     void remove_data();
     void remove();
+    void change_data();
+    void change();
     void shiftsKeepOrder();
     void caretSentence_data();
     void caretSentence();
@@ -214,6 +216,57 @@ void TestSentenceTable::remove()
     QFETCH(int, a);
     QFETCH(SentenceTable, expected);
     AdjustForDelete(table, d, a);
+    QCOMPARE(dump(table), dump(expected));
+}
+
+void TestSentenceTable::change_data()
+{
+    // Each change is {position, bytes removed, bytes added}, one after the other.
+    QTest::addColumn<SentenceTable>("table");
+    QTest::addColumn<QList<QList<int>>>("changes");
+    QTest::addColumn<SentenceTable>("expected");
+
+    const SentenceTable four{{0, 5}, {6, 5}, {12, 5}, {18, 5}};
+    QTest::newRow("a whole entry replaced keeps the new text")
+        << four << QList<QList<int>>{{6, 5, 3}} << SentenceTable{{0, 5}, {6, 3}, {10, 5}, {16, 5}};
+    QTest::newRow("typing on after the replacement continues the entry")
+        << four << QList<QList<int>>{{6, 5, 1}, {7, 0, 1}, {8, 0, 1}}
+        << SentenceTable{{0, 5}, {6, 3}, {10, 5}, {16, 5}};
+    QTest::newRow("an entry's end replaced")
+        << four << QList<QList<int>>{{9, 2, 1}} << SentenceTable{{0, 5}, {6, 4}, {11, 5}, {17, 5}};
+    QTest::newRow("deleted wholly, then typed into")
+        << four << QList<QList<int>>{{6, 5, 0}, {6, 0, 2}}
+        << SentenceTable{{0, 5}, {6, 2}, {9, 5}, {15, 5}};
+    QTest::newRow("Backspace at an entry's end, then typing")
+        << four << QList<QList<int>>{{10, 1, 0}, {10, 0, 1}} << four;
+    QTest::newRow("replaced with the next entry right after it")
+        << SentenceTable{{0, 5}, {5, 5}, {10, 5}} << QList<QList<int>>{{5, 5, 2}}
+        << SentenceTable{{0, 5}, {5, 2}, {7, 5}};
+    QTest::newRow("a change elsewhere ends the retyping")
+        << four << QList<QList<int>>{{6, 5, 1}, {0, 0, 1}, {8, 0, 1}}
+        << SentenceTable{{0, 6}, {7, 1}, {10, 5}, {16, 5}};
+    // The established rules stand where no sentence lost its end.
+    QTest::newRow("part of a gap replaced stays in the gap")
+        << SentenceTable{{0, 5}, {8, 5}} << QList<QList<int>>{{6, 1, 2}}
+        << SentenceTable{{0, 5}, {9, 5}};
+    QTest::newRow("a whole gap replaced joins the entry after it")
+        << four << QList<QList<int>>{{11, 1, 2}} << SentenceTable{{0, 5}, {6, 5}, {11, 7}, {19, 5}};
+    QTest::newRow("across two entries joins the later")
+        << four << QList<QList<int>>{{9, 5, 1}} << SentenceTable{{0, 5}, {6, 3}, {9, 4}, {14, 5}};
+    QTest::newRow("inserted at an entry's end stays in the gap")
+        << four << QList<QList<int>>{{11, 0, 2}} << SentenceTable{{0, 5}, {6, 5}, {14, 5}, {20, 5}};
+    QTest::newRow("the head of an entry replaced")
+        << four << QList<QList<int>>{{6, 2, 1}} << SentenceTable{{0, 5}, {6, 4}, {11, 5}, {17, 5}};
+}
+
+void TestSentenceTable::change()
+{
+    QFETCH(SentenceTable, table);
+    QFETCH(QList<QList<int>>, changes);
+    QFETCH(SentenceTable, expected);
+    RetypedEntry retyped;
+    for (const QList<int>& c : changes)
+        retyped = AdjustForChange(table, c[0], c[1], c[2], retyped);
     QCOMPARE(dump(table), dump(expected));
 }
 

@@ -35,7 +35,9 @@ const QString kText = QStringLiteral("Alpha is one. Beta is two. 伽马是三。
 
 // The pane's text as units, each tagged with the entry whose sentence it
 // belongs to (-1 in a gap). Inserted text joins the sentence of the unit it
-// is inserted before; a replacement counts only the units that differ.
+// is inserted before, except where the last removal took a sentence's units
+// up to its end: text put in there replaces them. A replacement counts only
+// the units that differ.
 class TaggedText
 {
 public:
@@ -63,14 +65,35 @@ public:
 
     void insert(int u, const QString& s)
     {
-        const int tag = u < size() ? m_tags[std::size_t(u)] : -1;
+        if (s.isEmpty())
+            return;
+        int tag = u < size() ? m_tags[std::size_t(u)] : -1;
+        if (m_nRetypedTag >= 0 && u == m_nRetypedAt) {
+            tag = m_nRetypedTag;
+            m_nRetypedAt += int(s.size());
+        } else {
+            m_nRetypedTag = -1;
+        }
         m_units.insert(u, s);
         m_tags.insert(m_tags.begin() + u, std::size_t(s.size()), tag);
     }
     void remove(int u, int n)
     {
+        if (n <= 0)
+            return;
+        const auto from = m_tags.begin() + u;
+        const int losing = *std::max_element(from, from + n);
         m_units.remove(u, n);
-        m_tags.erase(m_tags.begin() + u, m_tags.begin() + u + n);
+        m_tags.erase(from, from + n);
+        const bool keptAfter = std::find(m_tags.begin() + u, m_tags.end(), losing) != m_tags.end();
+        m_nRetypedTag = losing >= 0 && !keptAfter ? losing : -1;
+        m_nRetypedAt = u;
+    }
+    // The next edit may continue what the last one of another text did.
+    void continueFrom(const TaggedText& before)
+    {
+        m_nRetypedTag = before.m_nRetypedTag;
+        m_nRetypedAt = before.m_nRetypedAt;
     }
     void replace(int u, int n, QString s)
     {
@@ -116,6 +139,8 @@ public:
 private:
     QString m_units;
     std::vector<int> m_tags;
+    int m_nRetypedTag = -1;
+    int m_nRetypedAt = -1;
 };
 
 // Typed as key presses carrying the characters (keyClicks knows Latin-1 only).
@@ -164,9 +189,11 @@ struct Op
     Kind kind;
     QString needle; // the edit happens at the first occurrence of needle, plus shift units
     int shift;
-    QString text;   // typed, pasted, committed or replacing text
-    int count;      // key presses, or units selected
-    QString target; // where a dragged text goes
+    QString text;                             // typed, pasted, committed or replacing text
+    int count;                                // key presses, or units selected
+    static constexpr int kWholeSentence = -1; // count: the sentence the needle is in
+    static constexpr int kToSentenceEnd = -2; // count: from the needle to its sentence's end
+    QString target;                           // where a dragged text goes
 };
 
 } // namespace
@@ -224,7 +251,26 @@ QStringList TestPaneEdits::entries(const CParlexView* view)
 
 void TestPaneEdits::apply(CParlexView* view, TaggedText& ref, const Op& op)
 {
-    const int at = std::max(0, int(ref.units().indexOf(op.needle))) + op.shift;
+    int at = std::max(0, int(ref.units().indexOf(op.needle))) + op.shift;
+    int count = op.count;
+    if (count == Op::kWholeSentence || count == Op::kToSentenceEnd) {
+        const int byte = ref.byteOfUnit(at);
+        const auto unitOf = [&ref](int b) {
+            int u = 0;
+            while (u < ref.size() && ref.byteOfUnit(u) < b)
+                ++u;
+            return u;
+        };
+        for (const SentenceSpan& e : view->sentences()) {
+            if (e.start <= byte && byte < e.end()) {
+                if (count == Op::kWholeSentence)
+                    at = unitOf(e.start);
+                count = unitOf(e.end()) - at;
+                break;
+            }
+        }
+        QVERIFY(count > 0);
+    }
     view->setFocus();
     view->setSelection(ref.byteOfUnit(at), ref.byteOfUnit(at));
     switch (op.kind) {
@@ -237,7 +283,7 @@ void TestPaneEdits::apply(CParlexView* view, TaggedText& ref, const Op& op)
         ref.insert(at, QStringLiteral("\r\n"));
         break;
     case Op::Backspace:
-        for (int i = 0, u = at; i < op.count; ++i) {
+        for (int i = 0, u = at; i < count; ++i) {
             QTest::keyClick(view, Qt::Key_Backspace);
             const int w = ref.widthBefore(u);
             ref.remove(u - w, w);
@@ -245,18 +291,22 @@ void TestPaneEdits::apply(CParlexView* view, TaggedText& ref, const Op& op)
         }
         break;
     case Op::Delete:
-        for (int i = 0; i < op.count; ++i) {
+        for (int i = 0; i < count; ++i) {
             QTest::keyClick(view, Qt::Key_Delete);
             ref.remove(at, ref.widthAfter(at));
         }
         break;
     case Op::SelectType:
-        view->setSelection(ref.byteOfUnit(at), ref.byteOfUnit(at + op.count));
+        view->setSelection(ref.byteOfUnit(at), ref.byteOfUnit(at + count));
         typeText(view, op.text);
-        ref.replace(at, op.count, op.text.left(1));
+        ref.replace(at, count, op.text.left(1));
         ref.insert(at + 1, op.text.mid(1));
         break;
     case Op::Compose: {
+        if (count > 0) {
+            view->setSelection(ref.byteOfUnit(at), ref.byteOfUnit(at + count));
+            ref.remove(at, count);
+        }
         for (const QString& preedit : {op.text.left(1), op.text.left(2)}) {
             QInputMethodEvent event(preedit, {});
             QApplication::sendEvent(view, &event);
@@ -278,21 +328,22 @@ void TestPaneEdits::apply(CParlexView* view, TaggedText& ref, const Op& op)
     }
     case Op::Paste:
         QApplication::clipboard()->setText(op.text);
+        view->setSelection(ref.byteOfUnit(at), ref.byteOfUnit(at + count));
         view->OnEditPaste();
-        ref.insert(at, PaneTextFromOutside(op.text));
+        ref.replace(at, count, PaneTextFromOutside(op.text));
         break;
     case Op::Cut:
-        view->setSelection(ref.byteOfUnit(at), ref.byteOfUnit(at + op.count));
+        view->setSelection(ref.byteOfUnit(at), ref.byteOfUnit(at + count));
         view->OnEditCut();
-        ref.remove(at, op.count);
+        ref.remove(at, count);
         break;
     case Op::Drag: {
-        const QString moved = ref.units().mid(at, op.count);
+        const QString moved = ref.units().mid(at, count);
         const int target = int(ref.units().indexOf(op.target));
-        const int to = target > at ? target - op.count : target;
-        view->setSelection(ref.byteOfUnit(at), ref.byteOfUnit(at + op.count));
+        const int to = target > at ? target - count : target;
+        view->setSelection(ref.byteOfUnit(at), ref.byteOfUnit(at + count));
         QVERIFY(view->MoveSelectionTo(ref.byteOfUnit(target)));
-        ref.remove(at, op.count);
+        ref.remove(at, count);
         ref.insert(to, moved);
         break;
     }
@@ -313,8 +364,9 @@ void TestPaneEdits::checkTables(Window& w, int edited, const TaggedText& ref,
         QVERIFY(table[k].end() <= bytes);
         if (k > 0)
             QVERIFY2(table[k - 1].end() <= table[k].start, qPrintable(QString::number(k)));
-        if (table[k].length > 0)
-            QCOMPARE(slice(pane->text(), table[k]), gbkForm(ref.entryText(int(k))));
+        // An empty entry is checked too: text the reference gives it must not be lost to a gap.
+        QCOMPARE(table[k].length > 0 ? slice(pane->text(), table[k]) : QString(),
+                 gbkForm(ref.entryText(int(k))));
     }
     QCOMPARE(entries(w.pane[1 - edited]), otherEntries);
 }
@@ -384,6 +436,16 @@ void TestPaneEdits::scripts_data()
           {Op::Cut, QStringLiteral("Beta"), 2, {}, 9}}},
         {"drag a word to another sentence",
          {{Op::Drag, QStringLiteral("Epsilon"), 0, {}, 8, QStringLiteral("six")}}},
+        {"typing over a whole sentence",
+         {{Op::SelectType, QStringLiteral("Beta"), 0, QStringLiteral("New one. "),
+           Op::kWholeSentence}}},
+        {"typing over a sentence's end",
+         {{Op::SelectType, QStringLiteral("five"), 0, QStringLiteral("six"), Op::kToSentenceEnd}}},
+        {"pasting over a whole sentence",
+         {{Op::Paste, QStringLiteral("Delta"), 0, QStringLiteral("Vier. "), Op::kWholeSentence}}},
+        {"composing over a whole sentence",
+         {{Op::Compose, QStringLiteral("伽马"), 0, QStringLiteral("新的三。"),
+           Op::kWholeSentence}}},
     };
     for (int pane = 0; pane < 2; ++pane)
         for (const auto& [name, ops] : scripts)
@@ -450,11 +512,13 @@ void TestPaneEdits::randomEdits()
     Window w;
     CParlexView* view = w.pane[pane];
     std::mt19937 rng(seed);
+    TaggedText previous(QString(), {});
     const QStringList pieces = {QStringLiteral("a"), QStringLiteral("你"), QStringLiteral(". "),
                                 QStringLiteral("\n"), QStringLiteral("é好")};
     for (int step = 0; step < 60; ++step) {
         const QStringList other = entries(w.pane[1 - pane]);
         TaggedText ref(view->text(), view->sentences());
+        ref.continueFrom(previous);
         const auto pick = [&](int n) { return int(rng() % unsigned(std::max(n, 1))); };
         // A position at a character's start.
         int at = pick(ref.size() + 1);
@@ -496,6 +560,7 @@ void TestPaneEdits::randomEdits()
             qDebug() << step << op.kind << at << op.text << op.count << view->text();
         apply(view, ref, op);
         checkTables(w, pane, ref, other);
+        previous = ref;
     }
     checkComparisonForm(w);
 }
