@@ -6,13 +6,18 @@
 //    document's own work for it (narrowing the change, positions, sentence
 //    table) timed alone on a copy of the text;
 //  - a click at random sentences: press and release in both, and the paired
-//    highlight with the partner selection timed alone.
+//    highlight with the partner selection timed alone;
+//  - a second window on the document showing its comparison pane: opening
+//    it, and bringing it up to date after a character typed in the first
+//    window, timed alone.
 //
 //   bench_paneedits [--sentences 100000]
 #include "BenchPrompts.h"
 #include "BenchSupport.h"
 #include "BenchText.h"
 #include "ChildFrame.h"
+#include "CommandIds.h"
+#include "ComparePane.h"
 #include "DocTemplate.h"
 #include "DocText.h"
 #include "EngineCatalog.h"
@@ -226,6 +231,28 @@ int main(int argc, char* argv[])
     std::printf("click, paired highlight and partner selection alone: median %.3f ms (90th %.3f) "
                 "(target < 2 ms)\n",
                 marks.median, marks.ninetieth);
+    // A second window on the document reads the comparison while the first one is edited.
+    CChildFrame* second = frame.docTemplate().newWindow(child);
+    QCoreApplication::processEvents();
+    QElapsedTimer opening;
+    opening.start();
+    second->runCommand(Cmd::CompareReading);
+    const double opened = millisecondsOf(opening);
+    CComparePane* comparison = second->comparePane();
+    QCoreApplication::processEvents();
+    std::vector<double> following;
+    for (int i = 0; i < 101; ++i) {
+        settleAt(pane, pane->unitsOfBytes(places[std::size_t(i)]));
+        typeCharacter(pane);
+        QElapsedTimer timer;
+        timer.start();
+        comparison->refresh();
+        following.push_back(millisecondsOf(timer));
+    }
+    const Figures follow = figuresOf(following);
+    std::printf("comparison pane in a second window: opening it %.1f ms; up to date after a typed "
+                "character, alone: median %.3f ms (90th %.3f), %.1f %% of opening it\n",
+                opened, follow.median, follow.ninetieth, 100 * follow.median / opened);
     if (prompts.count != 0)
         std::printf("warning: %d prompts were shown\n", prompts.count);
     child->originalView()->setModified(false);

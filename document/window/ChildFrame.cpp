@@ -1,7 +1,6 @@
 #include "ChildFrame.h"
 
 #include "ComparePane.h"
-#include "ComparisonText.h"
 #include "EnginePreparation.h"
 #include "IPrompts.h"
 #include "LockedSplitter.h"
@@ -647,9 +646,7 @@ int CChildFrame::ToggleComparison(int flags)
         m_pComparePane->show();
         m_pComparePane->raise();
     }
-    m_pComparePane->fill(BuildComparisonText(m_pOriginal->text(), m_pOriginal->sentences(),
-                                             m_pTranslation->text(), m_pTranslation->sentences()),
-                         d.refOrg, d.refTrans);
+    m_pComparePane->fill(d.refOrg, d.refTrans);
     if (!(flags & 2))
         m_pComparePane->setFocus();
     return 1;

@@ -1,13 +1,18 @@
 #pragma once
 // The read-only comparison pane: each original sentence followed by its
-// translation, in two colours. Its context menu offers copy, select all and
-// closing the pane.
+// translation, in two colours. It follows its document: a change of either
+// text or table, made in any window, shows here soon after, and only the
+// pieces that changed are put in again. Its context menu offers copy, select
+// all and closing the pane.
 
 #include "ComparisonText.h"
 
+#include <QColor>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QTimer>
+#include <vector>
 
 class CChildFrame;
 
@@ -18,8 +23,10 @@ class CComparePane : public QPlainTextEdit
 public:
     explicit CComparePane(CChildFrame* frame);
 
-    void fill(const QList<ComparisonPiece>& pieces, const QColor& original,
-              const QColor& translation);
+    // Shows the document's texts and tables in these colours.
+    void fill(const QColor& original, const QColor& translation);
+    // Brings the pane up to date now; changes otherwise show a little later.
+    void refresh();
     QMenu* contextMenu() const { return m_pContextMenu; }
     void showContextMenu(const QPoint& globalPos);
 
@@ -30,4 +37,13 @@ private:
     CChildFrame* m_pFrame;
     // Cleared by Qt when the menu goes, also while this pane is being destroyed.
     QPointer<QMenu> m_pContextMenu;
+    QColor m_crOriginal;
+    QColor m_crTranslation;
+    QList<ComparisonPiece> m_pieces;
+    std::vector<int> m_starts; // where each piece starts in the pane, and its end last
+    QTimer m_refreshTimer;
+
+    QList<ComparisonPiece> currentPieces() const;
+    void scheduleRefresh();
+    void replacePieces(int first, int oldEnd, const QList<ComparisonPiece>& pieces, int newEnd);
 };

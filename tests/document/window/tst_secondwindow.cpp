@@ -1,10 +1,11 @@
 // Two windows on one document: both show the same texts and tables, an edit
-// or a translation in one appears in the other at once, partner selection
-// works in each, the titles are numbered, and the close questions come once,
-// with the last window.
+// or a translation in one appears in the other at once (in a comparison pane
+// too), partner selection works in each, the titles are numbered, and the
+// close questions come once, with the last window.
 
 #include "ChildFrame.h"
 #include "CommandIds.h"
+#include "ComparePane.h"
 #include "DocTemplate.h"
 #include "EngineCatalog.h"
 #include "ParlexDoc.h"
@@ -18,6 +19,8 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 
 namespace {
 
@@ -55,6 +58,17 @@ struct Fixture
     }
 };
 
+// What a comparison pane shows of these pieces: each original piece on a line
+// of its own, then its translation piece and an empty line.
+QString comparison(const QStringList& original, const QStringList& translation)
+{
+    QString text;
+    for (qsizetype i = 0; i < original.size(); ++i)
+        text += QStringLiteral("\r\n") + original[i] + QStringLiteral("\r\n") + translation[i] +
+                QStringLiteral("\r\n");
+    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
 } // namespace
 
 class TestSecondWindow : public QObject
@@ -64,6 +78,7 @@ class TestSecondWindow : public QObject
 private Q_SLOTS:
     void titlesAndCloseQuestions();
     void editsAndRunsAppearInBoth();
+    void comparisonFollowsTheOtherWindow();
 };
 
 void TestSecondWindow::titlesAndCloseQuestions()
@@ -155,6 +170,61 @@ void TestSecondWindow::editsAndRunsAppearInBoth()
     QVERIFY(!f.first->originalView()->isReadOnly());
     QVERIFY(!org2->isReadOnly());
     f.verifySame();
+    f.prompts.verifyAllUsed();
+}
+
+void TestSecondWindow::comparisonFollowsTheOtherWindow()
+{
+    Fixture f;
+    f.first->runCommand(Cmd::EnToHans);
+    f.first->runCommand(Cmd::CompareReading);
+    CComparePane* pane = f.first->comparePane();
+    QVERIFY(pane);
+    QStringList org{QStringLiteral("Hello world. "), QStringLiteral("Bye.\r\n"),
+                    QStringLiteral("Next one.\r\n")};
+    QStringList trans{QStringLiteral("[Hello world. ]"), QStringLiteral("[Bye.]\r\n"),
+                      QStringLiteral("[Next one.]\r\n")};
+    QCOMPARE(pane->toPlainText(), comparison(org, trans));
+    // The reader's selection in the pane outlasts changes elsewhere in it.
+    QTextCursor selected = pane->document()->find(QStringLiteral("[Next one.]"));
+    QVERIFY(!selected.isNull());
+    pane->setTextCursor(selected);
+
+    // Typed in the second window's original.
+    CParlexView* org2 = f.second->originalView();
+    org2->setFocus();
+    org2->setSelection(0, 0);
+    QTest::keyClicks(org2, QStringLiteral("Hi "));
+    org[0] = QStringLiteral("Hi Hello world. ");
+    QTRY_COMPARE(pane->toPlainText(), comparison(org, trans));
+    QCOMPARE(pane->textCursor().selectedText(), QStringLiteral("[Next one.]"));
+
+    // F9 there re-translates the sentence; the new piece has the translation's colour.
+    org2->setSelection(1, 1);
+    f.second->runCommand(Cmd::TranslateCurrent);
+    trans[0] = QStringLiteral("[Hi Hello world. ]");
+    QTRY_COMPARE(pane->toPlainText(), comparison(org, trans));
+    const QTextBlock transLine = pane->document()->findBlockByNumber(2);
+    QCOMPARE(transLine.text(), trans[0]);
+    QCOMPARE(transLine.begin().fragment().charFormat().foreground().color(),
+             f.host.settings.refTrans);
+    QCOMPARE(pane->textCursor().selectedText(), QStringLiteral("[Next one.]"));
+
+    // Typed over a whole translation sentence in the second window.
+    CParlexView* trans2 = f.second->translationView();
+    trans2->setFocus();
+    const SentenceSpan bye = trans2->sentences()[1];
+    trans2->setSelection(bye.start, bye.end());
+    QTest::keyClicks(trans2, QStringLiteral("[Ciao.]"));
+    trans[1] = QStringLiteral("[Ciao.]\r\n");
+    QTRY_COMPARE(pane->toPlainText(), comparison(org, trans));
+
+    // A whole-text run from the second window.
+    f.prompts.answer(PromptAnswer::Yes, QStringLiteral("要重新翻译全文吗？"));
+    f.second->runCommand(Cmd::EnToHans);
+    trans = QStringList{QStringLiteral("[Hi Hello world. ]"), QStringLiteral("[Bye.]\r\n"),
+                        QStringLiteral("[Next one.]\r\n")};
+    QTRY_COMPARE(pane->toPlainText(), comparison(org, trans));
     f.prompts.verifyAllUsed();
 }
 
