@@ -2,6 +2,7 @@
 
 #include "ExeFolder.h"
 #include "LogCategories.h"
+#include "host/ReadableSoon.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -11,6 +12,7 @@
 #include <QSocketNotifier>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -34,9 +36,13 @@ constexpr char kHostName[] = "parlex-enginehost";
 constexpr int kHostFd = 3;
 // Longest wait on the interface thread without turning the event loop.
 constexpr int kQuietWaitMs = 20;
+// Most answers that are not a walk's come within this.
+constexpr int kQuickAnswerUs = 100;
 
 std::mutex g_idleMutex;
-std::unique_ptr<CEngineHost> g_idle;
+// Hosts kept between bindings, the most recent last.
+std::vector<std::unique_ptr<CEngineHost>> g_idle;
+std::size_t g_nIdleLimit = 1;
 
 // PARLEX_ENGINE_HOST (tests, benchmarks), else the program folder, else the
 // folder of the running executable.
@@ -147,10 +153,17 @@ CEngineHost::~CEngineHost()
 
 std::unique_ptr<CEngineHost> CEngineHost::acquire(QString& error)
 {
+    std::vector<std::unique_ptr<CEngineHost>> stale;
     {
+        const std::size_t setting = currentSetting();
         std::lock_guard lock(g_idleMutex);
-        if (g_idle && g_idle->alive() && g_idle->m_nSetting == currentSetting())
-            return std::move(g_idle);
+        while (!g_idle.empty()) {
+            std::unique_ptr<CEngineHost> host = std::move(g_idle.back());
+            g_idle.pop_back();
+            if (host->alive() && host->m_nSetting == setting)
+                return host;
+            stale.push_back(std::move(host));
+        }
     }
     return start(error);
 }
@@ -159,10 +172,25 @@ void CEngineHost::release(std::unique_ptr<CEngineHost> host)
 {
     if (!host || !host->alive() || !host->m_input.empty())
         return;
-    std::unique_ptr<CEngineHost> previous;
+    std::unique_ptr<CEngineHost> oldest;
     std::lock_guard lock(g_idleMutex);
-    previous = std::move(g_idle);
-    g_idle = std::move(host);
+    if (g_idle.size() >= g_nIdleLimit && !g_idle.empty()) {
+        oldest = std::move(g_idle.front());
+        g_idle.erase(g_idle.begin());
+    }
+    if (g_nIdleLimit > 0)
+        g_idle.push_back(std::move(host));
+}
+
+void CEngineHost::addIdleRoom(int count)
+{
+    std::vector<std::unique_ptr<CEngineHost>> ended;
+    std::lock_guard lock(g_idleMutex);
+    g_nIdleLimit = std::size_t(std::max(int(g_nIdleLimit) + count, 0));
+    while (g_idle.size() > g_nIdleLimit) {
+        ended.push_back(std::move(g_idle.front()));
+        g_idle.erase(g_idle.begin());
+    }
 }
 
 std::unique_ptr<CEngineHost> CEngineHost::start(QString& error)
@@ -319,6 +347,8 @@ std::optional<std::string_view> CEngineHost::receive(const EngineWait& wait)
         // slow ones. A turn of it can lay out and paint a large document, so
         // it is not entered for a wait the user cannot notice.
         if (first || !eventLoop) {
+            if (first)
+                ReadableSoon(m_fd, kQuickAnswerUs);
             first = false;
             pump(int(std::min<qint64>(left, eventLoop ? kQuietWaitMs : 100)));
             continue;

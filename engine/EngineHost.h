@@ -47,8 +47,11 @@ public:
 
     // A host to use: an idle one kept from an earlier binding, or a new one.
     static std::unique_ptr<CEngineHost> acquire(QString& error);
-    // Keeps a healthy host for the next binding (at most one is kept).
+    // Keeps a healthy host for a later binding, as many as the limit.
     static void release(std::unique_ptr<CEngineHost> host);
+    // One idle host is kept; each batch worker asks room for one more, and
+    // gives it back when done (the extra hosts end).
+    static void addIdleRoom(int count);
 
     bool send(const std::string& frame);
     // The next frame (valid until the next receive); nullopt once the host

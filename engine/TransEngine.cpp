@@ -294,6 +294,7 @@ void CTransEngine::forget()
     m_nFound = 0;
     m_strEngineFolder.clear();
     m_walk.clear();
+    m_queuedWalks.clear();
     m_localRecords.clear();
     m_bWalking = false;
 }
@@ -669,21 +670,19 @@ int CTransEngine::DeleteWord(const char* word, const char* second, int a3, int a
     return resultOf(r);
 }
 
-bool CTransEngine::BeginWalk(const WalkOptions& options, std::vector<WalkParagraph> paragraphs)
+std::vector<CTransEngine::WalkCheck>
+CTransEngine::checksOf(const std::vector<WalkParagraph>& paragraphs)
 {
-    AbandonWalk();
-    if (!IsLoaded())
-        return false;
-    m_walk.clear();
+    std::vector<WalkCheck> checks;
+    checks.reserve(paragraphs.size());
     for (const WalkParagraph& p : paragraphs)
-        m_walk.push_back({int(p.text.size()), std::clamp(p.start, 0, int(p.text.size()))});
-    m_nWalkParagraph = 0;
-    m_bWalking = true;
-    if (m_pLocal) {
-        QueueSink sink(m_localRecords);
-        m_pLocal->walk(options, paragraphs, sink);
-        return true;
-    }
+        checks.push_back({int(p.text.size()), std::clamp(p.start, 0, int(p.text.size()))});
+    return checks;
+}
+
+bool CTransEngine::sendWalk(const WalkOptions& options,
+                            const std::vector<WalkParagraph>& paragraphs)
+{
     Writer w(Message::Walk);
     w.u8(options.keepLineBreak ? 1 : 0);
     w.u8(options.stopWhenEmpty ? 1 : 0);
@@ -700,6 +699,40 @@ bool CTransEngine::BeginWalk(const WalkOptions& options, std::vector<WalkParagra
         fail(EngineFault::Died);
         return false;
     }
+    return true;
+}
+
+bool CTransEngine::BeginWalk(const WalkOptions& options, std::vector<WalkParagraph> paragraphs)
+{
+    AbandonWalk();
+    if (!IsLoaded())
+        return false;
+    m_walk = checksOf(paragraphs);
+    m_nWalkParagraph = 0;
+    m_bWalking = true;
+    if (m_pLocal) {
+        QueueSink sink(m_localRecords);
+        m_pLocal->walk(options, paragraphs, sink);
+        return true;
+    }
+    return sendWalk(options, paragraphs);
+}
+
+bool CTransEngine::QueueWalk(const WalkOptions& options, std::vector<WalkParagraph> paragraphs)
+{
+    if (!m_bWalking)
+        return BeginWalk(options, std::move(paragraphs));
+    if (!IsLoaded())
+        return false;
+    QueuedWalk queued;
+    queued.checks = checksOf(paragraphs);
+    if (m_pLocal) {
+        queued.options = options;
+        queued.paragraphs = std::move(paragraphs);
+    } else if (!sendWalk(options, paragraphs)) {
+        return false;
+    }
+    m_queuedWalks.push_back(std::move(queued));
     return true;
 }
 
@@ -762,7 +795,18 @@ bool CTransEngine::NextWalkRecord(WalkRecord& record)
 bool CTransEngine::acceptRecord(WalkRecord& record)
 {
     if (record.kind == WalkRecord::End) {
-        m_bWalking = false;
+        if (m_queuedWalks.empty()) {
+            m_bWalking = false;
+            return true;
+        }
+        QueuedWalk next = std::move(m_queuedWalks.front());
+        m_queuedWalks.pop_front();
+        m_walk = std::move(next.checks);
+        m_nWalkParagraph = 0;
+        if (m_pLocal) {
+            QueueSink sink(m_localRecords);
+            m_pLocal->walk(next.options, next.paragraphs, sink);
+        }
         return true;
     }
     if (record.paragraph < 0 || std::size_t(record.paragraph) != m_nWalkParagraph ||
@@ -796,16 +840,18 @@ void CTransEngine::AbandonWalk()
         return;
     m_bWalking = false;
     m_localRecords.clear();
+    std::size_t ends = 1 + m_queuedWalks.size();
+    m_queuedWalks.clear();
     if (!m_pHost)
         return;
-    // The host finishes the sentence it is on and ends the walk; a host that
-    // does not do so at once is not waited for.
+    // The host finishes the sentence it is on and ends the walk, and every
+    // walk queued after it; a host that does not do so at once is not waited for.
     Writer cancel(Message::CancelWalk);
     EngineWait brief;
     brief.limitMs = 500;
     if (m_pHost->alive() && m_pHost->send(cancel.frame())) {
         while (auto frame = m_pHost->receive(brief)) {
-            if (Reader(*frame).message() == Message::WalkEnd)
+            if (Reader(*frame).message() == Message::WalkEnd && --ends == 0)
                 return;
         }
     }

@@ -87,8 +87,12 @@ public:
     // the paragraphs sent and ends with an End record; false when the walk
     // cannot go on (the engine failed: see Fault()).
     bool BeginWalk(const WalkOptions& options, std::vector<WalkParagraph> paragraphs);
+    // A further walk to follow the one under way (or, without one, a new
+    // walk): the engine goes on with it while the caller takes the records
+    // before, which then continue with its own after the current End.
+    bool QueueWalk(const WalkOptions& options, std::vector<WalkParagraph> paragraphs);
     bool NextWalkRecord(WalkRecord& record);
-    // Gives up a walk before its End record.
+    // Gives up a walk before its End record, and the walks queued after it.
     void AbandonWalk();
 
     // How the last operation went wrong with the engine itself, if it did.
@@ -110,12 +114,22 @@ public:
     static bool InProcess();
     static void SetCallLimitMs(int ms);
     static int CallLimitMs();
+    // Room for count more engine hosts kept between bindings, for threads
+    // that bind one after another (negative gives it back).
+    static void KeepIdleHosts(int count) { CEngineHost::addIdleRoom(count); }
 
 private:
     struct WalkCheck
     {
         int size = 0;
         int cursor = 0;
+    };
+    struct QueuedWalk
+    {
+        std::vector<WalkCheck> checks;
+        // In this process, the walk itself waits until its turn.
+        WalkOptions options;
+        std::vector<WalkParagraph> paragraphs;
     };
 
     std::unique_ptr<CEngineHost> m_pHost;
@@ -130,6 +144,7 @@ private:
     std::vector<WalkCheck> m_walk;
     std::size_t m_nWalkParagraph = 0;
     bool m_bWalking = false;
+    std::deque<QueuedWalk> m_queuedWalks;
     std::deque<WalkRecord> m_localRecords;
 
     bool has(int entry) const;
@@ -137,6 +152,8 @@ private:
     std::optional<std::string_view> call(const std::string& frame);
     void fail(EngineFault fault);
     bool acceptRecord(WalkRecord& record);
+    bool sendWalk(const WalkOptions& options, const std::vector<WalkParagraph>& paragraphs);
+    static std::vector<WalkCheck> checksOf(const std::vector<WalkParagraph>& paragraphs);
     void forget();
     // The names of the required entry points the module lacks, each after a space.
     std::string missingEntryPoints() const;

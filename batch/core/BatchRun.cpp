@@ -339,44 +339,59 @@ int CBatchRun::translateInto(CTransEngine& engine, const QString& source, const 
     };
 
     // Lines go to the engine a buffer at a time; the answers are taken line
-    // by line, sentence by sentence, as if they came one by one.
+    // by line, sentence by sentence, as if they came one by one. The next
+    // buffer is sent before the answers of one are taken, so the engine
+    // works on while they are written.
     WalkOptions options;
     options.stopWhenEmpty = true;
-    std::vector<QList<QByteArray>> lines;
-    std::vector<WalkParagraph> paragraphs;
-    int firstLine = 0; // lines of the file before those buffered
-    qsizetype buffered = 0;
+    struct Buffer
+    {
+        std::vector<QList<QByteArray>> lines;
+        std::vector<WalkParagraph> paragraphs;
+    };
     QByteArray line;
     CWideText wide;
     const LineJoining joining = LineJoiningFor(m_job.direction, m_job.joinWrappedLines);
     bool more = reader.next(line);
-    while (more) {
-        wide.SetNarrow(line.constData(), int(line.size()), m_nSrcCodePage);
-        WalkParagraph paragraph;
-        paragraph.text.assign(wide.GetWide(), std::size_t(wide.WideLength()));
-        QList<QByteArray> raw{line};
-        more = reader.next(line);
-        // The lines of one paragraph go to the engine as one.
-        std::u16string last = paragraph.text;
-        while (joining != LineJoining::None && more && IsProseLine(QStringView(last))) {
+    const auto fill = [&](Buffer& buffer) {
+        qsizetype buffered = 0;
+        while (more && buffered < kBufferUnits) {
             wide.SetNarrow(line.constData(), int(line.size()), m_nSrcCodePage);
-            const QStringView following(wide.GetWide(), wide.WideLength());
-            if (!IsProseLine(following))
-                break;
-            if (joining == LineJoining::Space)
-                paragraph.text += u' ';
-            last.assign(following.utf16(), std::size_t(following.size()));
-            paragraph.text += last;
-            raw.append(line);
+            WalkParagraph paragraph;
+            paragraph.text.assign(wide.GetWide(), std::size_t(wide.WideLength()));
+            QList<QByteArray> raw{line};
             more = reader.next(line);
+            // The lines of one paragraph go to the engine as one.
+            std::u16string last = paragraph.text;
+            while (joining != LineJoining::None && more && IsProseLine(QStringView(last))) {
+                wide.SetNarrow(line.constData(), int(line.size()), m_nSrcCodePage);
+                const QStringView following(wide.GetWide(), wide.WideLength());
+                if (!IsProseLine(following))
+                    break;
+                if (joining == LineJoining::Space)
+                    paragraph.text += u' ';
+                last.assign(following.utf16(), std::size_t(following.size()));
+                paragraph.text += last;
+                raw.append(line);
+                more = reader.next(line);
+            }
+            buffered += qsizetype(paragraph.text.size()) + 1;
+            buffer.paragraphs.push_back(std::move(paragraph));
+            buffer.lines.push_back(std::move(raw));
         }
-        buffered += qsizetype(paragraph.text.size()) + 1;
-        paragraphs.push_back(std::move(paragraph));
-        lines.push_back(std::move(raw));
-        if (more && buffered < kBufferUnits)
-            continue;
-        if (!engine.BeginWalk(options, paragraphs))
+    };
+    int firstLine = 0; // lines of the file before those of the current buffer
+    Buffer current;
+    fill(current);
+    if (!current.paragraphs.empty() && !engine.BeginWalk(options, current.paragraphs))
+        return engineFailed();
+    while (!current.paragraphs.empty()) {
+        Buffer next;
+        fill(next);
+        if (!next.paragraphs.empty() && !engine.QueueWalk(options, next.paragraphs))
             return engineFailed();
+        const std::vector<QList<QByteArray>>& lines = current.lines;
+        const std::vector<WalkParagraph>& paragraphs = current.paragraphs;
         int started = -1;
         int tail = 0;
         WalkRecord record;
@@ -418,9 +433,7 @@ int CBatchRun::translateInto(CTransEngine& engine, const QString& source, const 
             }
         }
         firstLine += int(lines.size());
-        lines.clear();
-        paragraphs.clear();
-        buffered = 0;
+        current = std::move(next);
     }
     if (reader.failed())
         return fail(tr("读取原文文件出错（%1）").arg(SystemErrorText(reader.error())));

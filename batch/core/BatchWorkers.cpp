@@ -7,10 +7,15 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <chrono>
+#include <iterator>
 
 namespace {
 // A stop request may come from a signal handler, which cannot wake anyone.
 constexpr std::chrono::milliseconds kStopPoll{20};
+// A worker hands its progress over in bunches: at most this many calls, or
+// after this long, so the run shows the file it follows moving.
+constexpr std::size_t kEventsPerHandOver = 256;
+constexpr std::chrono::milliseconds kHandOverInterval{20};
 // Files a worker may take beyond the one followed, per worker.
 constexpr int kAheadPerJob = 4;
 // Committed files whose renames may wait for one sync of their folder.
@@ -44,37 +49,63 @@ namespace {
 class CSlotHost : public IBatchHost
 {
 public:
+    using Event = CBatchWorkers::Event;
     CSlotHost(CBatchWorkers& workers, BatchJob job) : m_workers(workers), m_job(std::move(job)) {}
-    CBatchWorkers::Slot* slot = nullptr;
+    ~CSlotHost() override { handOver(); }
+    CSlotHost(const CSlotHost&) = delete;
+    CSlotHost& operator=(const CSlotHost&) = delete;
+
+    // The file whose slot takes what follows; what the last one was told goes to its own.
+    void setSlot(CBatchWorkers::Slot* slot)
+    {
+        handOver();
+        m_pSlot = slot;
+    }
+    void handOver()
+    {
+        if (m_pSlot && !m_events.empty())
+            m_workers.post(*m_pSlot, m_events);
+        m_events.clear();
+        m_lastHandOver = std::chrono::steady_clock::now();
+    }
 
     BatchJob job() override { return m_job; }
     bool askOnExists() override { return true; }
     PromptAnswer ask(BatchQuestion question, const QString& text) override
     {
-        return m_workers.askFor(*slot, question, text);
+        handOver();
+        return m_workers.askFor(*m_pSlot, question, text);
     }
     void tell(BatchNotice notice, const QString& text) override
     {
-        m_workers.post(*slot, {CBatchWorkers::Event::Notice, int(notice), 0, text});
+        add({Event::Notice, int(notice), 0, text});
     }
     QString chooseOutput(const QString&) override { return QString(); }
     void setOverallRange(int) override {}
     void setOverallPosition(int) override {}
     void setOverallText(const QString&) override {}
     void setCurrentFile(const QString&) override {}
-    void setFileRange(qint64 maximum) override
-    {
-        m_workers.post(*slot, {CBatchWorkers::Event::FileRange, 0, maximum, QString()});
-    }
+    void setFileRange(qint64 maximum) override { add({Event::FileRange, 0, maximum, QString()}); }
     void setFilePosition(qint64 position) override
     {
-        m_workers.post(*slot, {CBatchWorkers::Event::FilePosition, 0, position, QString()});
+        add({Event::FilePosition, 0, position, QString()});
     }
     void setFinishText(int) override {}
 
 private:
     CBatchWorkers& m_workers;
     BatchJob m_job;
+    CBatchWorkers::Slot* m_pSlot = nullptr;
+    std::deque<Event> m_events;
+    std::chrono::steady_clock::time_point m_lastHandOver;
+
+    void add(Event event)
+    {
+        m_events.push_back(std::move(event));
+        if (m_events.size() >= kEventsPerHandOver ||
+            std::chrono::steady_clock::now() - m_lastHandOver >= kHandOverInterval)
+            handOver();
+    }
 };
 
 } // namespace
@@ -88,6 +119,9 @@ CBatchWorkers::CBatchWorkers(CBatchRun& run, const QStringList& names, int first
     for (int k = first; k < count; ++k)
         m_slots.push_back(std::make_unique<Slot>());
     const int threads = std::min(jobs, count - first);
+    // Each worker keeps its engine host from file to file.
+    m_nHostRoom = threads;
+    CTransEngine::KeepIdleHosts(m_nHostRoom);
     for (int i = 0; i < threads; ++i)
         m_threads.emplace_back([this] { work(); });
 }
@@ -98,9 +132,10 @@ CBatchWorkers::~CBatchWorkers()
         std::lock_guard lock(m_mutex);
         m_bQuit = true;
     }
-    m_changed.notify_all();
+    m_workerWake.notify_all();
     for (std::thread& thread : m_threads)
         thread.join();
+    CTransEngine::KeepIdleHosts(-m_nHostRoom);
     syncFolders();
 }
 
@@ -125,7 +160,7 @@ void CBatchWorkers::work()
         int k = 0;
         {
             std::unique_lock lock(m_mutex);
-            m_changed.wait(lock, [&] {
+            m_workerWake.wait(lock, [&] {
                 return m_bQuit || m_nNext >= end || m_nNext < m_nFollowed + m_nAhead;
             });
             if (m_bQuit || m_nNext >= end)
@@ -133,7 +168,7 @@ void CBatchWorkers::work()
             k = m_nNext++;
         }
         Slot& slot = *m_slots[std::size_t(k - m_nFirst)];
-        host.slot = &slot;
+        host.setSlot(&slot);
         own.m_workerStep = [this, &slot] { return step(slot); };
         try {
             translate(own, slot, k);
@@ -143,13 +178,14 @@ void CBatchWorkers::work()
             slot.result = 0;
             slot.out.reset();
         }
+        host.setSlot(nullptr);
         {
             std::lock_guard lock(m_mutex);
             if (slot.stage == Slot::Waiting)
                 slot.stage = Slot::Missing;
             slot.done = true;
         }
-        m_changed.notify_all();
+        m_runWake.notify_one();
     }
 }
 
@@ -165,7 +201,7 @@ void CBatchWorkers::translate(CBatchRun& own, Slot& slot, int k)
         slot.stage = loaded ? Slot::Loaded : Slot::Missing;
         slot.translating = write;
     }
-    m_changed.notify_all();
+    m_runWake.notify_one();
     if (!write || slot.abandoned)
         return;
     auto out = std::make_unique<CBatchOutputFile>(output);
@@ -179,21 +215,24 @@ void CBatchWorkers::translate(CBatchRun& own, Slot& slot, int k)
     slot.out = std::move(out);
 }
 
-void CBatchWorkers::post(Slot& slot, Event event)
+void CBatchWorkers::post(Slot& slot, std::deque<Event>& events)
 {
     {
         std::lock_guard lock(m_mutex);
-        slot.events.push_back(std::move(event));
+        if (slot.events.empty())
+            slot.events.swap(events);
+        else
+            std::move(events.begin(), events.end(), std::back_inserter(slot.events));
     }
-    m_changed.notify_all();
+    m_runWake.notify_one();
 }
 
 PromptAnswer CBatchWorkers::askFor(Slot& slot, BatchQuestion question, const QString& text)
 {
     std::unique_lock lock(m_mutex);
     slot.events.push_back({Event::Question, int(question), 0, text});
-    m_changed.notify_all();
-    m_changed.wait(lock, [&] { return slot.answered || m_bQuit || slot.abandoned; });
+    m_runWake.notify_one();
+    m_workerWake.wait(lock, [&] { return slot.answered || m_bQuit || slot.abandoned; });
     if (slot.answered) {
         slot.answered = false;
         return slot.answer;
@@ -217,7 +256,7 @@ CBatchRun::WorkerStep CBatchWorkers::step(Slot& slot)
             lock.lock();
         if (m_bQuit)
             return CBatchRun::WorkerStep::Abandon;
-        m_changed.wait_for(lock, kStopPoll);
+        m_workerWake.wait_for(lock, kStopPoll);
     }
 }
 
@@ -226,8 +265,8 @@ bool CBatchWorkers::waitLoaded(int k)
     Slot& slot = *m_slots[std::size_t(k - m_nFirst)];
     std::unique_lock lock(m_mutex);
     m_nFollowed = k;
-    m_changed.notify_all();
-    m_changed.wait(lock, [&] { return slot.stage != Slot::Waiting || slot.done; });
+    m_workerWake.notify_all();
+    m_runWake.wait(lock, [&] { return slot.stage != Slot::Waiting || slot.done; });
     return slot.stage == Slot::Loaded;
 }
 
@@ -236,8 +275,8 @@ void CBatchWorkers::abandon(int k)
     Slot& slot = *m_slots[std::size_t(k - m_nFirst)];
     std::unique_lock lock(m_mutex);
     slot.abandoned = true;
-    m_changed.notify_all();
-    m_changed.wait(lock, [&] { return slot.done; });
+    m_workerWake.notify_all();
+    m_runWake.wait(lock, [&] { return slot.done; });
     slot.out.reset();
 }
 
@@ -257,7 +296,7 @@ bool CBatchWorkers::follow(int k, const QString& output, int& result, QString& r
         bool done = false;
         {
             std::unique_lock lock(m_mutex);
-            m_changed.wait_for(lock, kStopPoll, [&] { return !slot.events.empty() || slot.done; });
+            m_runWake.wait_for(lock, kStopPoll, [&] { return !slot.events.empty() || slot.done; });
             events.swap(slot.events);
             done = slot.done;
         }
@@ -279,7 +318,7 @@ bool CBatchWorkers::follow(int k, const QString& output, int& result, QString& r
                     slot.answer = answer;
                     slot.answered = true;
                 }
-                m_changed.notify_all();
+                m_workerWake.notify_all();
                 break;
             }
             }
@@ -292,7 +331,7 @@ bool CBatchWorkers::follow(int k, const QString& output, int& result, QString& r
                 stopped = true;
                 slot.stopHere = true;
             }
-            m_changed.notify_all();
+            m_workerWake.notify_all();
         }
     }
     result = slot.result;

@@ -56,7 +56,8 @@ public:
         QString text;
     };
     struct Slot;
-    void post(Slot& slot, Event event);
+    // Takes events, in order, after those the slot holds.
+    void post(Slot& slot, std::deque<Event>& events);
     PromptAnswer askFor(Slot& slot, BatchQuestion question, const QString& text);
     CBatchRun::WorkerStep step(Slot& slot);
 
@@ -68,11 +69,13 @@ private:
     int m_nFirst;
     std::vector<std::unique_ptr<Slot>> m_slots;
     std::mutex m_mutex;
-    std::condition_variable m_changed;
-    int m_nNext;     // the next file a worker takes
-    int m_nFollowed; // the file the run is at
-    int m_nAhead;    // how far beyond it workers may go
+    std::condition_variable m_runWake;    // the run's thread waits on it
+    std::condition_variable m_workerWake; // the workers wait on it
+    int m_nNext;                          // the next file a worker takes
+    int m_nFollowed;                      // the file the run is at
+    int m_nAhead;                         // how far beyond it workers may go
     bool m_bQuit = false;
+    int m_nHostRoom = 0; // idle engine hosts kept for the workers
     std::vector<std::thread> m_threads;
 
     void work();

@@ -21,8 +21,10 @@ enum class Message : std::uint8_t
     // Application to host.
     Open = 1,    // library path → Opened
     Call,        // entry point, arguments → Result
-    Walk,        // options, paragraphs → WalkSentence / WalkLong / WalkParagraphEnd ..., WalkEnd
-    CancelWalk,  // ends a running walk at the next sentence
+    Walk,        // options, paragraphs → WalkSentence / WalkLong / WalkParagraphEnd ..., WalkEnd;
+                 // one sent during a walk follows it
+    CancelWalk,  // ends a running walk at the next sentence, and those sent after it (each
+                 // still answered with its WalkEnd)
     Unload,      // CloseEngine when loaded, release the library → Result
                  // Host to application.
     Opened = 32, // mask of the entry points found, error text

@@ -5,6 +5,7 @@
 #include "EngineLibrary.h"
 #include "HostOutput.h"
 #include "HostProtocol.h"
+#include "ReadableSoon.h"
 
 #include <cerrno>
 #include <chrono>
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <deque>
 #include <poll.h>
 #include <sys/socket.h>
 #include <thread>
@@ -23,9 +25,16 @@ using namespace HostProtocol;
 namespace {
 
 constexpr int kSocket = 3;
+// The next request mostly follows an answer within this (the walk after the
+// opening, the next file's opening after the closing).
+constexpr int kNextRequestUs = 100;
 
 FrameBuffer g_input;
 CEngineLibrary g_engine;
+// Frames that came while a walk ran (the next walk, sent ahead), served after it.
+std::deque<std::string> g_pending;
+// Walks sent ahead and then cancelled before they began; each still gets its End.
+int g_nDroppedWalks = 0;
 
 // Reads until a whole frame is there; nullopt when the application has gone.
 std::optional<std::string_view> nextFrame()
@@ -36,12 +45,29 @@ std::optional<std::string_view> nextFrame()
         if (g_input.broken())
             return std::nullopt;
         char chunk[65536];
+        ReadableSoon(kSocket, kNextRequestUs);
         const ssize_t n = ::recv(kSocket, chunk, sizeof chunk, 0);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
             return std::nullopt;
         g_input.append(chunk, std::size_t(n));
+    }
+}
+
+// Takes what the socket holds without waiting; false once the application has gone.
+bool readAvailable()
+{
+    for (;;) {
+        char chunk[65536];
+        const ssize_t n = ::recv(kSocket, chunk, sizeof chunk, MSG_DONTWAIT);
+        if (n > 0) {
+            g_input.append(chunk, std::size_t(n));
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
     }
 }
 
@@ -101,7 +127,7 @@ public:
         }
     }
 
-    // A cancel is the only thing the application sends during a walk; looked
+    // During a walk the application sends a cancel or the next walk; looked
     // for about every millisecond, not at every sentence.
     bool cancelled() override
     {
@@ -114,11 +140,24 @@ public:
             return false;
         m_nLastLookMs = ms;
         pollfd p{kSocket, POLLIN, 0};
-        if (::poll(&p, 1, 0) > 0) {
-            const auto frame = nextFrame();
-            if (!frame || Reader(*frame).message() == Message::CancelWalk)
-                m_bCancelled = true;
+        if (::poll(&p, 1, 0) > 0 && !readAvailable())
+            m_bCancelled = true;
+        while (auto frame = g_input.next()) {
+            if (Reader(*frame).message() != Message::CancelWalk) {
+                g_pending.emplace_back(*frame);
+                continue;
+            }
+            // The cancel also ends the walks sent ahead of it.
+            m_bCancelled = true;
+            std::erase_if(g_pending, [](const std::string& held) {
+                if (Reader(held).message() != Message::Walk)
+                    return false;
+                ++g_nDroppedWalks;
+                return true;
+            });
         }
+        if (g_input.broken())
+            m_bCancelled = true;
         return m_bCancelled;
     }
 
@@ -267,8 +306,19 @@ int main(int argc, char** argv)
     }).detach();
     HostOutput::start(kSocket);
 
-    while (auto frame = nextFrame()) {
-        Reader in(*frame);
+    for (;;) {
+        std::string held;
+        std::string_view frame;
+        if (!g_pending.empty()) {
+            held = std::move(g_pending.front());
+            g_pending.pop_front();
+            frame = held;
+        } else if (auto next = nextFrame()) {
+            frame = *next;
+        } else {
+            break;
+        }
+        Reader in(frame);
         switch (in.message()) {
         case Message::Open: {
             const std::string path = in.bytes();
@@ -302,6 +352,11 @@ int main(int argc, char** argv)
             break;
         case Message::Walk:
             walk(in);
+            for (; g_nDroppedWalks > 0; --g_nDroppedWalks) {
+                Writer w(Message::WalkEnd);
+                w.u8(1);
+                reply(w);
+            }
             break;
         case Message::Unload: {
             const bool closeFirst = in.u8() != 0;

@@ -3,9 +3,11 @@
 // was finished before, and the next binding gets a working engine again.
 
 #include "EngineCatalog.h"
+#include "ScopedEnvironment.h"
 #include "TestProgramFolder.h"
 #include "TransEngine.h"
 
+#include <QSet>
 #include <QTest>
 #include <signal.h>
 
@@ -22,6 +24,23 @@ std::vector<WalkParagraph> paragraphs(std::initializer_list<const char16_t*> tex
         out.push_back(std::move(p));
     }
     return out;
+}
+
+// The translations of walks already begun, each walk's end as "|", until
+// the last of them ends or one fails.
+QStringList recordsOf(CTransEngine& engine, int walks)
+{
+    QStringList seen;
+    WalkRecord record;
+    while (walks > 0 && engine.NextWalkRecord(record)) {
+        if (record.kind == WalkRecord::End) {
+            seen << QStringLiteral("|");
+            --walks;
+        } else if (record.kind == WalkRecord::Sentence) {
+            seen << QString::fromStdU16String(record.translation);
+        }
+    }
+    return seen;
 }
 
 // The translations of a walk until it ends or fails.
@@ -71,6 +90,9 @@ private Q_SLOTS:
     void silentEngineIsStopped();
     void garbageIsNotBelieved_data();
     void garbageIsNotBelieved();
+    void queuedWalks_data();
+    void queuedWalks();
+    void idleHostsForWorkers();
 };
 
 void TestEngineHost::faultInEntryPoint_data()
@@ -199,6 +221,96 @@ void TestEngineHost::garbageIsNotBelieved()
     QCOMPARE(walkAll(engine, paragraphs({u"One. Two.\r\n"}), ended), translations);
     QVERIFY(ended);
     QCOMPARE(engine.Fault(), EngineFault::None);
+}
+
+void TestEngineHost::queuedWalks_data()
+{
+    QTest::addColumn<bool>("inProcess");
+    QTest::newRow("engine host") << false;
+    QTest::newRow("in the program") << true;
+}
+
+void TestEngineHost::queuedWalks()
+{
+    // Walks sent while one is under way come after it, each with its End;
+    // giving up ends them all, and the binding goes on with the engine.
+    QFETCH(bool, inProcess);
+    ScopedEnvironment environment;
+    if (inProcess)
+        environment.set("PARLEX_ENGINE_IN_PROCESS", "1");
+    TestProgramFolder folder;
+    QVERIFY(folder.installEngine(kDirection, {}));
+    CTransEngine engine;
+    QVERIFY(engine.Load(kDirection));
+    WalkOptions options;
+    options.stopWhenEmpty = true;
+    QVERIFY(engine.BeginWalk(options, paragraphs({u"One. Two.", u"Three."})));
+    QVERIFY(engine.QueueWalk(options, paragraphs({u"Four."})));
+    QVERIFY(engine.QueueWalk(options, paragraphs({u"Five. Six."})));
+    QCOMPARE(recordsOf(engine, 3), (QStringList{"[One. ]", "[Two.]", "[Three.]", "|", "[Four.]",
+                                                "|", "[Five. ]", "[Six.]", "|"}));
+    WalkRecord record;
+    QVERIFY(!engine.NextWalkRecord(record));
+
+    // Abandoned after its first record, with two long walks queued behind.
+    std::vector<WalkParagraph> many;
+    for (int i = 0; i < 2000; ++i)
+        many.push_back(paragraphs({u"Line after line. Again."}).front());
+    QVERIFY(engine.BeginWalk(options, many));
+    QVERIFY(engine.QueueWalk(options, many));
+    QVERIFY(engine.QueueWalk(options, many));
+    QVERIFY(engine.NextWalkRecord(record));
+    engine.AbandonWalk();
+    QCOMPARE(engine.Fault(), EngineFault::None);
+    char16_t out[64];
+    QCOMPARE(engine.SimpleTransSent(u"Again.", out, 64, 0), 0);
+    QCOMPARE(QString::fromStdU16String(out), QStringLiteral("[Again.]"));
+    // A queue without a walk under way starts one.
+    QVERIFY(engine.QueueWalk(options, paragraphs({u"Seven."})));
+    QCOMPARE(recordsOf(engine, 1), (QStringList{"[Seven.]", "|"}));
+    QVERIFY(engine.IsLoaded());
+}
+
+void TestEngineHost::idleHostsForWorkers()
+{
+    // One host waits for the next binding; each worker's room keeps one more,
+    // and the room given back ends the extra hosts.
+    QString why;
+    const auto pids = [](const std::vector<std::unique_ptr<CEngineHost>>& hosts) {
+        QSet<pid_t> set;
+        for (const auto& host : hosts)
+            set.insert(host->pid());
+        return set;
+    };
+    const auto acquireTwo = [&why] {
+        std::vector<std::unique_ptr<CEngineHost>> hosts;
+        hosts.push_back(CEngineHost::acquire(why));
+        hosts.push_back(CEngineHost::acquire(why));
+        return hosts;
+    };
+    const auto releaseAll = [](std::vector<std::unique_ptr<CEngineHost>>& hosts) {
+        for (auto& host : hosts)
+            CEngineHost::release(std::move(host));
+        hosts.clear();
+    };
+    std::vector<std::unique_ptr<CEngineHost>> hosts = acquireTwo();
+    QVERIFY(hosts[0] && hosts[1]);
+    QSet<pid_t> before = pids(hosts);
+    releaseAll(hosts);
+    hosts = acquireTwo();
+    QCOMPARE((pids(hosts) & before).size(), 1);
+
+    CEngineHost::addIdleRoom(1);
+    before = pids(hosts);
+    releaseAll(hosts);
+    hosts = acquireTwo();
+    QCOMPARE(pids(hosts), before);
+    releaseAll(hosts);
+    CEngineHost::addIdleRoom(-1);
+    hosts = acquireTwo();
+    QCOMPARE((pids(hosts) & before).size(), 1);
+    for (const auto& host : hosts)
+        QVERIFY(host->alive());
 }
 
 QTEST_APPLESS_MAIN(TestEngineHost)

@@ -665,20 +665,32 @@ void TestBatchRun::sentencesReachTheEngineWhole()
 void TestBatchRun::failedSentence_data()
 {
     QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("moreLines");
     QTest::addColumn<QByteArray>("expected");
-    QTest::newRow("go on, sentence left out") << int(A::Yes) << QByteArray("[One. ][three]\r\n");
+    QTest::newRow("go on, sentence left out")
+        << int(A::Yes) << 0 << QByteArray("[One. ][three]\r\n");
     // The failed file leaves the old output alone.
-    QTest::newRow("no, the file fails") << int(A::No) << QByteArray("old");
+    QTest::newRow("no, the file fails") << int(A::No) << 0 << QByteArray("old");
+    // The engine has the next buffers already when the first one fails.
+    QByteArray long_("[One. ][three]\r\n");
+    for (int i = 0; i < 4000; ++i)
+        long_ += "[Filler line " + QByteArray::number(i) + ".]\r\n";
+    QTest::newRow("several buffers, go on") << int(A::Yes) << 4000 << long_;
+    QTest::newRow("several buffers, the file fails") << int(A::No) << 4000 << QByteArray("old");
 }
 
 void TestBatchRun::failedSentence()
 {
     QFETCH(int, answer);
+    QFETCH(int, moreLines);
     QFETCH(QByteArray, expected);
 
     Fixture f({QStringLiteral("fail=BAD")});
     QVERIFY(f.ok());
-    const QString first = f.source(QStringLiteral("a.txt"), "One. BAD two. three\r\n");
+    QByteArray text = "One. BAD two. three\r\n";
+    for (int i = 0; i < moreLines; ++i)
+        text += "Filler line " + QByteArray::number(i) + ".\r\n";
+    const QString first = f.source(QStringLiteral("a.txt"), text);
     f.source(QStringLiteral("b.txt"), "fine\r\n");
     QVERIFY(writeBytes(f.output(QStringLiteral("a.txt")), "old"));
     f.host.askOnExistsBox = false;
