@@ -17,25 +17,6 @@
 
 namespace {
 
-// A word's spelling as the translator compares it when case matters: one space
-// between words, the typographic apostrophe as a plain one.
-std::u16string casedKey(const std::u16string& written)
-{
-    std::u16string key;
-    bool space = false;
-    for (char16_t c : written) {
-        if (c == u' ' || c == u'\t' || c == u'\r' || c == u'\n') {
-            space = !key.empty();
-            continue;
-        }
-        if (space)
-            key += u' ';
-        space = false;
-        key += c == 0x2019 ? u'\'' : c;
-    }
-    return key;
-}
-
 const char* sourceLocale(int direction)
 {
     return direction <= 1 ? "en" : direction <= 3 ? "ja" : "zh";
@@ -154,7 +135,7 @@ void DictionaryEngine::rebuildUserGlossary()
             if (!e.written.empty())
                 m_user.set(m_translator->sourceKey(e.written), meaning);
             if (pass == 0)
-                m_userCased.set(casedKey(e.written), meaning);
+                m_userCased.set(TextUnits::phraseKey(e.written, true), meaning);
             // The reading is a key only for Japanese (kana); English keeps a phonetic text there.
             if (japaneseSource() && !e.reading.empty())
                 m_user.set(m_translator->sourceKey(e.reading), meaning);

@@ -122,20 +122,7 @@ EnglishChinese::EnglishChinese(const MappedLexicon& lexicon)
 
 std::u16string EnglishChinese::sourceKey(std::u16string_view word) const
 {
-    // One space between words, lower case, as phrases are looked up.
-    std::u16string key;
-    bool space = false;
-    for (char16_t c : trimmed(word)) {
-        if (isSpace(c) || isLineBreak(c)) {
-            space = true;
-            continue;
-        }
-        if (space && !key.empty())
-            key += u' ';
-        space = false;
-        key += toLower(c);
-    }
-    return key;
+    return phraseKey(word);
 }
 
 std::vector<EnglishChinese::Token> EnglishChinese::tokenize(std::u16string_view text) const

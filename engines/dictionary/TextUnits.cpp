@@ -77,6 +77,23 @@ std::u16string fromUtf8(std::string_view text)
     return out;
 }
 
+std::u16string phraseKey(std::u16string_view phrase, bool keepCase)
+{
+    std::u16string key;
+    bool space = false;
+    for (char16_t c : phrase) {
+        if (isSpace(c) || isLineBreak(c)) {
+            space = !key.empty();
+            continue;
+        }
+        if (space)
+            key += u' ';
+        space = false;
+        key += c == 0x2019 ? u'\'' : keepCase ? c : toLower(c);
+    }
+    return key;
+}
+
 std::u16string trimmed(std::u16string_view text)
 {
     size_t a = 0;

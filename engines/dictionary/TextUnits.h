@@ -64,6 +64,10 @@ std::string toUtf8(std::u16string_view text);
 // Malformed bytes become U+FFFD.
 std::u16string fromUtf8(std::string_view text);
 std::u16string trimmed(std::u16string_view text);
+// A phrase as the English translator compares it: one space between words
+// (none at the ends), the typographic apostrophe as a plain one, and lower
+// case unless keepCase.
+std::u16string phraseKey(std::u16string_view phrase, bool keepCase = false);
 // The first meaning of a meanings text: rows joined by ";;", meanings by ";".
 std::u16string firstMeaning(std::u16string_view meanings);
 

@@ -540,6 +540,9 @@ void DictionaryEnginesTest::userWordsWin_data()
                              << "" << u("苹果公司") << "An apple fell." << u("蘋果公司");
     QTest::newRow("ja-hans") << 2 << u("りんご") << u("林檎") << u("苹果公司")
                              << u("林檎を食べます。") << u("苹果公司");
+    // The text's apostrophes compare as plain ones, so the word's do too.
+    QTest::newRow("en-hans, typographic apostrophe")
+        << 0 << u("rock’n’roll") << "" << u("摇滚乐") << "I like rock'n'roll." << u("摇滚乐");
     QTest::newRow("ja-hant kana") << 3 << u("りんご") << u("林檎") << u("苹果公司")
                                   << u("りんごを食べます。") << u("蘋果公司");
     QTest::newRow("zh-en") << 4 << u("苹果") << ""
