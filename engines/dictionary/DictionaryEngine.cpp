@@ -45,7 +45,8 @@ constexpr size_t kRememberedSentences = 4096;
 } // namespace
 
 DictionaryEngine::DictionaryEngine(int direction)
-    : m_direction(direction), m_splitter(sourceLocale(direction))
+    : m_direction(direction), m_splitter(sourceLocale(direction)),
+      m_userWords(direction == 2 || direction == 3)
 {
 }
 

@@ -64,20 +64,26 @@ bool UserWords::open(const std::string& folder)
     return true;
 }
 
+bool UserWords::sameWord(const Entry& e, const std::u16string& written,
+                         const std::u16string& reading) const
+{
+    const std::u16string& name = m_bNamedByReading ? reading : written;
+    const std::u16string& other = m_bNamedByReading ? written : reading;
+    const std::u16string& entryName = m_bNamedByReading ? e.reading : e.written;
+    const std::u16string& entryOther = m_bNamedByReading ? e.written : e.reading;
+    return name.empty() ? entryName.empty() && entryOther == other : entryName == name;
+}
+
 bool UserWords::add(const Entry& entry)
 {
     if (!isOpen() || (entry.written.empty() && entry.reading.empty()))
         return false;
     // The word names its entry, as in the user's listing: an update may bring a new
-    // reading, which must replace the old line, not stand beside it.
-    const auto sameWord = [&entry](const Entry& e) {
-        return entry.written.empty() ? e.written.empty() && e.reading == entry.reading
-                                     : e.written == entry.written;
-    };
+    // reading (or other kanji), which must replace the old line, not stand beside it.
     std::vector<Entry> next;
     bool replaced = false;
     for (const Entry& e : m_entries) {
-        if (!sameWord(e))
+        if (!sameWord(e, entry.written, entry.reading))
             next.push_back(e);
         else if (!replaced) {
             next.push_back(entry);
@@ -98,11 +104,8 @@ int UserWords::remove(const std::u16string& written, const std::u16string& readi
         return -1;
     std::vector<Entry> next;
     for (const Entry& e : m_entries) {
-        // A word named by one form only matches whatever the other form is.
-        const bool same = (written.empty() || e.written == written) &&
-                          (reading.empty() || e.reading == reading) &&
-                          !(written.empty() && reading.empty());
-        if (!same)
+        // Named by one form, the word goes whatever its other form is.
+        if (!sameWord(e, written, reading))
             next.push_back(e);
     }
     if (next.size() == m_entries.size())

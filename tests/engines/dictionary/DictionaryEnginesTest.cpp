@@ -190,6 +190,7 @@ private Q_SLOTS:
     void refusesDamagedLexicon_data();
     void refusesDamagedLexicon();
     void updatedUserWordKeepsOneLine();
+    void updatedJapaneseWordKeepsOneLine();
     void userWordsDifferingInCase_data();
     void userWordsDifferingInCase();
     void unwritableUserFolderKeepsWords();
@@ -832,6 +833,45 @@ void DictionaryEnginesTest::updatedUserWordKeepsOneLine()
     QCOMPARE(linesOf("widget"), 1);
     const Translation t = translate(engine, QStringLiteral("A gizmo."));
     QVERIFY2(t.text.contains(QString::fromUtf8("小装置")), qPrintable(t.text));
+}
+
+// The listing names a Japanese word by its kana: an update may bring other kanji.
+void DictionaryEnginesTest::updatedJapaneseWordKeepsOneLine()
+{
+    ProgramFolder folder;
+    QVERIFY(folder.install(2));
+    const int pos[] = {1, 0};
+    CTransEngine engine;
+    QCOMPARE(engine.Load(2), 1);
+    QCOMPARE(engine.LoadUserDictionary(1), 1);
+    const auto gbk = [](const char* s) {
+        return CodePage::encode(QString::fromUtf8(s), CodePage::Gbk);
+    };
+    const QByteArray kana = gbk("ぱれくす"), oldKanji = gbk("波列"), newKanji = gbk("巴列");
+    QCOMPARE(engine.AddWord(kana.constData(), oldKanji.constData(), 3, 0, pos,
+                            gbk("帕莱").constData(), 0, 1),
+             0);
+    QCOMPARE(engine.AddWord(gbk("すし").constData(), gbk("寿司").constData(), 3, 0, pos,
+                            gbk("寿司").constData(), 0, 1),
+             0);
+    QCOMPARE(engine.AddWord(kana.constData(), newKanji.constData(), 3, 0, pos,
+                            gbk("帕莱克斯").constData(), 0, 1),
+             0);
+    const auto wordLines = [&folder] {
+        QFile file(folder.userFolder(2) + QStringLiteral("UserWords.tsv"));
+        QStringList lines;
+        if (file.open(QIODevice::ReadOnly))
+            for (const QByteArray& l : file.readAll().split('\n'))
+                if (!l.isEmpty() && !l.startsWith('#'))
+                    lines << QString::fromUtf8(l);
+        return lines;
+    };
+    QCOMPARE(wordLines(), (QStringList{QString::fromUtf8("巴列\tぱれくす\t帕莱克斯"),
+                                       QString::fromUtf8("寿司\tすし\t寿司")}));
+    const Translation old = translate(engine, QString::fromUtf8("波列です。"));
+    QVERIFY2(!old.text.contains(QString::fromUtf8("帕莱")), qPrintable(old.text));
+    QCOMPARE(engine.DeleteWord(kana.constData(), newKanji.constData(), 3, 0), 0);
+    QCOMPARE(wordLines(), QStringList{QString::fromUtf8("寿司\tすし\t寿司")});
 }
 
 void DictionaryEnginesTest::userWordsDifferingInCase_data()
