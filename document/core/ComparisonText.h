@@ -11,6 +11,8 @@
 #include <QList>
 #include <QString>
 
+class CDocText;
+
 struct ComparisonPiece
 {
     QString text;
@@ -21,3 +23,9 @@ QList<ComparisonPiece> BuildComparisonText(const QString& original,
                                            const SentenceTable& originalTable,
                                            const QString& translation,
                                            const SentenceTable& translationTable);
+
+// The pieces of the original table's entries [first, last) alone, two an
+// entry, exactly as the whole text gives them, read from the texts' lines:
+// the cost follows the stretch, not the document.
+QList<ComparisonPiece> BuildComparisonPieces(const CDocText& original, const CDocText& translation,
+                                             int first, int last);

@@ -45,12 +45,13 @@ CComparePane::CComparePane(CChildFrame* frame) : QPlainTextEdit(frame), m_pFrame
     // The document tells of every change, whichever window made it.
     CParlexDoc* doc = frame->document();
     for (CDocText* text : {doc->originalText(), doc->translationText()}) {
-        connect(text, &CDocText::edited, this, &CComparePane::scheduleRefresh);
-        connect(text, &CDocText::textReset, this, &CComparePane::scheduleRefresh);
-        connect(text, &CDocText::sentencesChanged, this, &CComparePane::scheduleRefresh);
+        connect(text, &CDocText::edited, this,
+                [this, text](const CDocText::Edit& edit, const void*) { noteEdit(text, edit); });
+        connect(text, &CDocText::textReset, this, &CComparePane::scheduleWhole);
+        connect(text, &CDocText::sentencesChanged, this, &CComparePane::scheduleWhole);
     }
     // Runs build the tables in place and end with this.
-    connect(doc, &CParlexDoc::translationStateChanged, this, &CComparePane::scheduleRefresh);
+    connect(doc, &CParlexDoc::translationStateChanged, this, &CComparePane::scheduleWhole);
 }
 
 QList<ComparisonPiece> CComparePane::currentPieces() const
@@ -66,12 +67,12 @@ void CComparePane::fill(const QColor& original, const QColor& translation)
     m_crOriginal = original;
     m_crTranslation = translation;
     m_refreshTimer.stop();
+    m_bWholeDue = false;
+    m_nDueLast = -1;
     m_pieces.clear();
     m_starts.assign(1, 0);
     clear();
-    const QList<ComparisonPiece> pieces = currentPieces();
-    replacePieces(0, 0, pieces, int(pieces.size()));
-    m_pieces = pieces;
+    replacePieces(0, 0, currentPieces());
     QTextCursor start(document());
     setTextCursor(start);
 }
@@ -80,6 +81,36 @@ void CComparePane::scheduleRefresh()
 {
     if (!m_refreshTimer.isActive())
         m_refreshTimer.start();
+}
+
+void CComparePane::scheduleWhole()
+{
+    m_bWholeDue = true;
+    scheduleRefresh();
+}
+
+void CComparePane::noteEdit(const CDocText* text, const CDocText::Edit& edit)
+{
+    const SentenceTable& table = text->sentences();
+    if (!text->trackEdits() || table.empty()) {
+        scheduleWhole();
+        return;
+    }
+    // The pieces from the one the change's start may have cut short to the one
+    // its inserted text reaches into; starts do not decrease.
+    const auto entryBefore = [&table](int bytes, bool atToo) {
+        const auto it =
+            atToo ? std::upper_bound(table.begin(), table.end(), bytes,
+                                     [](int b, const SentenceSpan& e) { return b < e.start; })
+                  : std::lower_bound(table.begin(), table.end(), bytes,
+                                     [](const SentenceSpan& e, int b) { return e.start < b; });
+        return std::max(int(it - table.begin()) - 1, 0);
+    };
+    const int first = entryBefore(edit.bytePos, false);
+    const int last = entryBefore(edit.bytePos + edit.bytesAdded, true);
+    m_nDueFirst = m_nDueLast < 0 ? first : std::min(m_nDueFirst, first);
+    m_nDueLast = std::max(m_nDueLast, last);
+    scheduleRefresh();
 }
 
 void CComparePane::refresh()
@@ -91,55 +122,61 @@ void CComparePane::refresh()
     }
     QElapsedTimer took;
     took.start();
-    const QList<ComparisonPiece> pieces = currentPieces();
-    const int oldCount = int(m_pieces.size());
-    const int newCount = int(pieces.size());
-    int first = 0;
-    while (first < oldCount && first < newCount && samePiece(m_pieces[first], pieces[first]))
-        ++first;
-    int oldEnd = oldCount;
-    int newEnd = newCount;
-    while (oldEnd > first && newEnd > first &&
-           samePiece(m_pieces[oldEnd - 1], pieces[newEnd - 1])) {
-        --oldEnd;
-        --newEnd;
+    const CParlexDoc* doc = m_pFrame->document();
+    const int entries = int(doc->originalText()->sentences().size());
+    if (m_bWholeDue || 2 * entries != int(m_pieces.size())) {
+        replacePieces(0, int(m_pieces.size()), currentPieces());
+    } else if (m_nDueLast >= 0) {
+        const int first = std::min(m_nDueFirst, entries);
+        const int last = std::min(m_nDueLast + 1, entries);
+        replacePieces(
+            2 * first, 2 * last,
+            BuildComparisonPieces(*doc->originalText(), *doc->translationText(), first, last));
     }
-    if (first < oldEnd || first < newEnd)
-        replacePieces(first, oldEnd, pieces, newEnd);
-    m_pieces = pieces;
+    m_bWholeDue = false;
+    m_nDueLast = -1;
     m_refreshTimer.setInterval(
         std::clamp(int(took.elapsed()) * kRefreshShare, kRefreshDelayMs, kLongestDelayMs));
 }
 
-// Pieces [first, oldEnd) of the pane give way to pieces [first, newEnd).
-void CComparePane::replacePieces(int first, int oldEnd, const QList<ComparisonPiece>& pieces,
-                                 int newEnd)
+void CComparePane::replacePieces(int first, int oldEnd, const QList<ComparisonPiece>& pieces)
 {
+    int from = 0;
+    int to = int(pieces.size());
+    while (first < oldEnd && from < to && samePiece(m_pieces[first], pieces[from])) {
+        ++first;
+        ++from;
+    }
+    while (oldEnd > first && to > from && samePiece(m_pieces[oldEnd - 1], pieces[to - 1])) {
+        --oldEnd;
+        --to;
+    }
+    if (first == oldEnd && from == to)
+        return;
     QTextCharFormat orgFormat;
     orgFormat.setForeground(m_crOriginal);
     QTextCharFormat transFormat;
     transFormat.setForeground(m_crTranslation);
-    const std::size_t f = std::size_t(first);
     QTextCursor c(document());
     c.beginEditBlock();
-    c.setPosition(m_starts[f]);
+    c.setPosition(m_starts[std::size_t(first)]);
     c.setPosition(m_starts[std::size_t(oldEnd)], QTextCursor::KeepAnchor);
     c.removeSelectedText();
     std::vector<int> starts;
-    starts.reserve(std::size_t(newEnd - first));
-    for (int i = first; i < newEnd; ++i) {
+    starts.reserve(std::size_t(to - from));
+    for (int i = from; i < to; ++i) {
         starts.push_back(c.position());
-        const ComparisonPiece& piece = pieces[i];
-        c.insertText(piece.text, piece.original ? orgFormat : transFormat);
+        c.insertText(pieces[i].text, pieces[i].original ? orgFormat : transFormat);
     }
     c.endEditBlock();
     const int delta = c.position() - m_starts[std::size_t(oldEnd)];
-    std::vector<int> tail(m_starts.begin() + oldEnd, m_starts.end());
-    for (int& s : tail)
-        s += delta;
-    m_starts.resize(f);
-    m_starts.insert(m_starts.end(), starts.begin(), starts.end());
-    m_starts.insert(m_starts.end(), tail.begin(), tail.end());
+    for (auto it = m_starts.begin() + oldEnd; it != m_starts.end(); ++it)
+        *it += delta;
+    m_starts.erase(m_starts.begin() + first, m_starts.begin() + oldEnd);
+    m_starts.insert(m_starts.begin() + first, starts.begin(), starts.end());
+    m_pieces.erase(m_pieces.begin() + first, m_pieces.begin() + oldEnd);
+    m_pieces.insert(first, to - from, ComparisonPiece());
+    std::copy(pieces.begin() + from, pieces.begin() + to, m_pieces.begin() + first);
 }
 
 void CComparePane::contextMenuEvent(QContextMenuEvent* e)

@@ -6,6 +6,7 @@
 // all and closing the pane.
 
 #include "ComparisonText.h"
+#include "DocText.h"
 
 #include <QColor>
 #include <QMenu>
@@ -42,8 +43,17 @@ private:
     QList<ComparisonPiece> m_pieces;
     std::vector<int> m_starts; // where each piece starts in the pane, and its end last
     QTimer m_refreshTimer;
+    // Edits keep the tables' sizes: only the pieces of entries [first, last]
+    // can differ, unless the whole has to be compared again.
+    bool m_bWholeDue = false;
+    int m_nDueFirst = 0;
+    int m_nDueLast = -1;
 
     QList<ComparisonPiece> currentPieces() const;
     void scheduleRefresh();
-    void replacePieces(int first, int oldEnd, const QList<ComparisonPiece>& pieces, int newEnd);
+    void scheduleWhole();
+    void noteEdit(const CDocText* text, const CDocText::Edit& edit);
+    // Pieces [first, oldEnd) of the pane give way to pieces, with the ones
+    // that stay the same at either end left alone.
+    void replacePieces(int first, int oldEnd, const QList<ComparisonPiece>& pieces);
 };

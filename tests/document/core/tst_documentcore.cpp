@@ -2,6 +2,7 @@
 // a current-sentence translation and text entering a pane.
 
 #include "ComparisonText.h"
+#include "DocText.h"
 #include "PaneText.h"
 #include "RetranslationPlan.h"
 #include "TextChange.h"
@@ -30,6 +31,8 @@ private Q_SLOTS:
     void comparison();
     void comparisonCountsGbkBytes();
     void comparisonClamps();
+    void comparisonStretchMatchesWhole_data();
+    void comparisonStretchMatchesWhole();
     void plan_data();
     void plan();
     void planOnEmptyTable();
@@ -71,6 +74,67 @@ void TestDocumentCore::comparisonClamps()
         QStringLiteral("abcdef"), {{0, 2}, {2, 2}, {50, 1}}, QStringLiteral("xy"), {{0, 1}});
     QCOMPARE(joined(pieces), QStringLiteral("O:\r\nabT:\r\nxy\r\nO:\r\ncdefT:\r\n\r\n"
                                             "O:\r\nT:\r\n\r\n"));
+}
+
+void TestDocumentCore::comparisonStretchMatchesWhole_data()
+{
+    QTest::addColumn<QString>("original");
+    QTest::addColumn<SentenceTable>("originalTable");
+    QTest::addColumn<QString>("translation");
+    QTest::addColumn<SentenceTable>("translationTable");
+
+    QTest::newRow("lines and double-byte characters")
+        << QStringLiteral("Hello world. Bye.\r\n\r\nNext one. 日本。\r\n")
+        << SentenceTable{{0, 13}, {13, 4}, {21, 10}, {31, 6}}
+        << QStringLiteral("你好。再见。\r\n\r\n下一个。日本。\r\n")
+        << SentenceTable{{0, 6}, {6, 6}, {16, 8}, {24, 6}};
+    // "ｶ" and the emoji count one byte ("?") each; starts inside a line break
+    // and inside a double-byte character.
+    QTest::newRow("odd starts") << QStringLiteral("ｶ😀。\r\nAb。\r\n末")
+                                << SentenceTable{{0, 4}, {5, 3}, {9, 1}, {12, 2}}
+                                << QStringLiteral("甲乙\r\n丙丁\r\n")
+                                << SentenceTable{{0, 3}, {3, 2}, {7, 4}, {12, 1}};
+    QTest::newRow("shorter translation table, starts past the end")
+        << QStringLiteral("abcdef\r\nghi") << SentenceTable{{0, 2}, {2, 2}, {8, 3}, {50, 1}}
+        << QStringLiteral("xy") << SentenceTable{{0, 1}};
+    QTest::newRow("empty entries sharing a start")
+        << QStringLiteral("One. Two.") << SentenceTable{{0, 4}, {5, 0}, {5, 0}, {5, 4}}
+        << QStringLiteral("一。\r\n二。") << SentenceTable{{0, 4}, {4, 0}, {6, 0}, {6, 4}};
+}
+
+void TestDocumentCore::comparisonStretchMatchesWhole()
+{
+    QFETCH(QString, original);
+    QFETCH(SentenceTable, originalTable);
+    QFETCH(QString, translation);
+    QFETCH(SentenceTable, translationTable);
+    CDocText org;
+    org.setText(original);
+    org.setSentences(originalTable);
+    CDocText trans;
+    trans.setText(translation);
+    trans.setSentences(translationTable);
+    // Once as opened (one string) and once as edited (a line each).
+    for (int round = 0; round < 2; ++round) {
+        const QList<ComparisonPiece> whole =
+            BuildComparisonText(original, originalTable, translation, translationTable);
+        const int count = int(originalTable.size());
+        for (int first = 0; first <= count; ++first) {
+            for (int last = first; last <= count; ++last) {
+                const QList<ComparisonPiece> stretch =
+                    BuildComparisonPieces(org, trans, first, last);
+                QCOMPARE(joined(stretch), joined(whole.mid(2 * first, 2 * (last - first))));
+            }
+        }
+        for (CDocText* text : {&org, &trans}) {
+            const SentenceTable table = text->sentences();
+            text->setTrackEdits(false);
+            QVERIFY(text->replaceLines(0, 1, {QStringLiteral("#") + text->line(0)}, 0, 0, nullptr));
+            QVERIFY(text->replaceLines(0, 1, {text->line(0).mid(1)}, 0, 0, nullptr));
+            text->setTrackEdits(true);
+            QCOMPARE(text->sentences(), table);
+        }
+    }
 }
 
 void TestDocumentCore::plan_data()

@@ -219,6 +219,30 @@ void TestSecondWindow::comparisonFollowsTheOtherWindow()
     trans[1] = QStringLiteral("[Ciao.]\r\n");
     QTRY_COMPARE(pane->toPlainText(), comparison(org, trans));
 
+    // Edits over sentence ends and line breaks: what the pane shows is what a
+    // whole new build would.
+    const auto wholeBuild = [&f] {
+        QString text;
+        for (const ComparisonPiece& p : BuildComparisonText(
+                 f.second->originalView()->text(), f.second->originalView()->sentences(),
+                 f.second->translationView()->text(), f.second->translationView()->sentences()))
+            text += p.text;
+        return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    };
+    const QList<std::pair<int, int>> spans = {{14, 24}, {3, 3}, {0, 40}};
+    for (const auto& [from, to] : spans) {
+        org2->setFocus();
+        org2->setSelection(from, to);
+        QTest::keyClicks(org2, QStringLiteral("z. "));
+        QTest::keyClick(org2, Qt::Key_Return);
+        QTRY_COMPARE(pane->toPlainText(), wholeBuild());
+    }
+    // Undo goes back to before the first of them (a set selection starts no undo step).
+    org2->setFocus();
+    org2->OnEditUndo();
+    QTRY_COMPARE(pane->toPlainText(), wholeBuild());
+    QCOMPARE(pane->toPlainText(), comparison(org, trans));
+
     // A whole-text run from the second window.
     f.prompts.answer(PromptAnswer::Yes, QStringLiteral("要重新翻译全文吗？"));
     f.second->runCommand(Cmd::EnToHans);
