@@ -12,6 +12,7 @@
 #include "ChildFrame.h"
 #include "CodePage.h"
 #include "DocTemplate.h"
+#include "DocText.h"
 #include "EngineCatalog.h"
 #include "MainFrame.h"
 #include "ParlexDoc.h"
@@ -52,7 +53,25 @@ void waitPainted()
         QCoreApplication::processEvents();
 }
 
-// One child process: prints "<milliseconds> <resident MiB>".
+// Heap bytes of the document's tables (position maps and sentence tables of
+// both texts, with their undo copies) and of its own line stores, in MiB.
+struct DocumentFigures
+{
+    double tables = 0;
+    double store = 0;
+};
+
+DocumentFigures documentFigures(const CParlexDoc& document)
+{
+    DocumentFigures figures;
+    for (const CDocText* text : {document.originalText(), document.translationText()}) {
+        figures.tables += double(text->tableBytes()) / (1 << 20);
+        figures.store += double(text->storeBytes()) / (1 << 20);
+    }
+    return figures;
+}
+
+// One child process: prints "<milliseconds> <resident MiB> <tables MiB> <store MiB>".
 int child(const QString& mode, const QString& path)
 {
     CountingPrompts prompts;
@@ -78,13 +97,19 @@ int child(const QString& mode, const QString& path)
         waitPainted();
         const double ms = timer.nsecsElapsed() / 1e6;
         if (translation) {
+            // The widget's own text has '\n' breaks; the loop wants the file's paragraphs.
+            file.seek(0);
             int sentences = 0;
             QByteArray gbk;
-            BareTranslation(original->toPlainText(), sentences, &gbk);
+            if (BareTranslation(CodePage::decode(file.readAll(), CodePage::Big5), sentences, &gbk) <
+                    0 ||
+                sentences == 0)
+                return 1;
             translation->setPlainText(CodePage::decode(gbk, CodePage::Gbk));
+            gbk = QByteArray();
             waitPainted();
         }
-        std::printf("%.1f %.1f\n", ms, BenchSupport::residentMiB());
+        std::printf("%.1f %.1f 0 0\n", ms, BenchSupport::residentMiB());
         return 0;
     }
     CMainFrame frame(prompts);
@@ -105,22 +130,33 @@ int child(const QString& mode, const QString& path)
         opened->ChangeEngine();
         waitPainted();
     }
-    std::printf("%.1f %.1f\n", ms, BenchSupport::residentMiB());
+    const DocumentFigures figures = documentFigures(*opened->document());
+    std::printf("%.1f %.1f %.2f %.2f\n", ms, BenchSupport::residentMiB(), figures.tables,
+                figures.store);
     return 0;
 }
 
-bool runChild(const QString& mode, const QString& path, double& ms, double& mib)
+struct ChildFigures
+{
+    double ms = 0;
+    double mib = 0;
+    DocumentFigures document;
+};
+
+bool runChild(const QString& mode, const QString& path, ChildFigures& figures)
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), mode, path});
     if (!process.waitForFinished(-1) || process.exitCode() != 0)
         return false;
-    const QList<QByteArray> figures = process.readAllStandardOutput().trimmed().split(' ');
-    if (figures.size() != 2)
+    const QList<QByteArray> printed = process.readAllStandardOutput().trimmed().split(' ');
+    if (printed.size() != 4)
         return false;
-    ms = figures[0].toDouble();
-    mib = figures[1].toDouble();
+    figures.ms = printed[0].toDouble();
+    figures.mib = printed[1].toDouble();
+    figures.document.tables = printed[2].toDouble();
+    figures.document.store = printed[3].toDouble();
     return true;
 }
 
@@ -139,8 +175,9 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     const QList<int> sizes = BenchSupport::sizesFromArguments(app.arguments(), {1, 5, 50});
     QTemporaryDir dir;
-    std::printf("targets: open <= 1.1x the bare window; memory after open <= 1.1x the bare "
-                "window (plus the tables), after translation <= 2x the bare window with both "
+    std::printf("targets: open <= 1.1x the bare window; memory after open, less the document's "
+                "tables (position maps and sentence tables of both texts with their undo copies), "
+                "<= 1.1x the bare window; after translation <= 2x the bare window with both "
                 "texts\n");
     for (int mb : sizes) {
         const QString path = dir.filePath(QStringLiteral("big5-%1.txt").arg(mb));
@@ -148,20 +185,27 @@ int main(int argc, char* argv[])
         if (!file.open(QIODevice::WriteOnly) || file.write(big5Text(mb)) < 0)
             return 1;
         file.close();
-        double bareMs = 0, bareMiB = 0, oursMs = 0, oursMiB = 0, ignored = 0, bareBoth = 0,
-               oursBoth = 0;
-        if (!runChild(QStringLiteral("bare"), path, bareMs, bareMiB) ||
-            !runChild(QStringLiteral("open"), path, oursMs, oursMiB) ||
-            !runChild(QStringLiteral("bare-translated"), path, ignored, bareBoth) ||
-            !runChild(QStringLiteral("translated"), path, ignored, oursBoth)) {
+        ChildFigures bare;
+        ChildFigures opened;
+        ChildFigures bareBoth;
+        ChildFigures translated;
+        if (!runChild(QStringLiteral("bare"), path, bare) ||
+            !runChild(QStringLiteral("open"), path, opened) ||
+            !runChild(QStringLiteral("bare-translated"), path, bareBoth) ||
+            !runChild(QStringLiteral("translated"), path, translated)) {
             std::fprintf(stderr, "a measuring process failed\n");
             return 1;
         }
-        std::printf("%3d MB BIG5: open %8.1f ms, bare %8.1f ms, ratio %5.2f | memory after open "
-                    "%7.1f MiB, bare %7.1f MiB, ratio %5.2f | after translation %7.1f MiB, bare "
-                    "%7.1f MiB, ratio %5.2f\n",
-                    mb, oursMs, bareMs, oursMs / bareMs, oursMiB, bareMiB, oursMiB / bareMiB,
-                    oursBoth, bareBoth, oursBoth / bareBoth);
+        std::printf("%3d MB BIG5: open %8.1f ms, bare %8.1f ms, ratio %5.2f\n", mb, opened.ms,
+                    bare.ms, opened.ms / bare.ms);
+        std::printf("    memory after open %7.1f MiB (tables %.1f, own lines %.1f), bare %7.1f "
+                    "MiB, ratio without the tables %5.2f (with them %5.2f)\n",
+                    opened.mib, opened.document.tables, opened.document.store, bare.mib,
+                    (opened.mib - opened.document.tables) / bare.mib, opened.mib / bare.mib);
+        std::printf("    after translation %7.1f MiB (tables %.1f, own lines %.1f), bare %7.1f "
+                    "MiB, ratio %5.2f\n",
+                    translated.mib, translated.document.tables, translated.document.store,
+                    bareBoth.mib, translated.mib / bareBoth.mib);
         std::fflush(stdout);
         QFile::remove(path);
     }

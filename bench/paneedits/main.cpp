@@ -179,6 +179,9 @@ int main(int argc, char* argv[])
         const QString line = copy.line(loc.line);
         const int column = GbkPositionMap::unitsForBytes(line, loc.bytesInLine);
         const QString typed = line.left(column) + QLatin1Char('x') + line.mid(column);
+        // Reading the line kept its block unpacked; an edit after a click elsewhere finds it
+        // packed.
+        copy.line(copy.lineCount() - 1 - loc.line);
         QElapsedTimer timer;
         timer.start();
         copy.replaceLines(loc.line, 1, {typed}, column, int(line.size()) - column, nullptr);

@@ -7,6 +7,7 @@
 // that place, and announces the change so that other panes on the same text
 // repeat it.
 
+#include "DocTextStore.h"
 #include "GbkPositionMap.h"
 #include "SentenceSpan.h"
 #include "SentenceTable.h"
@@ -46,10 +47,14 @@ public:
     QString line(int index) const { return m_store.line(index); }
     const GbkPositionMap& positions() const { return m_map; }
     int textBytes() const { return m_map.totalBytes(); }
-    bool hasText() const { return m_store.count() > 1 || !m_store.line(0).isEmpty(); }
+    bool hasText() const { return !m_store.isEmpty(); }
+    // Heap bytes of the position map and of the sentence tables (the undo
+    // copy included), and of the lines; for the benchmarks.
+    qsizetype tableBytes() const;
+    qsizetype storeBytes() const { return m_store.heldBytes(); }
 
-    // Replaces the whole text (line breaks "\r\n" only) and clears the
-    // modified flag; the table is left to the caller.
+    // Replaces the whole text and clears the modified flag; the table is left
+    // to the caller. Line breaks become "\r\n" as in a pane.
     void setText(const QString& paneText);
     // A pane's widget replaced lines [first, first + removed) by lines. The
     // change lies at or after unit column of line first and leaves the last
@@ -94,25 +99,9 @@ Q_SIGNALS:
     void modifiedChanged(bool modified);
 
 private:
-    // The lines of a text. A text as it was set stays one string (with the
-    // starts of its lines) until its first change, so that holding and reading
-    // it back costs no copy; then it becomes a line each. Copies share their
-    // characters, so an undo snapshot copies no text.
-    struct Store
-    {
-        QString whole;
-        std::vector<qsizetype> starts; // of the lines in whole
-        std::vector<QString> lines;
-        bool isWhole = false;
-
-        int count() const { return int(isWhole ? starts.size() : lines.size()); }
-        QString line(int index) const;
-        QString text() const;
-        void splitWhole();
-        bool operator==(const Store& other) const { return text() == other.text(); }
-    };
-
-    Store m_store;
+    CDocTextStore m_store;
+    // The text just set, answered while the panes render it.
+    QString m_strSetText;
     GbkPositionMap m_map;
     SentenceTable m_sentences;
     RetypedEntry m_retyped;
@@ -122,11 +111,10 @@ private:
 
     bool m_bCanUndo = false;
     bool m_bSnapshotDue = true;
-    Store m_undoStore;
+    CDocTextStore m_undoStore;
     SentenceTable m_undoSentences;
     int m_nUndoSelStart = 0;
     int m_nUndoSelEnd = 0;
 
-    QString joinedLines(int first, int count) const;
-    void setStore(Store store);
+    void setStore(CDocTextStore store);
 };

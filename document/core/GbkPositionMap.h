@@ -33,6 +33,11 @@ public:
     // Bytes before the line, the breaks of earlier lines included.
     int lineStart(int line) const;
     int totalBytes() const;
+    // Heap bytes of the map, for the benchmarks.
+    qsizetype heldBytes() const
+    {
+        return qsizetype((m_lineBytes.capacity() + m_prefix.capacity()) * sizeof(int));
+    }
 
     struct Location
     {

@@ -157,6 +157,8 @@ bool CParlexDoc::OnOpenDocument(const QString& path)
     m_bByteOrderMark = read.format.byteOrderMark;
     m_lineEnd = read.format.lineEnd;
     m_nInvalidBytes = read.invalidBytes;
+    // Before the text goes in: a pane's font set afterwards would lay the whole text out again.
+    Q_EMIT textFormatChanged();
     original->setText(read.text);
     original->setModified(false);
     setSaveKind(-1);
@@ -170,7 +172,6 @@ bool CParlexDoc::OnOpenDocument(const QString& path)
     }
     RegisterFileStamp(path);
     rememberUnchanged(path);
-    Q_EMIT textFormatChanged();
     return true;
 }
 

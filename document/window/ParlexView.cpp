@@ -73,7 +73,7 @@ QString CParlexView::text() const
 
 void CParlexView::setText(const QString& text)
 {
-    m_pText->setText(PaneTextFromOutside(text));
+    m_pText->setText(text);
 }
 
 bool CParlexView::hasText() const

@@ -1,0 +1,334 @@
+#include "DocTextStore.h"
+
+#include "GbkPositionMap.h"
+
+#include <QByteArray>
+#include <algorithm>
+#include <atomic>
+#include <thread>
+
+namespace {
+
+constexpr QStringView kBreak = u"\r\n";
+// Unpacking one for a typed character takes some 20 µs; larger blocks pack
+// only a little better.
+constexpr qsizetype kBlockUnits = 4 * 1024;
+// Plain blocks made by edits, in units, before the older ones are packed.
+constexpr qsizetype kPlainBudget = qsizetype(1) << 20;
+// Fastest deflate: packing a large file must not slow its opening.
+constexpr int kPackLevel = 1;
+
+// Starts of the lines of a text joined by "\r\n".
+std::vector<qsizetype> lineStarts(QStringView text)
+{
+    std::vector<qsizetype> starts{0};
+    for (qsizetype at = text.indexOf(kBreak); at >= 0; at = text.indexOf(kBreak, at + 2))
+        starts.push_back(at + 2);
+    return starts;
+}
+
+QByteArray packed(QStringView text)
+{
+    QByteArray bytes = qCompress(text.toUtf8(), kPackLevel);
+    // The deflater was given room for the worst case.
+    bytes.squeeze();
+    return bytes;
+}
+
+} // namespace
+
+CDocTextStore::CDocTextStore()
+{
+    m_blocks.push_back(plainBlock(QString(), 1));
+    m_firstLine.push_back(0);
+    m_nLines = 1;
+}
+
+CDocTextStore::CDocTextStore(const QString& paneText, std::vector<int>* lineBytes)
+{
+    struct Range
+    {
+        qsizetype from = 0;
+        qsizetype to = 0;
+        int lines = 0;
+    };
+    std::vector<Range> ranges;
+    Range range;
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype at = paneText.indexOf(kBreak, from);
+        const qsizetype end = at < 0 ? paneText.size() : at;
+        if (lineBytes)
+            lineBytes->push_back(
+                GbkPositionMap::textBytes(QStringView(paneText).mid(from, end - from)));
+        ++range.lines;
+        ++m_nLines;
+        if (at < 0 || end - range.from >= kBlockUnits) {
+            range.to = end;
+            ranges.push_back(range);
+            range = Range{at + 2, at + 2, 0};
+        }
+        if (at < 0)
+            break;
+        from = at + 2;
+    }
+    m_nUnits = paneText.size();
+
+    m_blocks.resize(ranges.size());
+    std::atomic<std::size_t> next{0};
+    const auto pack = [&] {
+        for (std::size_t i = next++; i < ranges.size(); i = next++) {
+            const Range& r = ranges[i];
+            if (r.to == r.from) {
+                m_blocks[i] = plainBlock(QString(), r.lines);
+                continue;
+            }
+            auto block = std::make_shared<Block>();
+            block->lines = r.lines;
+            block->units = r.to - r.from;
+            block->packed = packed(QStringView(paneText).mid(r.from, r.to - r.from));
+            m_blocks[i] = std::move(block);
+        }
+    };
+    // A large file is packed on several cores; a small one at once.
+    const std::size_t workers = std::min<std::size_t>(
+        {std::max(1U, std::thread::hardware_concurrency()), 8, ranges.size() / 16 + 1});
+    std::vector<std::thread> threads;
+    for (std::size_t i = 1; i < workers; ++i)
+        threads.emplace_back(pack);
+    pack();
+    for (std::thread& t : threads)
+        t.join();
+    renumber(0);
+}
+
+CDocTextStore::BlockPtr CDocTextStore::plainBlock(QString joinedText, int lines)
+{
+    auto block = std::make_shared<Block>();
+    block->lines = lines;
+    block->units = joinedText.size();
+    block->plain = std::move(joinedText);
+    return block;
+}
+
+CDocTextStore::BlockPtr CDocTextStore::packedBlock(const Block& plain)
+{
+    auto block = std::make_shared<Block>();
+    block->lines = plain.lines;
+    block->units = plain.units;
+    block->packed = packed(plain.plain);
+    return block;
+}
+
+QString CDocTextStore::unpackedText(const Block& block)
+{
+    if (block.packed.isEmpty())
+        return block.plain;
+    return QString::fromUtf8(qUncompress(block.packed));
+}
+
+void CDocTextStore::renumber(std::size_t from)
+{
+    m_firstLine.resize(m_blocks.size());
+    int line = from == 0 ? 0 : m_firstLine[from - 1] + m_blocks[from - 1]->lines;
+    for (std::size_t i = from; i < m_blocks.size(); ++i) {
+        m_firstLine[i] = line;
+        line += m_blocks[i]->lines;
+    }
+    m_nLines = line;
+}
+
+int CDocTextStore::blockOf(int line) const
+{
+    const auto it = std::upper_bound(m_firstLine.begin(), m_firstLine.end(), line);
+    return std::max(int(it - m_firstLine.begin()) - 1, 0);
+}
+
+const CDocTextStore::Unpacked& CDocTextStore::unpacked(int block) const
+{
+    const BlockPtr& wanted = m_blocks[std::size_t(block)];
+    if (m_cache.block != wanted) {
+        m_cache.text = unpackedText(*wanted);
+        m_cache.starts = lineStarts(m_cache.text);
+        m_cache.block = wanted;
+    }
+    return m_cache;
+}
+
+QString CDocTextStore::line(int index) const
+{
+    if (index < 0 || index >= m_nLines)
+        return QString();
+    const int block = blockOf(index);
+    const Unpacked& u = unpacked(block);
+    const std::size_t k = std::size_t(index - m_firstLine[std::size_t(block)]);
+    const qsizetype from = u.starts[k];
+    const qsizetype to = k + 1 < u.starts.size() ? u.starts[k + 1] - 2 : u.text.size();
+    return u.text.mid(from, to - from);
+}
+
+QString CDocTextStore::joined(int first, int n, QStringView separator) const
+{
+    QString out;
+    for (int i = first; i < first + n; ++i) {
+        if (i > first)
+            out += separator;
+        out += line(i);
+    }
+    return out;
+}
+
+QString CDocTextStore::text() const
+{
+    if (m_blocks.size() == 1)
+        return unpackedText(*m_blocks.front());
+    QString out;
+    out.reserve(m_nUnits);
+    for (std::size_t i = 0; i < m_blocks.size(); ++i) {
+        if (i > 0)
+            out += kBreak;
+        out += m_cache.block == m_blocks[i] ? m_cache.text : unpackedText(*m_blocks[i]);
+    }
+    return out;
+}
+
+std::vector<int> CDocTextStore::lineBytes() const
+{
+    std::vector<int> bytes;
+    bytes.reserve(std::size_t(m_nLines));
+    for (const BlockPtr& block : m_blocks) {
+        const QString joinedText = unpackedText(*block);
+        qsizetype from = 0;
+        for (int i = 0; i < block->lines; ++i) {
+            qsizetype at = joinedText.indexOf(kBreak, from);
+            if (at < 0)
+                at = joinedText.size();
+            bytes.push_back(
+                GbkPositionMap::textBytes(QStringView(joinedText).mid(from, at - from)));
+            from = at + 2;
+        }
+    }
+    return bytes;
+}
+
+void CDocTextStore::replaceLines(int first, int removed, const QStringList& lines)
+{
+    first = std::clamp(first, 0, m_nLines);
+    removed = std::clamp(removed, 0, m_nLines - first);
+    const int b0 = blockOf(std::min(first, m_nLines - 1));
+    const int b1 = removed > 0 ? blockOf(first + removed - 1) : b0;
+
+    // The blocks the change touches, as one joined text.
+    QString old;
+    qsizetype oldUnits = 0;
+    int oldLines = 0;
+    for (int b = b0; b <= b1; ++b) {
+        const Block& block = *m_blocks[std::size_t(b)];
+        if (b > b0)
+            old += kBreak;
+        old += unpacked(b).text;
+        oldLines += block.lines;
+        if (block.packed.isEmpty())
+            oldUnits += block.units;
+    }
+    const std::vector<qsizetype> starts = b0 == b1 ? m_cache.starts : lineStarts(old);
+    const int k = first - m_firstLine[std::size_t(b0)];
+    const int keptAfter = oldLines - k - removed;
+
+    // Kept lines before, the new lines, kept lines after: each part present
+    // when it has lines, even if they are empty.
+    QString joinedText;
+    bool any = false;
+    const auto add = [&](QStringView part) {
+        if (any)
+            joinedText += kBreak;
+        joinedText += part;
+        any = true;
+    };
+    if (k > 0)
+        add(QStringView(old).left(k < oldLines ? starts[std::size_t(k)] - 2 : old.size()));
+    if (!lines.isEmpty())
+        add(lines.join(kBreak));
+    if (keptAfter > 0)
+        add(QStringView(old).mid(starts[std::size_t(k + removed)]));
+    const int newLines = k + int(lines.size()) + keptAfter;
+
+    std::vector<BlockPtr> made;
+    if (newLines > 0) {
+        const std::vector<qsizetype> newStarts = joinedText.size() > 2 * kBlockUnits
+                                                     ? lineStarts(joinedText)
+                                                     : std::vector<qsizetype>{0};
+        std::size_t begin = 0;
+        while (begin < newStarts.size()) {
+            std::size_t end = begin + 1;
+            while (end < newStarts.size() && newStarts[end] - newStarts[begin] < kBlockUnits)
+                ++end;
+            const qsizetype from = newStarts[begin];
+            const qsizetype to = end < newStarts.size() ? newStarts[end] - 2 : joinedText.size();
+            const int count = end < newStarts.size() ? int(end - begin) : newLines - int(begin);
+            made.push_back(plainBlock(
+                newStarts.size() == 1 ? joinedText : joinedText.mid(from, to - from), count));
+            begin = end;
+        }
+    } else if (b0 == 0 && b1 == int(m_blocks.size()) - 1) {
+        made.push_back(plainBlock(QString(), 1));
+    }
+    qsizetype madeUnits = 0;
+    for (const BlockPtr& block : made)
+        madeUnits += block->units;
+    qsizetype removedUnits = 0;
+    for (int b = b0; b <= b1; ++b)
+        removedUnits += m_blocks[std::size_t(b)]->units;
+
+    const auto at = m_blocks.begin() + b0;
+    m_blocks.erase(at, at + (b1 - b0 + 1));
+    m_blocks.insert(m_blocks.begin() + b0, made.begin(), made.end());
+    const auto firstAt = m_firstLine.begin() + b0;
+    m_firstLine.erase(firstAt, firstAt + (b1 - b0 + 1));
+    std::vector<int> firsts;
+    int line =
+        b0 == 0 ? 0 : m_firstLine[std::size_t(b0 - 1)] + m_blocks[std::size_t(b0 - 1)]->lines;
+    for (const BlockPtr& block : made) {
+        firsts.push_back(line);
+        line += block->lines;
+    }
+    m_firstLine.insert(m_firstLine.begin() + b0, firsts.begin(), firsts.end());
+    const int firstOfMade =
+        b0 == 0 ? 0 : m_firstLine[std::size_t(b0 - 1)] + m_blocks[std::size_t(b0 - 1)]->lines;
+    const int shift = line - firstOfMade - oldLines;
+    for (std::size_t i = std::size_t(b0) + made.size(); i < m_firstLine.size(); ++i)
+        m_firstLine[i] += shift;
+    m_nLines += shift;
+    const qsizetype breaks = 2 * (qsizetype(made.size()) - (b1 - b0 + 1));
+    m_nUnits += madeUnits - removedUnits + breaks;
+    m_nPlainUnits += madeUnits - oldUnits;
+    if (m_nPlainUnits > kPlainBudget)
+        packPlainBlocks(std::size_t(b0), std::size_t(b0) + made.size());
+}
+
+void CDocTextStore::packPlainBlocks(std::size_t keepFrom, std::size_t keepTo)
+{
+    for (std::size_t i = 0; i < m_blocks.size(); ++i) {
+        const Block& block = *m_blocks[i];
+        if ((i >= keepFrom && i < keepTo) || !block.packed.isEmpty() || block.units == 0)
+            continue;
+        m_nPlainUnits -= block.units;
+        m_blocks[i] = packedBlock(block);
+    }
+}
+
+bool CDocTextStore::operator==(const CDocTextStore& other) const
+{
+    return m_blocks == other.m_blocks ||
+           (m_nUnits == other.m_nUnits && m_nLines == other.m_nLines && text() == other.text());
+}
+
+qsizetype CDocTextStore::heldBytes() const
+{
+    qsizetype bytes =
+        qsizetype(m_blocks.capacity() * sizeof(BlockPtr) + m_firstLine.capacity() * sizeof(int));
+    for (const BlockPtr& block : m_blocks)
+        bytes += qsizetype(sizeof(Block)) + block->packed.capacity() +
+                 block->plain.capacity() * qsizetype(sizeof(QChar));
+    return bytes;
+}
