@@ -6,26 +6,35 @@
 
 namespace {
 
-QString span(const QString& text, ForwardMeasure& measure, const SentenceSpan& entry)
+QStringView span(const QString& text, ForwardMeasure& measure, const SentenceSpan& entry)
 {
     const int a = measure.unitsAt(std::max(entry.start, 0));
     const int b = measure.unitsAt(std::max(entry.end(), entry.start));
-    return b > a ? text.mid(a, b - a) : QString();
+    return b > a ? QStringView(text).mid(a, b - a) : QStringView();
 }
 
 } // namespace
+
+void ForEachSentencePair(const QString& original, const SentenceTable& originalTable,
+                         const QString& translation, const SentenceTable& translationTable,
+                         const std::function<void(QStringView, QStringView)>& take)
+{
+    const std::size_t count = std::min(originalTable.size(), translationTable.size());
+    ForwardMeasure org(original);
+    ForwardMeasure trans(translation);
+    for (std::size_t k = 0; k < count; ++k)
+        take(span(original, org, originalTable[k]), span(translation, trans, translationTable[k]));
+}
 
 std::vector<MemoryPair> SentencePairs(const QString& original, const SentenceTable& originalTable,
                                       const QString& translation,
                                       const SentenceTable& translationTable)
 {
     std::vector<MemoryPair> pairs;
-    const std::size_t count = std::min(originalTable.size(), translationTable.size());
-    pairs.reserve(count);
-    ForwardMeasure org(original);
-    ForwardMeasure trans(translation);
-    for (std::size_t k = 0; k < count; ++k)
-        pairs.push_back(
-            {span(original, org, originalTable[k]), span(translation, trans, translationTable[k])});
+    pairs.reserve(std::min(originalTable.size(), translationTable.size()));
+    ForEachSentencePair(original, originalTable, translation, translationTable,
+                        [&pairs](QStringView source, QStringView target) {
+                            pairs.push_back({source.toString(), target.toString()});
+                        });
     return pairs;
 }

@@ -7,8 +7,15 @@
 #include "TranslationMemory.h"
 
 #include <QString>
+#include <QStringView>
+#include <functional>
 #include <vector>
 
 std::vector<MemoryPair> SentencePairs(const QString& original, const SentenceTable& originalTable,
                                       const QString& translation,
                                       const SentenceTable& translationTable);
+
+// The same pairs as views into the texts, handed to take one by one.
+void ForEachSentencePair(const QString& original, const SentenceTable& originalTable,
+                         const QString& translation, const SentenceTable& translationTable,
+                         const std::function<void(QStringView, QStringView)>& take);

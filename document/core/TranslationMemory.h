@@ -6,9 +6,16 @@
 // and a writer that finds it locked waits for the other one.
 //
 // A pair a person made is never replaced by an engine's.
+//
+// The database is worked on by a thread of its own, in the order of the
+// calls: an engine's pairs handed over with storeLater are stored while the
+// caller goes on, and every later call (a lookup, a count, clearing, closing)
+// comes after them. The thread keeps the hashes of each direction's keys, so
+// that a sentence the memory lacks costs no database search.
 
 #include <QString>
 #include <QStringView>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -23,6 +30,7 @@ class CTranslationMemory
 public:
     // Opens (and creates) the database at path; isOpen() says whether it worked.
     explicit CTranslationMemory(const QString& path);
+    // Stores what was handed over first.
     ~CTranslationMemory();
     CTranslationMemory(const CTranslationMemory&) = delete;
     CTranslationMemory& operator=(const CTranslationMemory&) = delete;
@@ -32,9 +40,12 @@ public:
     // The key of a sentence: surrounding white space dropped, every run of
     // white space inside one space.
     static QString normalise(QStringView sentence);
+    // A hash of normalise(sentence) that stays the same from run to run,
+    // computed without building the key.
+    static qint64 keyHash(QStringView sentence);
 
     // The stored translation of each source (in the same order), nothing for
-    // a sentence not stored. One read transaction for all of them.
+    // a sentence not stored.
     std::vector<std::optional<QString>> lookup(int direction,
                                                const std::vector<QStringView>& sources);
     // Stores the pairs in one transaction; empty sources and targets are left
@@ -42,6 +53,8 @@ public:
     // replaces only an engine's).
     bool store(int direction, const QString& engine, const std::vector<MemoryPair>& pairs,
                bool human);
+    // An engine's pairs, stored in the background.
+    void storeLater(int direction, const QString& engine, std::vector<MemoryPair> pairs);
     // Removes every pair of the direction.
     bool clear(int direction);
     // Pairs stored for the direction; -1 on an error.
@@ -59,9 +72,7 @@ public:
     std::optional<Entry> entry(int direction, QStringView source);
 
 private:
-    QString m_strConnection;
+    class CWorker;
+    std::unique_ptr<CWorker> m_pWorker;
     bool m_bOpen = false;
-
-    bool exec(const QString& statement);
-    bool walMode();
 };

@@ -9,6 +9,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <utility>
 
 CTranslationWalker::CTranslationWalker(CTransEngine& engine, ITranslationObserver& observer)
     : m_engine(engine), m_observer(observer)
@@ -114,8 +115,8 @@ void CTranslationWalker::storeTranslated()
         return;
     std::string folder;
     m_engine.GetEngineFolder(folder);
-    m_pMemory->store(m_engine.Direction(), QString::fromStdString(folder), m_toStore, false);
-    m_toStore.clear();
+    m_pMemory->storeLater(m_engine.Direction(), QString::fromStdString(folder),
+                          std::exchange(m_toStore, {}));
 }
 
 void CTranslationWalker::paragraphEnd(const Walk& walk, const std::u16string& text, int offset,
@@ -341,6 +342,9 @@ WalkResult CTranslationWalker::takeSentence(const Walk& walk, QStringView source
         else if (m_pMemory)
             m_toStore.push_back({sent.toString(), QString::fromStdU16String(translation)});
         const QString piece = PaneTextFromOutside(QStringView(translation));
+        if (m_pMemory)
+            m_pairKeys.push_back(
+                {CTranslationMemory::keyHash(source), CTranslationMemory::keyHash(piece)});
         const int t = GbkPositionMap::textBytes(piece);
         if (walk.wholeText) {
             m_observer.appendTranslation(piece);

@@ -9,6 +9,7 @@
 // engine host); the walker takes the sentences back in order and asks its
 // questions between them as if they came one by one.
 
+#include "EditedPairs.h"
 #include "EngineWalk.h"
 #include "ParagraphBuilder.h"
 #include "SentenceSpan.h"
@@ -17,6 +18,7 @@
 #include <QString>
 #include <QStringView>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CTransEngine;
@@ -67,6 +69,9 @@ public:
     void setMemory(CTranslationMemory* memory, bool lookup);
     // Sentences taken from the memory so far.
     int memoryHits() const { return m_nMemoryHits; }
+    // With a memory: the hashes of every pair the walk put into the tables, in
+    // their order (what the document remembers to find a person's corrections).
+    std::vector<PairKeys> takePairKeys() { return std::exchange(m_pairKeys, {}); }
 
 private:
     struct Walk
@@ -98,8 +103,9 @@ private:
     bool m_bLookup = false;
     int m_nMemoryHits = 0;
     std::vector<MemoryPair> m_toStore;
-    // Pairs stored in one transaction: few transactions write each page of
-    // the database few times.
+    std::vector<PairKeys> m_pairKeys;
+    // Pairs handed to the memory's thread at once, stored there in one
+    // transaction: few transactions write each page of the database few times.
     static constexpr std::size_t kStoreBatch = 16384;
     struct StoreAtEnd
     {

@@ -324,6 +324,7 @@ int CChildFrame::RunFullTranslation(CTransEngine& engine, CParlexView* original,
 
     WalkResult result = WalkResult::Failed;
     int memoryHits = 0;
+    std::vector<PairKeys> pairKeys;
     {
         CRunFeedback feedback(CRunFeedback::Kind::WholeText, original, translation, progress,
                               m_main.prompts(), m_main.mainWindow());
@@ -341,6 +342,7 @@ int CChildFrame::RunFullTranslation(CTransEngine& engine, CParlexView* original,
         SentenceTable translationTable;
         result = walker.translateText(original->text(), originalTable, translationTable);
         memoryHits = walker.memoryHits();
+        pairKeys = walker.takePairKeys();
         feedback.finish();
         engine.SetInputDuringWait(false);
         engine.SetSlowCallHandler([this, direction](int seconds) {
@@ -365,7 +367,7 @@ int CChildFrame::RunFullTranslation(CTransEngine& engine, CParlexView* original,
     if (progress)
         progress->hide();
     showMemoryHits(memoryHits);
-    m_pDocument->rememberPairs();
+    m_pDocument->rememberPairs(pairKeys);
     original->setSelection(0, 0);
     translation->setSelection(0, 0);
     translation->content()->setTrackEdits(true);

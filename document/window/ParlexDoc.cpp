@@ -323,7 +323,14 @@ std::vector<MemoryPair> CParlexDoc::sentencePairs() const
 void CParlexDoc::rememberPairs()
 {
     if (m_main.translationMemory())
-        m_editedPairs.remember(sentencePairs());
+        m_editedPairs.remember(m_pOriginalText->text(), m_pOriginalText->sentences(),
+                               m_pTranslationText->text(), m_pTranslationText->sentences());
+}
+
+void CParlexDoc::rememberPairs(const std::vector<PairKeys>& pairs)
+{
+    if (m_main.translationMemory())
+        m_editedPairs.remember(pairs);
 }
 
 void CParlexDoc::storeEditedPairs()
@@ -331,7 +338,9 @@ void CParlexDoc::storeEditedPairs()
     CTranslationMemory* memory = m_main.translationMemory();
     if (!memory || m_editedPairs.isEmpty() || !m_pTranslationText->isModified())
         return;
-    const std::vector<MemoryPair> edited = m_editedPairs.takeEdited(sentencePairs());
+    const std::vector<MemoryPair> edited =
+        m_editedPairs.takeEdited(m_pOriginalText->text(), m_pOriginalText->sentences(),
+                                 m_pTranslationText->text(), m_pTranslationText->sentences());
     memory->store(m_nDirection, QString(), edited, true);
 }
 

@@ -74,6 +74,8 @@ public:
     // the pairs whose translation a person changed since in the translation
     // memory (on saving, and before a current-sentence run).
     void rememberPairs();
+    // The same for a whole-text run that gives the pairs' hashes.
+    void rememberPairs(const std::vector<PairKeys>& pairs);
     void storeEditedPairs();
 
     // A whole-text run has completed: F6, F9 and the partner selection work.

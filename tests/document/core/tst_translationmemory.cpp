@@ -1,10 +1,14 @@
 // The translation memory's database: keys, a person's pairs against an
-// engine's, clearing, and two writers at once.
+// engine's, clearing, pairs stored in the background, the first layout of the
+// file, and two writers at once.
 
 #include "TranslationMemory.h"
 
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <memory>
 #include <thread>
 
 class TestTranslationMemory : public QObject
@@ -17,6 +21,10 @@ private Q_SLOTS:
     void storeAndLookup();
     void personBeforeEngine();
     void clearOneDirection();
+    void storedLaterComesFirst();
+    void firstLayoutMoved();
+    void othersPairsFound();
+    void writerWaitsForLock();
     void twoWriters();
     void unopenable();
 };
@@ -38,6 +46,9 @@ void TestTranslationMemory::normalise()
     QFETCH(QString, sentence);
     QFETCH(QString, key);
     QCOMPARE(CTranslationMemory::normalise(sentence), key);
+    QCOMPARE(CTranslationMemory::keyHash(sentence), CTranslationMemory::keyHash(key));
+    QVERIFY(CTranslationMemory::keyHash(sentence) !=
+            CTranslationMemory::keyHash(QString(key + QLatin1Char('x'))));
 }
 
 void TestTranslationMemory::storeAndLookup()
@@ -99,35 +110,170 @@ void TestTranslationMemory::clearOneDirection()
     QCOMPARE(memory.count(2), 1);
 }
 
+namespace {
+
+std::vector<MemoryPair> batch(int writer, int number, int size)
+{
+    std::vector<MemoryPair> pairs;
+    for (int i = 0; i < size; ++i)
+        pairs.push_back({QStringLiteral("w%1 b%2 s%3").arg(writer).arg(number).arg(i),
+                         QStringLiteral("t%1").arg(i)});
+    return pairs;
+}
+
+// A connection of the test's own, as another program would have.
+class OtherConnection
+{
+public:
+    explicit OtherConnection(const QString& path)
+        : m_strName(QStringLiteral("other-%1").arg(quintptr(this)))
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_strName);
+        db.setDatabaseName(path);
+        m_bOpen = db.open();
+    }
+    ~OtherConnection()
+    {
+        QSqlDatabase::database(m_strName, false).close();
+        QSqlDatabase::removeDatabase(m_strName);
+    }
+    OtherConnection(const OtherConnection&) = delete;
+    OtherConnection& operator=(const OtherConnection&) = delete;
+
+    bool exec(const QString& statement)
+    {
+        QSqlQuery query(QSqlDatabase::database(m_strName, false));
+        return m_bOpen && query.exec(statement);
+    }
+
+private:
+    QString m_strName;
+    bool m_bOpen = false;
+};
+
+} // namespace
+
+void TestTranslationMemory::storedLaterComesFirst()
+{
+    // Pairs handed over are there for every later call, and closing stores them.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("m.db"));
+    {
+        CTranslationMemory memory(path);
+        memory.storeLater(1, QStringLiteral("dict"), batch(0, 0, 100));
+        QCOMPARE(memory.lookup(1, {u"w0 b0 s99"})[0].value_or(QString()), QStringLiteral("t99"));
+        memory.storeLater(1, QStringLiteral("dict"), batch(0, 1, 100));
+        QVERIFY(memory.clear(1));
+        QVERIFY(memory.isEmpty(1));
+        memory.storeLater(1, QStringLiteral("dict"), batch(0, 2, 100));
+    }
+    CTranslationMemory memory(path);
+    QCOMPARE(memory.count(1), 100);
+    QVERIFY(memory.lookup(1, {u"w0 b2 s0"})[0]);
+}
+
+void TestTranslationMemory::firstLayoutMoved()
+{
+    // A file of the first layout, keyed by the source text alone, keeps its pairs.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("m.db"));
+    {
+        OtherConnection first(path);
+        QVERIFY(first.exec(QStringLiteral(
+            "CREATE TABLE pairs (direction INTEGER NOT NULL, source TEXT NOT NULL, "
+            "target TEXT NOT NULL, engine TEXT NOT NULL, time INTEGER NOT NULL, "
+            "human INTEGER NOT NULL, PRIMARY KEY (direction, source)) WITHOUT ROWID")));
+        QVERIFY(first.exec(QStringLiteral("INSERT INTO pairs VALUES "
+                                          "(1, 'Open the file.', '打开文件。', '', 0, 1), "
+                                          "(1, 'Close it.', '关闭。', 'dict', 0, 0)")));
+    }
+    CTranslationMemory memory(path);
+    QVERIFY(memory.isOpen());
+    QCOMPARE(memory.count(1), 2);
+    const auto found = memory.lookup(1, {u"Close  it.", u"Open the file."});
+    QCOMPARE(found[0].value_or(QString()), QStringLiteral("关闭。"));
+    QCOMPARE(found[1].value_or(QString()), QStringLiteral("打开文件。"));
+    QVERIFY(memory.entry(1, u"Open the file.")->human);
+    QVERIFY(memory.store(1, QStringLiteral("dict"),
+                         {{QStringLiteral("Open the file."), QStringLiteral("engine")}}, false));
+    QCOMPARE(memory.entry(1, u"Open the file.")->target, QStringLiteral("打开文件。"));
+}
+
+void TestTranslationMemory::othersPairsFound()
+{
+    // What another instance stores or clears after this one read its keys
+    // counts at this one's next lookup.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("m.db"));
+    CTranslationMemory mine(path);
+    CTranslationMemory other(path);
+    mine.storeLater(1, QStringLiteral("dict"), batch(0, 0, 10));
+    QVERIFY(!mine.lookup(1, {u"w1 b0 s0"})[0]);
+    QVERIFY(mine.isEmpty(2));
+    QVERIFY(other.store(1, QString(), batch(1, 0, 10), true));
+    QVERIFY(other.store(2, QString(), batch(1, 1, 10), true));
+    QCOMPARE(mine.lookup(1, {u"w1 b0 s0"})[0].value_or(QString()), QStringLiteral("t0"));
+    QVERIFY(!mine.isEmpty(2));
+    QVERIFY(other.clear(1));
+    const auto found = mine.lookup(1, {u"w0 b0 s0", u"w1 b0 s0"});
+    QVERIFY(!found[0]);
+    QVERIFY(!found[1]);
+}
+
+void TestTranslationMemory::writerWaitsForLock()
+{
+    // Another program holds the write lock while pairs are handed over: they
+    // are stored once it lets go, next to its own.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("m.db"));
+    CTranslationMemory memory(path);
+    QVERIFY(memory.isOpen());
+    OtherConnection other(path);
+    QVERIFY(other.exec(QStringLiteral("BEGIN IMMEDIATE")));
+    QVERIFY(other.exec(
+        QStringLiteral("INSERT INTO pairs (direction, hash, source, target, engine, time, human) "
+                       "VALUES (1, %1, 'Theirs.', 'theirs', '', 0, 1)")
+            .arg(CTranslationMemory::keyHash(u"Theirs."))));
+    memory.storeLater(1, QStringLiteral("dict"), batch(0, 0, 50));
+    QVERIFY(other.exec(QStringLiteral("COMMIT")));
+    QCOMPARE(memory.count(1), 51);
+    const auto found = memory.lookup(1, {u"Theirs.", u"w0 b0 s49"});
+    QCOMPARE(found[0].value_or(QString()), QStringLiteral("theirs"));
+    QCOMPARE(found[1].value_or(QString()), QStringLiteral("t49"));
+}
+
 void TestTranslationMemory::twoWriters()
 {
-    // Two instances write batches at once: SQLite's locking makes one wait for
-    // the other, and nothing is lost.
+    // Two instances set up a new file and write batches at once, each on a
+    // thread of its own: SQLite's locking makes one wait for the other,
+    // nothing is lost and each finds the other's pairs. Who comes first does
+    // not change the outcome: the sentence both store ends as the person's.
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("m.db"));
     constexpr int kBatches = 40;
     constexpr int kPairs = 50;
-    bool ok[2] = {true, true};
-    const auto writer = [&](int id) {
-        CTranslationMemory memory(path);
-        ok[id] = memory.isOpen();
-        for (int b = 0; b < kBatches && ok[id]; ++b) {
-            std::vector<MemoryPair> pairs;
-            for (int i = 0; i < kPairs; ++i)
-                pairs.push_back({QStringLiteral("w%1 b%2 s%3").arg(id).arg(b).arg(i),
-                                 QStringLiteral("t%1").arg(i)});
-            ok[id] = memory.store(1, QStringLiteral("w"), pairs, id == 1);
-            ok[id] = ok[id] && memory.lookup(1, {pairs.front().source})[0].has_value();
-        }
-    };
-    std::thread first(writer, 0);
-    std::thread second(writer, 1);
-    first.join();
-    second.join();
-    QVERIFY(ok[0]);
-    QVERIFY(ok[1]);
-    CTranslationMemory memory(path);
-    QCOMPARE(memory.count(1), 2 * kBatches * kPairs);
+    const QString both = QStringLiteral("Both store this.");
+    std::unique_ptr<CTranslationMemory> memories[2];
+    std::thread opening([&] { memories[1] = std::make_unique<CTranslationMemory>(path); });
+    memories[0] = std::make_unique<CTranslationMemory>(path);
+    opening.join();
+    QVERIFY(memories[0]->isOpen());
+    QVERIFY(memories[1]->isOpen());
+    for (int b = 0; b < kBatches; ++b) {
+        std::vector<MemoryPair> engine = batch(0, b, kPairs);
+        engine.push_back({both, QStringLiteral("engine %1").arg(b)});
+        memories[0]->storeLater(1, QStringLiteral("w"), std::move(engine));
+        std::vector<MemoryPair> person = batch(1, b, kPairs);
+        person.push_back({both, QStringLiteral("person")});
+        QVERIFY(memories[1]->store(1, QString(), person, true));
+    }
+    for (int id = 0; id < 2; ++id) {
+        QCOMPARE(memories[id]->count(1), 2 * kBatches * kPairs + 1);
+        const auto found = memories[id]->lookup(1, {u"w0 b39 s49", u"w1 b0 s0", both});
+        QCOMPARE(found[0].value_or(QString()), QStringLiteral("t49"));
+        QCOMPARE(found[1].value_or(QString()), QStringLiteral("t0"));
+        QCOMPARE(found[2].value_or(QString()), QStringLiteral("person"));
+    }
 }
 
 void TestTranslationMemory::unopenable()
