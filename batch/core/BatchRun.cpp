@@ -1,5 +1,6 @@
 #include "BatchRun.h"
 
+#include "BatchFolderSync.h"
 #include "BatchLineReader.h"
 #include "BatchOutputFile.h"
 #include "BatchWorkers.h"
@@ -73,6 +74,15 @@ bool CBatchRun::confirmStop()
 
 int CBatchRun::RunBatch()
 {
+    CBatchFolderSync folders;
+    m_pFolderSync = &folders;
+    const int state = runFiles(folders);
+    m_pFolderSync = nullptr;
+    return state;
+}
+
+int CBatchRun::runFiles(CBatchFolderSync& folders)
+{
     m_job = m_host.job();
     const int count = int(m_job.sources.size());
     if (m_nNextFile == 0)
@@ -98,6 +108,9 @@ int CBatchRun::RunBatch()
             return m_nRunState;
     }
 
+    workers.reset();
+    // On disk before the run says it is done.
+    folders.syncAll();
     int running = Running;
     if (m_nRunState.compare_exchange_strong(running, Finished)) {
         const int succeeded = m_nSucceeded;
@@ -285,7 +298,12 @@ int CBatchRun::endStopped(CBatchOutputFile& out, const QString& output, bool rep
 int CBatchRun::TranslateFile(CTransEngine& engine, const QString& source, const QString& output)
 {
     CBatchOutputFile out(output);
-    return translateInto(engine, source, output, out, true);
+    if (!m_pFolderSync)
+        return translateInto(engine, source, output, out, true);
+    out.deferFolderSync();
+    const int result = translateInto(engine, source, output, out, true);
+    m_pFolderSync->committed(output);
+    return result;
 }
 
 int CBatchRun::writeFailed(const QString& output, const CBatchOutputFile& out)

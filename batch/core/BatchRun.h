@@ -18,6 +18,7 @@
 #include <sys/types.h>
 #include <utility>
 
+class CBatchFolderSync;
 class CBatchLineReader;
 class CBatchOutputFile;
 class CBatchWorkers;
@@ -111,9 +112,14 @@ private:
     using FileId = std::pair<dev_t, ino_t>;
     std::set<FileId> m_sourceIds;
 
+    // While RunBatch runs: the folders of committed outputs, synced later.
+    CBatchFolderSync* m_pFolderSync = nullptr;
+
     // Set on a worker's own run: asked before every sentence.
     std::function<WorkerStep()> m_workerStep;
 
+    // RunBatch with the folders to sync once the outputs are in place.
+    int runFiles(CBatchFolderSync& folders);
     FileStep runFile(int k, const QString& name, CBatchWorkers* workers);
     // A new binding for one file, with the run's dictionaries and slow-call question.
     bool loadEngine(CTransEngine& engine);

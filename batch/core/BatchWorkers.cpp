@@ -1,10 +1,9 @@
 #include "BatchWorkers.h"
 
-#include "AtomicSave.h"
+#include "BatchFolderSync.h"
 #include "BatchOutputFile.h"
 #include "TransEngine.h"
 
-#include <QFileInfo>
 #include <algorithm>
 #include <chrono>
 #include <iterator>
@@ -18,8 +17,6 @@ constexpr std::size_t kEventsPerHandOver = 256;
 constexpr std::chrono::milliseconds kHandOverInterval{20};
 // Files a worker may take beyond the one followed, per worker.
 constexpr int kAheadPerJob = 4;
-// Committed files whose renames may wait for one sync of their folder.
-constexpr int kFilesPerFolderSync = 64;
 } // namespace
 
 struct CBatchWorkers::Slot
@@ -136,16 +133,6 @@ CBatchWorkers::~CBatchWorkers()
     for (std::thread& thread : m_threads)
         thread.join();
     CTransEngine::KeepIdleHosts(-m_nHostRoom);
-    syncFolders();
-}
-
-void CBatchWorkers::syncFolders()
-{
-    // The renames reach the disk once per folder, not once per file.
-    for (const QString& folder : m_unsyncedFolders)
-        AtomicSave::syncFolder(folder + QStringLiteral("/."));
-    m_unsyncedFolders.clear();
-    m_nUnsynced = 0;
 }
 
 void CBatchWorkers::work()
@@ -336,15 +323,10 @@ bool CBatchWorkers::follow(int k, const QString& output, int& result, QString& r
     }
     result = slot.result;
     reason = slot.reason;
-    // A kept partial lies beside the output; a link's target may lie elsewhere.
-    m_unsyncedFolders.insert(QFileInfo(output).absolutePath());
-    const QString target = QFileInfo(output).canonicalFilePath();
-    if (!target.isEmpty())
-        m_unsyncedFolders.insert(QFileInfo(target).absolutePath());
     if (result == 2 && !slot.out->commit())
         result = m_run.writeFailed(output, *slot.out);
     slot.out.reset();
-    if (++m_nUnsynced >= kFilesPerFolderSync)
-        syncFolders();
+    if (m_run.m_pFolderSync)
+        m_run.m_pFolderSync->committed(output);
     return true;
 }

@@ -64,8 +64,6 @@ public:
 private:
     CBatchRun& m_run;
     QStringList m_outputs; // where each worker writes
-    std::set<QString> m_unsyncedFolders;
-    int m_nUnsynced = 0;
     int m_nFirst;
     std::vector<std::unique_ptr<Slot>> m_slots;
     std::mutex m_mutex;
@@ -79,6 +77,5 @@ private:
     std::vector<std::thread> m_threads;
 
     void work();
-    void syncFolders();
     void translate(CBatchRun& own, Slot& slot, int k);
 };

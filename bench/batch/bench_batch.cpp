@@ -5,6 +5,7 @@
 // single-core bare loop, then all cores and their speed-up. Prints the times
 // and their ratios.
 
+#include "BatchFolderSync.h"
 #include "BatchOutputFile.h"
 #include "CodePage.h"
 #include "EngineCatalog.h"
@@ -71,7 +72,8 @@ double runCommandLine(const QStringList& files, const QString& out, int jobs,
     return double(timer.nsecsElapsed()) / 1e9;
 }
 
-// What the run must do at the least, with the same safe write.
+// What the run must do at the least, with the same safe write (each file's
+// bytes synced before its rename, the folder once for many files).
 double bareLoop(const QStringList& files, const QString& out, bool safeWrite)
 {
     QElapsedTimer timer;
@@ -84,6 +86,7 @@ double bareLoop(const QStringList& files, const QString& out, bool safeWrite)
     if (!loaded)
         return -1;
     std::vector<char16_t> buffer;
+    CBatchFolderSync folders;
     for (const QString& path : files) {
         QFile in(path);
         if (!in.open(QIODevice::ReadOnly))
@@ -92,6 +95,7 @@ double bareLoop(const QStringList& files, const QString& out, bool safeWrite)
         const QString target = out + QLatin1Char('/') + QFileInfo(path).fileName();
         CBatchOutputFile safe(target);
         QFile plain(target);
+        safe.deferFolderSync();
         if (safeWrite ? !safe.open() : !plain.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return -1;
         const auto write = [&](const char* bytes, qsizetype size) {
@@ -134,7 +138,10 @@ double bareLoop(const QStringList& files, const QString& out, bool safeWrite)
         }
         if (safeWrite ? !safe.commit() : !plain.flush())
             return -1;
+        if (safeWrite)
+            folders.committed(target);
     }
+    folders.syncAll();
     return double(timer.nsecsElapsed()) / 1e9;
 }
 
