@@ -254,8 +254,10 @@ int main(int argc, char* argv[])
     }
     const Figures follow = figuresOf(following);
     std::printf("comparison pane in a second window: opening it %.1f ms; up to date after a typed "
-                "character, alone: median %.3f ms (90th %.3f), %.1f %% of opening it\n",
-                opened, follow.median, follow.ninetieth, 100 * follow.median / opened);
+                "character, alone: median %.3f ms (90th %.3f), %.2f %% of opening it, ratio to a "
+                "key press in the bare edit %.2f\n",
+                opened, follow.median, follow.ninetieth, 100 * follow.median / opened,
+                follow.median / keyBare.median);
     if (prompts.count != 0)
         std::printf("warning: %d prompts were shown\n", prompts.count);
     child->originalView()->setModified(false);
