@@ -136,7 +136,7 @@ void DictionaryEngine::rebuildUserGlossary()
             if (!e.written.empty())
                 m_user.set(m_translator->sourceKey(e.written), meaning);
             if (pass == 0)
-                m_userCased.set(TextUnits::phraseKey(e.written, true), meaning);
+                m_userCased.set(EnglishChinese::phraseKeyOf(e.written, true), meaning);
             // The reading is a key only for Japanese (kana); English keeps a phonetic text there.
             if (japaneseSource() && !e.reading.empty())
                 m_user.set(m_translator->sourceKey(e.reading), meaning);

@@ -122,7 +122,12 @@ EnglishChinese::EnglishChinese(const MappedLexicon& lexicon)
 
 std::u16string EnglishChinese::sourceKey(std::u16string_view word) const
 {
-    return phraseKey(word);
+    return phraseKeyOf(word, false);
+}
+
+std::u16string EnglishChinese::phraseKeyOf(std::u16string_view word, bool keepCase)
+{
+    return phraseKey(EnglishGrammar::expandContractions(word), keepCase);
 }
 
 std::vector<EnglishChinese::Token> EnglishChinese::tokenize(std::u16string_view text) const

@@ -13,6 +13,10 @@ public:
     explicit EnglishChinese(const MappedLexicon& lexicon);
 
     std::u16string sourceKey(std::u16string_view word) const override;
+    // A word or phrase as a sentence's words are compared with it: its
+    // contractions read out ("don't" is "do not") and its phrase key, in its
+    // own case with keepCase.
+    static std::u16string phraseKeyOf(std::u16string_view word, bool keepCase);
     std::u16string translate(std::u16string_view sentence) override;
 
 private:

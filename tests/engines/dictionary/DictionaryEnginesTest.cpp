@@ -541,6 +541,11 @@ void DictionaryEnginesTest::userWordsWin_data()
                              << "" << u("苹果公司") << "An apple fell." << u("蘋果公司");
     QTest::newRow("ja-hans") << 2 << u("りんご") << u("林檎") << u("苹果公司")
                              << u("林檎を食べます。") << u("苹果公司");
+    // The text's contractions are read out before words are looked up, so the word's are too.
+    QTest::newRow("en-hans, a contraction")
+        << 0 << u("don’t panic") << "" << u("别慌张") << "Please don't panic." << u("别慌张");
+    QTest::newRow("en-hans, a contraction with a capital")
+        << 0 << u("Don't Panic") << "" << u("别慌张") << "Don't Panic is a book." << u("别慌张");
     // The text's apostrophes compare as plain ones, so the word's do too.
     QTest::newRow("en-hans, typographic apostrophe")
         << 0 << u("rock’n’roll") << "" << u("摇滚乐") << "I like rock'n'roll." << u("摇滚乐");
