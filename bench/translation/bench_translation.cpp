@@ -22,6 +22,7 @@
 #include "MainFrame.h"
 #include "ParlexDoc.h"
 #include "ParlexView.h"
+#include "TranslationMemory.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -45,6 +46,10 @@ struct WindowFigures
 WindowFigures windowRun(CMainFrame& frame, const QString& text)
 {
     WindowFigures figures;
+    // A first translation of the text: the memory holds none of its
+    // sentences, so every one goes to the engine and is stored.
+    if (CTranslationMemory* memory = frame.translationMemory())
+        memory->clear(EngineCatalog::EnToHans);
     CChildFrame* child = frame.docTemplate().newDocument();
     child->originalView()->setText(text);
     QCoreApplication::processEvents();
@@ -54,6 +59,8 @@ WindowFigures windowRun(CMainFrame& frame, const QString& text)
     QElapsedTimer timer;
     timer.start();
     child->ChangeEngine();
+    // The paint that shows the finished run belongs to it.
+    QCoreApplication::processEvents();
     figures.seconds = double(timer.nsecsElapsed()) / 1e9;
     gaps.stop();
     figures.longestGapMs = gaps.longestMs();
