@@ -5,6 +5,7 @@
 #include "ComparePane.h"
 #include "DisplaySettings.h"
 #include "PaneFont.h"
+#include "PaneLayout.h"
 #include "PaneText.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -42,6 +43,9 @@ bool isNavigationKey(int key)
 
 CParlexView::CParlexView(QWidget* parent) : QPlainTextEdit(parent)
 {
+    auto* text = new QTextDocument(this);
+    text->setDocumentLayout(new CPaneLayout(text));
+    setDocument(text);
     // Our own one-level undo is the only undo; the control's would undo behind the tables' back.
     document()->setUndoRedoEnabled(false);
     // Text is dragged inside a pane only; files dropped on it go on to the main window.

@@ -24,6 +24,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QToolBar>
@@ -350,6 +351,15 @@ void TestChildFrame::longParagraph()
     const SentenceSpan& last = f.trans->sentences().back();
     QCOMPARE(last.start + last.length, f.trans->textBytes() - (fails ? 0 : 2));
     QCOMPARE(int(f.frame->document()->transState()), fails ? 1 : 2);
+    // Once painted, the long paragraph keeps its shaped text in both panes; the short one does not.
+    QVERIFY(QTest::qWaitForWindowExposed(&f.host));
+    for (CParlexView* view : {f.org, f.trans}) {
+        view->verticalScrollBar()->setValue(0);
+        view->viewport()->repaint();
+        const QTextBlock first = view->document()->firstBlock();
+        QVERIFY(!first.layout()->cacheEnabled());
+        QVERIFY(first.next().layout()->cacheEnabled());
+    }
 }
 
 void TestChildFrame::clickSelectsPartnerSentence()
