@@ -110,17 +110,14 @@ void CRunFeedback::flush()
         m_pTranslation->showEnd();
     if (m_pProgress)
         m_pProgress->setValue(m_nProgress);
-    QCoreApplication::processEvents();
     const qint64 now = m_clock.elapsed();
     if (m_kind == Kind::WholeText && m_nSentenceStart >= 0 && now >= m_nNextHighlight) {
-        // Moving the highlight inside a long paragraph measures the whole
-        // paragraph again; it gets an event-loop turn of its own and comes
-        // less often the dearer it is.
+        // A highlight that turns out dear comes less often.
         m_pOriginal->setSelection(m_nSentenceStart, m_nSentenceStart + m_nSentenceLength);
-        const qint64 cost = m_clock.elapsed() - now;
-        QCoreApplication::processEvents();
-        m_nNextHighlight = m_clock.elapsed() + 3 * cost;
+        m_nNextHighlight = m_clock.elapsed() + 3 * (m_clock.elapsed() - now);
     }
+    // One turn paints all of it.
+    QCoreApplication::processEvents();
     m_nNextFlush = m_clock.elapsed() + kIntervalMs;
 }
 
