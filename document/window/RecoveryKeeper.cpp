@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <limits>
 
 CRecoveryKeeper::CRecoveryKeeper(CDocTemplate& docTemplate, const QString& folder, QObject* parent)
@@ -41,9 +42,24 @@ void CRecoveryKeeper::watch(CParlexDoc* document)
         connect(text, &CDocText::textReset, this, onChange);
         connect(text, &CDocText::modifiedChanged, this, onChange);
     }
-    // A run has ended (or the direction changed): written at once.
-    connect(document, &CParlexDoc::translationStateChanged, this,
-            [this, document] { writeNow(document); });
+    // A run has ended (or the direction changed): written at once, once the
+    // run's own work is done; its several state changes make one write.
+    connect(document, &CParlexDoc::translationStateChanged, this, [this, document] {
+        const auto it = m_documents.find(document);
+        if (it == m_documents.end() || it->writeQueued)
+            return;
+        it->writeQueued = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this, watched = QPointer<CParlexDoc>(document)] {
+                const auto queued = m_documents.find(watched.data());
+                if (!watched || queued == m_documents.end())
+                    return;
+                queued->writeQueued = false;
+                writeNow(watched);
+            },
+            Qt::QueuedConnection);
+    });
     connect(document, &QObject::destroyed, this, [this, document] {
         const auto it = m_documents.find(document);
         if (it != m_documents.end()) {

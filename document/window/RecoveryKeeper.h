@@ -2,8 +2,8 @@
 // Keeps a recovery file for every modified document, so that a crash or a
 // kill costs at most the last half minute of typing: a document's file is
 // written (atomically) soon after it changes, then at most every
-// kIntervalMs, and at once after each translation run; it is removed when
-// the document is saved or closed normally. At start the documents that an
+// kIntervalMs, and at the first event-loop turn after each translation run;
+// it is removed when the document is saved or closed normally. At start the documents that an
 // ended program left behind are offered back ("恢复未保存的文档…").
 
 #include "RecoveryFile.h"
@@ -52,6 +52,8 @@ private:
         quint64 id = 0;
         bool dirty = false;
         bool written = false;
+        // A write after a state change waits for the event loop.
+        bool writeQueued = false;
         QElapsedTimer lastWrite;
     };
 
