@@ -36,30 +36,51 @@ QString withLineEnd(QStringView text, LineEnd lineEnd)
 
 } // namespace
 
-LineEnd MajorityLineEnd(QStringView text)
+namespace {
+
+struct LineBreakCounts
 {
     qsizetype crLf = 0;
     qsizetype lf = 0;
     qsizetype cr = 0;
+
+    LineEnd majority() const
+    {
+        if (lf > crLf && lf >= cr)
+            return LineEnd::Lf;
+        if (cr > crLf && cr > lf)
+            return LineEnd::Cr;
+        return LineEnd::CrLf;
+    }
+};
+
+LineBreakCounts countLineBreaks(QStringView text)
+{
+    LineBreakCounts counts;
     const qsizetype n = text.size();
     const char16_t* p = text.utf16();
     for (qsizetype i = 0; i < n; ++i) {
+        if (p[i] > u'\r')
+            continue;
         if (p[i] == u'\r') {
             if (i + 1 < n && p[i + 1] == u'\n') {
-                ++crLf;
+                ++counts.crLf;
                 ++i;
             } else {
-                ++cr;
+                ++counts.cr;
             }
         } else if (p[i] == u'\n') {
-            ++lf;
+            ++counts.lf;
         }
     }
-    if (lf > crLf && lf >= cr)
-        return LineEnd::Lf;
-    if (cr > crLf && cr > lf)
-        return LineEnd::Cr;
-    return LineEnd::CrLf;
+    return counts;
+}
+
+} // namespace
+
+LineEnd MajorityLineEnd(QStringView text)
+{
+    return countLineBreaks(text).majority();
 }
 
 DecodedTextFile DecodeTextFile(QByteArrayView bytes, int codePage)
@@ -78,8 +99,10 @@ DecodedTextFile DecodeTextFile(QByteArrayView bytes, int codePage)
     CodePage::Losses losses;
     const QString text = CodePage::decode(bytes, codePage, &losses);
     result.invalidBytes = losses.invalidBytes;
-    result.format.lineEnd = MajorityLineEnd(text);
-    result.text = NormalizeLineBreaks(text);
+    const LineBreakCounts breaks = countLineBreaks(text);
+    result.format.lineEnd = breaks.majority();
+    // A file with CR LF breaks only is its own pane text, with no second look.
+    result.text = breaks.cr + breaks.lf == 0 ? text : NormalizeLineBreaks(text);
     return result;
 }
 

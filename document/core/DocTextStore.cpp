@@ -4,7 +4,8 @@
 
 #include <QByteArray>
 #include <algorithm>
-#include <atomic>
+#include <iterator>
+#include <latch>
 #include <thread>
 
 namespace {
@@ -17,6 +18,16 @@ constexpr qsizetype kBlockUnits = 4 * 1024;
 constexpr qsizetype kPlainBudget = qsizetype(1) << 20;
 // Fastest deflate: packing a large file must not slow its opening.
 constexpr int kPackLevel = 1;
+// Units of a text that one thread measures and packs.
+constexpr qsizetype kChunkUnits = qsizetype(1) << 20;
+
+// Lines [from, to) of a text, or their units, that make one block.
+struct Range
+{
+    qsizetype from = 0;
+    qsizetype to = 0;
+    int lines = 0;
+};
 
 // Starts of the lines of a text joined by "\r\n".
 std::vector<qsizetype> lineStarts(QStringView text)
@@ -44,62 +55,152 @@ CDocTextStore::CDocTextStore()
     m_nLines = 1;
 }
 
+// A large text is measured and packed in chunks of whole lines, one a
+// thread; the constructor waits for the measuring only, and the packing goes
+// on while the panes take the text.
+struct CDocTextStore::Packing
+{
+    struct Chunk
+    {
+        qsizetype from = 0; // units of the text
+        qsizetype to = 0;
+        std::vector<int> lineBytes;
+        std::vector<Range> ranges; // of its blocks
+        std::vector<BlockPtr> blocks;
+    };
+    QString text;
+    std::vector<Chunk> chunks;
+    std::unique_ptr<std::latch> measured;
+    std::vector<std::thread> threads;
+
+    ~Packing()
+    {
+        for (std::thread& t : threads)
+            t.join();
+    }
+
+    void measure(Chunk& chunk, bool withBytes) const
+    {
+        const QStringView all(text);
+        Range range{chunk.from, chunk.from, 0};
+        qsizetype from = chunk.from;
+        for (;;) {
+            qsizetype at = all.indexOf(kBreak, from);
+            if (at >= chunk.to)
+                at = -1;
+            const qsizetype end = at < 0 ? chunk.to : at;
+            if (withBytes)
+                chunk.lineBytes.push_back(GbkPositionMap::textBytes(all.mid(from, end - from)));
+            ++range.lines;
+            if (at < 0 || end - range.from >= kBlockUnits) {
+                range.to = end;
+                chunk.ranges.push_back(range);
+                range = Range{at + 2, at + 2, 0};
+            }
+            if (at < 0)
+                return;
+            from = at + 2;
+        }
+    }
+
+    void pack(Chunk& chunk) const
+    {
+        for (const Range& r : chunk.ranges) {
+            auto block = std::make_shared<Block>();
+            block->lines = r.lines;
+            block->units = r.to - r.from;
+            if (r.to > r.from)
+                block->packed = packed(QStringView(text).mid(r.from, r.to - r.from));
+            chunk.blocks.push_back(std::move(block));
+        }
+    }
+};
+
 CDocTextStore::CDocTextStore(const QString& paneText, std::vector<int>* lineBytes)
 {
-    struct Range
-    {
-        qsizetype from = 0;
-        qsizetype to = 0;
-        int lines = 0;
-    };
-    std::vector<Range> ranges;
-    Range range;
-    qsizetype from = 0;
-    for (;;) {
-        const qsizetype at = paneText.indexOf(kBreak, from);
-        const qsizetype end = at < 0 ? paneText.size() : at;
-        if (lineBytes)
-            lineBytes->push_back(
-                GbkPositionMap::textBytes(QStringView(paneText).mid(from, end - from)));
-        ++range.lines;
-        ++m_nLines;
-        if (at < 0 || end - range.from >= kBlockUnits) {
-            range.to = end;
-            ranges.push_back(range);
-            range = Range{at + 2, at + 2, 0};
-        }
+    const qsizetype n = paneText.size();
+    auto packing = std::make_shared<Packing>();
+    packing->text = paneText;
+    const qsizetype wanted = std::clamp<qsizetype>(
+        n / kChunkUnits, 1, std::clamp<qsizetype>(std::thread::hardware_concurrency(), 1, 8));
+    for (qsizetype from = 0;;) {
+        const qsizetype at =
+            packing->chunks.size() + 1 < std::size_t(wanted)
+                ? paneText.indexOf(
+                      kBreak, std::max(from, n * qsizetype(packing->chunks.size() + 1) / wanted))
+                : -1;
+        packing->chunks.push_back({from, at < 0 ? n : at, {}, {}, {}});
         if (at < 0)
             break;
         from = at + 2;
     }
-    m_nUnits = paneText.size();
 
-    m_blocks.resize(ranges.size());
-    std::atomic<std::size_t> next{0};
-    const auto pack = [&] {
-        for (std::size_t i = next++; i < ranges.size(); i = next++) {
-            const Range& r = ranges[i];
-            if (r.to == r.from) {
-                m_blocks[i] = plainBlock(QString(), r.lines);
-                continue;
-            }
-            auto block = std::make_shared<Block>();
-            block->lines = r.lines;
-            block->units = r.to - r.from;
-            block->packed = packed(QStringView(paneText).mid(r.from, r.to - r.from));
-            m_blocks[i] = std::move(block);
+    Packing* p = packing.get();
+    const bool withBytes = lineBytes != nullptr;
+    if (p->chunks.size() == 1) {
+        p->measure(p->chunks.front(), withBytes);
+        p->pack(p->chunks.front());
+    } else {
+        p->measured = std::make_unique<std::latch>(std::ptrdiff_t(p->chunks.size()));
+        for (std::size_t i = 0; i < p->chunks.size(); ++i) {
+            p->threads.emplace_back([p, i, withBytes] {
+                p->measure(p->chunks[i], withBytes);
+                p->measured->count_down();
+                p->pack(p->chunks[i]);
+            });
         }
-    };
-    // A large file is packed on several cores; a small one at once.
-    const std::size_t workers = std::min<std::size_t>(
-        {std::max(1U, std::thread::hardware_concurrency()), 8, ranges.size() / 16 + 1});
-    std::vector<std::thread> threads;
-    for (std::size_t i = 1; i < workers; ++i)
-        threads.emplace_back(pack);
-    pack();
-    for (std::thread& t : threads)
+        p->measured->wait();
+    }
+
+    int line = 0;
+    for (const Packing::Chunk& chunk : p->chunks) {
+        if (lineBytes)
+            lineBytes->insert(lineBytes->end(), chunk.lineBytes.begin(), chunk.lineBytes.end());
+        for (const Range& r : chunk.ranges) {
+            m_firstLine.push_back(line);
+            line += r.lines;
+        }
+    }
+    m_nLines = line;
+    m_nUnits = n;
+    m_pPacking = std::move(packing);
+    if (p->threads.empty())
+        settle();
+}
+
+CDocTextStore::CDocTextStore(const CDocTextStore& other)
+{
+    other.settle();
+    m_blocks = other.m_blocks;
+    m_firstLine = other.m_firstLine;
+    m_nLines = other.m_nLines;
+    m_nUnits = other.m_nUnits;
+    m_nPlainUnits = other.m_nPlainUnits;
+    m_cache = other.m_cache;
+}
+
+CDocTextStore& CDocTextStore::operator=(const CDocTextStore& other)
+{
+    if (this != &other) {
+        CDocTextStore copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+void CDocTextStore::settle() const
+{
+    if (!m_pPacking)
+        return;
+    const std::shared_ptr<Packing> packing = std::move(m_pPacking);
+    for (std::thread& t : packing->threads)
         t.join();
-    renumber(0);
+    packing->threads.clear();
+    m_blocks.clear();
+    m_blocks.reserve(m_firstLine.size());
+    for (Packing::Chunk& chunk : packing->chunks)
+        m_blocks.insert(m_blocks.end(), std::make_move_iterator(chunk.blocks.begin()),
+                        std::make_move_iterator(chunk.blocks.end()));
 }
 
 CDocTextStore::BlockPtr CDocTextStore::plainBlock(QString joinedText, int lines)
@@ -127,17 +228,6 @@ QString CDocTextStore::unpackedText(const Block& block)
     return QString::fromUtf8(qUncompress(block.packed));
 }
 
-void CDocTextStore::renumber(std::size_t from)
-{
-    m_firstLine.resize(m_blocks.size());
-    int line = from == 0 ? 0 : m_firstLine[from - 1] + m_blocks[from - 1]->lines;
-    for (std::size_t i = from; i < m_blocks.size(); ++i) {
-        m_firstLine[i] = line;
-        line += m_blocks[i]->lines;
-    }
-    m_nLines = line;
-}
-
 int CDocTextStore::blockOf(int line) const
 {
     const auto it = std::upper_bound(m_firstLine.begin(), m_firstLine.end(), line);
@@ -157,6 +247,7 @@ const CDocTextStore::Unpacked& CDocTextStore::unpacked(int block) const
 
 QString CDocTextStore::line(int index) const
 {
+    settle();
     if (index < 0 || index >= m_nLines)
         return QString();
     const int block = blockOf(index);
@@ -180,6 +271,7 @@ QString CDocTextStore::joined(int first, int n, QStringView separator) const
 
 QString CDocTextStore::text() const
 {
+    settle();
     if (m_blocks.size() == 1)
         return unpackedText(*m_blocks.front());
     QString out;
@@ -194,6 +286,7 @@ QString CDocTextStore::text() const
 
 std::vector<int> CDocTextStore::lineBytes() const
 {
+    settle();
     std::vector<int> bytes;
     bytes.reserve(std::size_t(m_nLines));
     for (const BlockPtr& block : m_blocks) {
@@ -213,6 +306,7 @@ std::vector<int> CDocTextStore::lineBytes() const
 
 void CDocTextStore::replaceLines(int first, int removed, const QStringList& lines)
 {
+    settle();
     first = std::clamp(first, 0, m_nLines);
     removed = std::clamp(removed, 0, m_nLines - first);
     const int b0 = blockOf(std::min(first, m_nLines - 1));
@@ -319,12 +413,15 @@ void CDocTextStore::packPlainBlocks(std::size_t keepFrom, std::size_t keepTo)
 
 bool CDocTextStore::operator==(const CDocTextStore& other) const
 {
+    settle();
+    other.settle();
     return m_blocks == other.m_blocks ||
            (m_nUnits == other.m_nUnits && m_nLines == other.m_nLines && text() == other.text());
 }
 
 qsizetype CDocTextStore::heldBytes() const
 {
+    settle();
     qsizetype bytes =
         qsizetype(m_blocks.capacity() * sizeof(BlockPtr) + m_firstLine.capacity() * sizeof(int));
     for (const BlockPtr& block : m_blocks)

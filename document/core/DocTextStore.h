@@ -20,6 +20,11 @@ public:
     // A text whose line breaks are all "\r\n"; lineBytes, when given, gets
     // each line's GBK byte length, measured on the way.
     explicit CDocTextStore(const QString& paneText, std::vector<int>* lineBytes = nullptr);
+    CDocTextStore(const CDocTextStore& other);
+    CDocTextStore& operator=(const CDocTextStore& other);
+    CDocTextStore(CDocTextStore&&) noexcept = default;
+    CDocTextStore& operator=(CDocTextStore&&) noexcept = default;
+    ~CDocTextStore() = default;
 
     int count() const { return m_nLines; }
     QString line(int index) const;
@@ -49,7 +54,10 @@ private:
     };
     using BlockPtr = std::shared_ptr<const Block>;
 
-    std::vector<BlockPtr> m_blocks;
+    struct Packing;
+    // Filled in by settle() once the packing started by the constructor ends.
+    mutable std::vector<BlockPtr> m_blocks;
+    mutable std::shared_ptr<Packing> m_pPacking;
     std::vector<int> m_firstLine; // of each block
     int m_nLines = 0;
     qsizetype m_nUnits = 0; // of the whole text
@@ -66,9 +74,9 @@ private:
 
     static BlockPtr plainBlock(QString joinedText, int lines);
     static BlockPtr packedBlock(const Block& plain);
+    void settle() const;
     int blockOf(int line) const;
     const Unpacked& unpacked(int block) const;
     static QString unpackedText(const Block& block);
-    void renumber(std::size_t from);
     void packPlainBlocks(std::size_t keepFrom, std::size_t keepTo);
 };

@@ -7,7 +7,10 @@ qsizetype firstChange(QStringView text, qsizetype from)
 {
     const qsizetype n = text.size();
     for (qsizetype i = from; i < n; ++i) {
-        switch (text[i].unicode()) {
+        const char16_t c = text[i].unicode();
+        if (c > u'\r' && c != 0x2029 && (c & 0xFFFE) != 0xFDD0)
+            continue;
+        switch (c) {
         case u'\r':
             if (i + 1 < n && text[i + 1] == u'\n') {
                 ++i;

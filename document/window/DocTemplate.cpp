@@ -57,7 +57,12 @@ CChildFrame* CDocTemplate::openDocument(const QString& path)
         }
     }
     CChildFrame* frame = createFrame();
-    if (!frame->document()->OnOpenDocument(canonical)) {
+    bool shown = false;
+    const auto show = [this, frame, &shown] {
+        showFrame(frame);
+        shown = true;
+    };
+    if (!frame->document()->OnOpenDocument(canonical, show)) {
         // Nothing was shown yet: the new window goes without any question.
         frame->originalView()->setModified(false);
         frame->translationView()->setModified(false);
@@ -65,7 +70,8 @@ CChildFrame* CDocTemplate::openDocument(const QString& path)
         return nullptr;
     }
     frame->document()->setPathName(canonical);
-    showFrame(frame);
+    if (!shown)
+        showFrame(frame);
     return frame;
 }
 

@@ -127,7 +127,7 @@ int CParlexDoc::ChangedPanes() const
     return ::ChangedPanes(m_pOriginalText->isModified(), m_pTranslationText->isModified());
 }
 
-bool CParlexDoc::OnOpenDocument(const QString& path)
+bool CParlexDoc::OnOpenDocument(const QString& path, const std::function<void()>& beforeText)
 {
     CParlexView* original = originalView();
     const FileBytesResult bytes = ReadFileBytes(path);
@@ -159,6 +159,8 @@ bool CParlexDoc::OnOpenDocument(const QString& path)
     m_nInvalidBytes = read.invalidBytes;
     // Before the text goes in: a pane's font set afterwards would lay the whole text out again.
     Q_EMIT textFormatChanged();
+    if (beforeText)
+        beforeText();
     original->setText(read.text);
     original->setModified(false);
     setSaveKind(-1);

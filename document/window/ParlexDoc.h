@@ -11,6 +11,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <optional>
 
 class CChildFrame;
@@ -51,7 +52,10 @@ public:
 
     // Reads path into the original pane; false after a reported failure. A
     // cancelled encoding choice closes the window and still counts as success.
-    bool OnOpenDocument(const QString& path);
+    // beforeText runs once the file is read and decoded, just before its text
+    // goes in (a new window is shown there, so that its panes lay the text out
+    // once, at the size they will have).
+    bool OnOpenDocument(const QString& path, const std::function<void()>& beforeText = {});
     void OnFileSave();
     void OnFileSaveAs();
     // Writes the form of m_nSaveKind; reports a failure itself.

@@ -70,6 +70,11 @@ private Q_SLOTS:
             many += line + QStringLiteral("\r\n");
         QTest::newRow("many blocks") << many;
         QTest::newRow("one long line") << QString(20000, QLatin1Char('y'));
+        // Large enough to be measured and packed in chunks on several threads.
+        QString large;
+        for (const QString& line : randomLines(random, 40000, 200))
+            large += line + QStringLiteral("\r\n");
+        QTest::newRow("chunks ending in empty lines") << large + QStringLiteral("\r\n");
     }
     void readsBackWhatItWasGiven()
     {
