@@ -36,8 +36,9 @@ constexpr char kHostName[] = "parlex-enginehost";
 constexpr int kHostFd = 3;
 // Longest wait on the interface thread without turning the event loop.
 constexpr int kQuietWaitMs = 20;
-// Most answers that are not a walk's come within this.
-constexpr int kQuickAnswerUs = 100;
+// Most answers but a long walk come within this (an opening, a closing, a
+// small file's walk).
+constexpr int kQuickAnswerUs = 300;
 
 std::mutex g_idleMutex;
 // Hosts kept between bindings, the most recent last.

@@ -27,7 +27,7 @@ namespace {
 constexpr int kSocket = 3;
 // The next request mostly follows an answer within this (the walk after the
 // opening, the next file's opening after the closing).
-constexpr int kNextRequestUs = 100;
+constexpr int kNextRequestUs = 300;
 
 FrameBuffer g_input;
 CEngineLibrary g_engine;
