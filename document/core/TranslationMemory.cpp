@@ -121,6 +121,25 @@ public:
         return result.get();
     }
 
+    // Runs f on the calling thread once everything handed over is done,
+    // holding the connection as the worker would: a lookup then costs no
+    // thread switch. f may use SQLite itself only, not Qt's connection,
+    // which belongs to the worker's thread.
+    template <class F> auto runHere(F&& f)
+    {
+        std::unique_lock lock(m_mutex);
+        m_idle.wait(lock, [this] { return m_jobs.empty() && !m_bBusy; });
+        m_bBusy = true;
+        lock.unlock();
+        auto result = f();
+        lock.lock();
+        m_bBusy = false;
+        lock.unlock();
+        m_wake.notify_one();
+        m_idle.notify_all();
+        return result;
+    }
+
     void post(std::variant<StoreJob, std::function<void()>> job)
     {
         {
@@ -142,6 +161,9 @@ public:
 private:
     std::mutex m_mutex;
     std::condition_variable m_wake;
+    std::condition_variable m_idle;
+    // A job runs, on the worker or in runHere.
+    bool m_bBusy = false;
     std::deque<std::variant<StoreJob, std::function<void()>>> m_jobs;
     bool m_bStopping = false;
 
@@ -176,9 +198,10 @@ void CTranslationMemory::CWorker::run()
 {
     std::unique_lock lock(m_mutex);
     for (;;) {
-        m_wake.wait(lock, [this] { return m_bStopping || !m_jobs.empty(); });
+        m_wake.wait(lock, [this] { return (m_bStopping || !m_jobs.empty()) && !m_bBusy; });
         if (m_jobs.empty())
             break;
+        m_bBusy = true;
         if (std::holds_alternative<StoreJob>(m_jobs.front())) {
             std::vector<StoreJob> stores;
             while (!m_jobs.empty() && std::holds_alternative<StoreJob>(m_jobs.front()) &&
@@ -195,6 +218,9 @@ void CTranslationMemory::CWorker::run()
             job();
         }
         lock.lock();
+        m_bBusy = false;
+        if (m_jobs.empty())
+            m_idle.notify_all();
     }
     lock.unlock();
     close();
@@ -437,7 +463,7 @@ CTranslationMemory::CWorker::lookup(int direction, const std::vector<QStringView
 {
     std::vector<std::optional<QString>> found(sources.size());
     // One read transaction for all of them.
-    if (!exec(QStringLiteral("BEGIN")))
+    if (sqlite3_exec(m_pHandle, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
         return found;
     const Keys* keys = keysOf(direction);
     // The rows of the keys known, in the order of their ids: the pairs of one
@@ -473,7 +499,7 @@ CTranslationMemory::CWorker::lookup(int direction, const std::vector<QStringView
         sqlite3_reset(m_pFetch);
         from = to;
     }
-    exec(QStringLiteral("COMMIT"));
+    sqlite3_exec(m_pHandle, "COMMIT", nullptr, nullptr, nullptr);
     return found;
 }
 
@@ -551,7 +577,7 @@ CTranslationMemory::lookup(int direction, const std::vector<QStringView>& source
 {
     if (!m_bOpen || sources.empty())
         return std::vector<std::optional<QString>>(sources.size());
-    return m_pWorker->call([&] { return m_pWorker->lookup(direction, sources); });
+    return m_pWorker->runHere([&] { return m_pWorker->lookup(direction, sources); });
 }
 
 bool CTranslationMemory::store(int direction, const QString& engine,
@@ -586,7 +612,7 @@ int CTranslationMemory::count(int direction)
 
 bool CTranslationMemory::isEmpty(int direction)
 {
-    return !m_bOpen || m_pWorker->call([&] { return m_pWorker->isEmpty(direction); });
+    return !m_bOpen || m_pWorker->runHere([&] { return m_pWorker->isEmpty(direction); });
 }
 
 std::optional<CTranslationMemory::Entry> CTranslationMemory::entry(int direction,

@@ -10,8 +10,9 @@
 // The database is worked on by a thread of its own, in the order of the
 // calls: an engine's pairs handed over with storeLater are stored while the
 // caller goes on, and every later call (a lookup, a count, clearing, closing)
-// comes after them. The thread keeps the hashes of each direction's keys, so
-// that a sentence the memory lacks costs no database search.
+// comes after them; a lookup then runs on the caller's thread. The hashes of
+// each direction's keys are kept in memory, so that a sentence the memory
+// lacks costs no database search.
 
 #include <QString>
 #include <QStringView>

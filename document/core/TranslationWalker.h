@@ -105,8 +105,10 @@ private:
     std::vector<MemoryPair> m_toStore;
     std::vector<PairKeys> m_pairKeys;
     // Pairs handed to the memory's thread at once, stored there in one
-    // transaction: few transactions write each page of the database few times.
-    static constexpr std::size_t kStoreBatch = 16384;
+    // transaction. New rows go to the table's end, so a transaction writes
+    // few pages besides the key index's, and a run's last pairs are stored
+    // soon after it.
+    static constexpr std::size_t kStoreBatch = 4096;
     struct StoreAtEnd
     {
         CTranslationWalker& walker;
