@@ -130,7 +130,7 @@ bool IsValidUtf8(QByteArrayView bytes, bool* nonAscii)
     return true;
 }
 
-EncodingGuess DetectEncoding(QByteArrayView bytes)
+EncodingGuess DetectEncoding(QByteArrayView bytes, bool guess)
 {
     if (const int marked = ByteOrderMarkCodePage(bytes))
         return {marked, true, false};
@@ -140,5 +140,5 @@ EncodingGuess DetectEncoding(QByteArrayView bytes)
         return nonAscii ? EncodingGuess{CodePage::Utf8, true, false}
                         : EncodingGuess{CodePage::Gbk, false, true};
     }
-    return {guessLegacy(bytes), false, false};
+    return {guess ? guessLegacy(bytes) : CodePage::Gbk, false, false};
 }

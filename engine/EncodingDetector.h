@@ -15,7 +15,9 @@ struct EncodingGuess
     bool plainAscii = false;
 };
 
-EncodingGuess DetectEncoding(QByteArrayView bytes);
+// Without guess, only a certain answer is looked for (the guess is for the
+// encoding dialog to preselect).
+EncodingGuess DetectEncoding(QByteArrayView bytes, bool guess = true);
 
 // The code page a byte-order mark at the start of bytes names (65001, 1200,
 // 1201) and the mark's length, or 0 when there is none.

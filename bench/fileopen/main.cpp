@@ -4,7 +4,7 @@
 // it against the bare window holding both texts. Each figure comes from a
 // fresh process, so memory is not left over from an earlier step.
 //
-//   bench_fileopen [--sizes 1,5,50]
+//   bench_fileopen [--sizes 1,5,50] [--runs 5]
 
 #include "BareTranslation.h"
 #include "BenchPrompts.h"
@@ -25,7 +25,9 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -160,6 +162,13 @@ bool runChild(const QString& mode, const QString& path, ChildFigures& figures)
     return true;
 }
 
+double medianMs(std::vector<ChildFigures> figures)
+{
+    std::sort(figures.begin(), figures.end(),
+              [](const ChildFigures& a, const ChildFigures& b) { return a.ms < b.ms; });
+    return figures[figures.size() / 2].ms;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -174,6 +183,10 @@ int main(int argc, char* argv[])
     }
     QCoreApplication app(argc, argv);
     const QList<int> sizes = BenchSupport::sizesFromArguments(app.arguments(), {1, 5, 50});
+    const qsizetype runsAt = app.arguments().indexOf(QStringLiteral("--runs"));
+    const int runs = runsAt >= 0 && runsAt + 1 < app.arguments().size()
+                         ? std::max(1, app.arguments().at(runsAt + 1).toInt())
+                         : 5;
     QTemporaryDir dir;
     std::printf("targets: open <= 1.1x the bare window; memory after open, less the document's "
                 "tables (position maps and sentence tables of both texts with their undo copies), "
@@ -185,23 +198,34 @@ int main(int argc, char* argv[])
         if (!file.open(QIODevice::WriteOnly) || file.write(big5Text(mb)) < 0)
             return 1;
         file.close();
-        ChildFigures bare;
-        ChildFigures opened;
+        // Open times move with the machine's load: each side opens the file in
+        // several fresh processes, taking turns, and the medians are compared.
+        std::vector<ChildFigures> bare(std::size_t(runs), ChildFigures{});
+        std::vector<ChildFigures> opened(std::size_t(runs), ChildFigures{});
         ChildFigures bareBoth;
         ChildFigures translated;
-        if (!runChild(QStringLiteral("bare"), path, bare) ||
-            !runChild(QStringLiteral("open"), path, opened) ||
-            !runChild(QStringLiteral("bare-translated"), path, bareBoth) ||
+        bool ok = true;
+        for (int run = 0; run < runs && ok; ++run)
+            ok = runChild(QStringLiteral("bare"), path, bare[std::size_t(run)]) &&
+                 runChild(QStringLiteral("open"), path, opened[std::size_t(run)]);
+        if (!ok || !runChild(QStringLiteral("bare-translated"), path, bareBoth) ||
             !runChild(QStringLiteral("translated"), path, translated)) {
             std::fprintf(stderr, "a measuring process failed\n");
             return 1;
         }
-        std::printf("%3d MB BIG5: open %8.1f ms, bare %8.1f ms, ratio %5.2f\n", mb, opened.ms,
-                    bare.ms, opened.ms / bare.ms);
+        const double bareMs = medianMs(bare);
+        const double openMs = medianMs(opened);
+        std::printf("%3d MB BIG5: open %8.1f ms, bare %8.1f ms (medians of %d), ratio %5.2f "
+                    "(run by run:",
+                    mb, openMs, bareMs, runs, openMs / bareMs);
+        for (int run = 0; run < runs; ++run)
+            std::printf(" %.2f", opened[std::size_t(run)].ms / bare[std::size_t(run)].ms);
+        std::printf(")\n");
         std::printf("    memory after open %7.1f MiB (tables %.1f, own lines %.1f), bare %7.1f "
                     "MiB, ratio without the tables %5.2f (with them %5.2f)\n",
-                    opened.mib, opened.document.tables, opened.document.store, bare.mib,
-                    (opened.mib - opened.document.tables) / bare.mib, opened.mib / bare.mib);
+                    opened[0].mib, opened[0].document.tables, opened[0].document.store, bare[0].mib,
+                    (opened[0].mib - opened[0].document.tables) / bare[0].mib,
+                    opened[0].mib / bare[0].mib);
         std::printf("    after translation %7.1f MiB (tables %.1f, own lines %.1f), bare %7.1f "
                     "MiB, ratio %5.2f\n",
                     translated.mib, translated.document.tables, translated.document.store,

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <latch>
 #include <thread>
+#include <zlib.h>
 
 namespace {
 
@@ -38,12 +39,66 @@ std::vector<qsizetype> lineStarts(QStringView text)
     return starts;
 }
 
-QByteArray packed(QStringView text)
+// Raw deflate streams set up once a thread: setting one up costs more than
+// packing a block.
+class Deflater
 {
-    QByteArray bytes = qCompress(text.toUtf8(), kPackLevel);
-    // The deflater was given room for the worst case.
-    bytes.squeeze();
-    return bytes;
+public:
+    Deflater() { deflateInit2(&m_z, kPackLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY); }
+    ~Deflater() { deflateEnd(&m_z); }
+    Deflater(const Deflater&) = delete;
+    Deflater& operator=(const Deflater&) = delete;
+
+    QByteArray pack(QByteArrayView in)
+    {
+        deflateReset(&m_z);
+        m_out.resize(qsizetype(deflateBound(&m_z, uLong(in.size()))));
+        m_z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+        m_z.avail_in = uInt(in.size());
+        m_z.next_out = reinterpret_cast<Bytef*>(m_out.data());
+        m_z.avail_out = uInt(m_out.size());
+        // The output has room for the worst case, so one call finishes.
+        deflate(&m_z, Z_FINISH);
+        return QByteArray(m_out.constData(), qsizetype(m_z.total_out));
+    }
+
+private:
+    z_stream m_z{};
+    QByteArray m_out;
+};
+
+class Inflater
+{
+public:
+    Inflater() { inflateInit2(&m_z, -MAX_WBITS); }
+    ~Inflater() { inflateEnd(&m_z); }
+    Inflater(const Inflater&) = delete;
+    Inflater& operator=(const Inflater&) = delete;
+
+    // Empty when the bytes do not unpack to size bytes.
+    QByteArray unpack(const QByteArray& in, qsizetype size)
+    {
+        inflateReset(&m_z);
+        QByteArray out(size, Qt::Uninitialized);
+        m_z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.constData()));
+        m_z.avail_in = uInt(in.size());
+        m_z.next_out = reinterpret_cast<Bytef*>(out.data());
+        m_z.avail_out = uInt(out.size());
+        if (inflate(&m_z, Z_FINISH) != Z_STREAM_END || m_z.total_out != uLong(size))
+            return QByteArray();
+        return out;
+    }
+
+private:
+    z_stream m_z{};
+};
+
+void packText(QStringView text, QByteArray& packed, int& utf8Bytes)
+{
+    thread_local Deflater deflater;
+    const QByteArray utf8 = text.toUtf8();
+    utf8Bytes = int(utf8.size());
+    packed = deflater.pack(utf8);
 }
 
 } // namespace
@@ -110,7 +165,8 @@ struct CDocTextStore::Packing
             block->lines = r.lines;
             block->units = r.to - r.from;
             if (r.to > r.from)
-                block->packed = packed(QStringView(text).mid(r.from, r.to - r.from));
+                packText(QStringView(text).mid(r.from, r.to - r.from), block->packed,
+                         block->utf8Bytes);
             chunk.blocks.push_back(std::move(block));
         }
     }
@@ -137,7 +193,8 @@ CDocTextStore::CDocTextStore(const QString& paneText, std::vector<int>* lineByte
 
     Packing* p = packing.get();
     const bool withBytes = lineBytes != nullptr;
-    if (p->chunks.size() == 1) {
+    // A small text is done at once; starting a thread would cost more.
+    if (n < kChunkUnits / 16) {
         p->measure(p->chunks.front(), withBytes);
         p->pack(p->chunks.front());
     } else {
@@ -217,7 +274,7 @@ CDocTextStore::BlockPtr CDocTextStore::packedBlock(const Block& plain)
     auto block = std::make_shared<Block>();
     block->lines = plain.lines;
     block->units = plain.units;
-    block->packed = packed(plain.plain);
+    packText(plain.plain, block->packed, block->utf8Bytes);
     return block;
 }
 
@@ -225,7 +282,8 @@ QString CDocTextStore::unpackedText(const Block& block)
 {
     if (block.packed.isEmpty())
         return block.plain;
-    return QString::fromUtf8(qUncompress(block.packed));
+    thread_local Inflater inflater;
+    return QString::fromUtf8(inflater.unpack(block.packed, block.utf8Bytes));
 }
 
 int CDocTextStore::blockOf(int line) const

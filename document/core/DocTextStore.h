@@ -50,6 +50,7 @@ private:
         int lines = 0;
         qsizetype units = 0; // of the joined text
         QByteArray packed;   // deflated UTF-8 of the joined text, or empty while plain
+        int utf8Bytes = 0;   // of the joined text, when packed
         QString plain;       // the joined text while not packed
     };
     using BlockPtr = std::shared_ptr<const Block>;

@@ -137,7 +137,9 @@ bool CParlexDoc::OnOpenDocument(const QString& path, const std::function<void()>
         m_main.prompts().warn(UnreadableNameMessage(path));
         return false;
     }
-    const EncodingGuess guess = bytes.ok() ? DetectEncoding(bytes.bytes) : EncodingGuess{};
+    // Only the encoding dialog, shown when asked for and not for the command line, uses a guess.
+    const bool asking = m_main.promptSelCode() && !m_main.isCmdLineOpen();
+    const EncodingGuess guess = bytes.ok() ? DetectEncoding(bytes.bytes, asking) : EncodingGuess{};
     const std::optional<int> codePage =
         CSelCodeDlg::DecideCodePage(path, guess, m_main.isCmdLineOpen(), m_main.promptSelCode(),
                                     m_main.defCode(), m_main.prompts(), m_main.mainWindow());

@@ -93,6 +93,11 @@ void TestTextFiles::detection()
     const EncodingGuess guess = DetectEncoding(fixture(file));
     QCOMPARE(guess.codePage, codePage);
     QCOMPARE(guess.certain, certain);
+    // Without the guess only a certain answer stays; the rest falls back to GBK.
+    const EncodingGuess sure = DetectEncoding(fixture(file), false);
+    QCOMPARE(sure.codePage, certain ? codePage : int(CodePage::Gbk));
+    QCOMPARE(sure.certain, certain);
+    QCOMPARE(sure.plainAscii, guess.plainAscii);
 }
 
 void TestTextFiles::utf8Validity_data()
