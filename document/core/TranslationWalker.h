@@ -39,8 +39,9 @@ class CTranslationWalker
 public:
     static constexpr int kSharedUnits = 8192;
     static constexpr int kLongSentence = 1024;
-    // Units of paragraphs sent to the engine in one request.
-    static constexpr int kBufferUnits = 32768;
+    // Units of paragraphs sent to the engine in one request: enough that the
+    // engine's host goes on translating while the window paints.
+    static constexpr int kBufferUnits = 262144;
 
     CTranslationWalker(CTransEngine& engine, ITranslationObserver& observer);
 

@@ -104,19 +104,23 @@ void CRunFeedback::insertPending(bool all)
 
 void CRunFeedback::flush()
 {
-    insertPending(false);
-    // The translation pane keeps its newest sentence in view as the original keeps its current one.
-    if (m_kind == Kind::WholeText)
-        m_pTranslation->showEnd();
-    if (m_pProgress)
-        m_pProgress->setValue(m_nProgress);
     const qint64 now = m_clock.elapsed();
-    if (m_kind == Kind::WholeText && m_nSentenceStart >= 0 && now >= m_nNextHighlight) {
-        // A highlight that turns out dear comes less often.
-        m_pOriginal->setSelection(m_nSentenceStart, m_nSentenceStart + m_nSentenceLength);
-        m_nNextHighlight = m_clock.elapsed() + 3 * (m_clock.elapsed() - now);
+    if (now >= m_nNextShow) {
+        insertPending(false);
+        // The translation pane keeps its newest sentence in view as the original keeps its current
+        // one.
+        if (m_kind == Kind::WholeText)
+            m_pTranslation->showEnd();
+        if (m_pProgress)
+            m_pProgress->setValue(m_nProgress);
+        if (m_kind == Kind::WholeText && m_nSentenceStart >= 0 && now >= m_nNextHighlight) {
+            // A highlight that turns out dear comes less often.
+            m_pOriginal->setSelection(m_nSentenceStart, m_nSentenceStart + m_nSentenceLength);
+            m_nNextHighlight = m_clock.elapsed() + 3 * (m_clock.elapsed() - now);
+        }
+        m_nNextShow = now + kShowIntervalMs;
     }
-    // One turn paints all of it.
+    // One turn paints all of it; a turn without changes paints nothing.
     QCoreApplication::processEvents();
     m_nNextFlush = m_clock.elapsed() + kIntervalMs;
 }

@@ -2,8 +2,9 @@
 // What the user sees of a translation walk: the translation growing, the
 // sentence being translated highlighted, the progress bar moving, and for a
 // whole-text run a click on the main window offering to stop. The walk stays
-// on the interface thread; the widget work is done in batches at a fixed
-// rate, so the event loop never waits much longer than one interval. Text only
+// on the interface thread and turns the event loop at a fixed rate, so it
+// never waits much longer than one interval; the widgets change at a slower
+// one, since each change costs a paint of both panes. Text only
 // ever goes to the end of the pane. A paragraph whose translation grows long
 // is held back until it ends: every insertion into a line lays out the whole
 // line again. While a whole-text run lasts, other input is discarded; a click
@@ -53,8 +54,11 @@ public:
     void appendTranslation(const QString& text) override;
     void progress(int value) override;
 
-    // Time between two batches of widget work.
+    // Time between two turns of the event loop.
     static constexpr int kIntervalMs = 40;
+    // Time between two changes of the widgets, each of which repaints both
+    // panes: the window shows the run ten times a second.
+    static constexpr int kShowIntervalMs = 100;
     // Units of the pane's last line beyond which the rest of its paragraph waits for its end.
     static constexpr int kLongLineUnits = 4096;
 
@@ -84,6 +88,7 @@ private:
     QElapsedTimer m_clock;
     qint64 m_nNextFlush = 0;
     qint64 m_nNextHighlight = 0;
+    qint64 m_nNextShow = 0;
 
     void flush();
     void insertPending(bool all);
