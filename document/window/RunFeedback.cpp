@@ -18,14 +18,21 @@ CRunFeedback::CRunFeedback(Kind kind, CParlexView* original, CParlexView* transl
       m_prompts(prompts), m_pMainWindow(mainWindow)
 {
     m_clock.start();
-    if (m_kind == Kind::WholeText)
+    if (m_kind == Kind::WholeText) {
         QCoreApplication::instance()->installEventFilter(this);
+        // The scroll bar that appears once the translation outgrows the pane
+        // would narrow it and lay out again everything gathered so far.
+        m_scrollPolicy = m_pTranslation->verticalScrollBarPolicy();
+        m_pTranslation->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    }
 }
 
 CRunFeedback::~CRunFeedback()
 {
-    if (m_kind == Kind::WholeText)
+    if (m_kind == Kind::WholeText) {
         QCoreApplication::instance()->removeEventFilter(this);
+        m_pTranslation->setVerticalScrollBarPolicy(m_scrollPolicy);
+    }
 }
 
 bool CRunFeedback::belongsToMainWindow(QObject* object) const

@@ -89,6 +89,7 @@ private:
     qint64 m_nNextFlush = 0;
     qint64 m_nNextHighlight = 0;
     qint64 m_nNextShow = 0;
+    Qt::ScrollBarPolicy m_scrollPolicy = Qt::ScrollBarAsNeeded;
 
     void flush();
     void insertPending(bool all);

@@ -195,7 +195,9 @@ void TestChildFrame::runHoldsButtonAndPanes()
     QList<bool> pressed;
     QList<bool> othersDown;
     QList<bool> readOnly;
+    QList<Qt::ScrollBarPolicy> scrollBar;
     connect(f.host.statusProgress(), &QProgressBar::valueChanged, f.frame, [&] {
+        scrollBar << f.trans->verticalScrollBarPolicy();
         if (button)
             pressed << f.frame->toolButton(button)->isDown();
         readOnly << (f.org->isReadOnly() && f.trans->isReadOnly());
@@ -214,6 +216,9 @@ void TestChildFrame::runHoldsButtonAndPanes()
         QVERIFY(!f.frame->toolButton(b)->isDown());
     QVERIFY(!f.org->isReadOnly());
     QVERIFY(!f.trans->isReadOnly());
+    // A whole-text run keeps the translation pane's scroll bar in place, and gives it back.
+    QCOMPARE(scrollBar.contains(Qt::ScrollBarAlwaysOn), command != Cmd::TranslateCurrent);
+    QCOMPARE(f.trans->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
     // Writable again for real: typing reaches the panes.
     for (CParlexView* view : {f.org, f.trans}) {
         view->setSelection(0, 0);
