@@ -572,6 +572,24 @@ qint64 CTranslationMemory::keyHash(QStringView sentence)
     return qint64(hash);
 }
 
+std::future<std::vector<std::optional<QString>>>
+CTranslationMemory::lookupLater(int direction, std::vector<QStringView> sources)
+{
+    using Found = std::vector<std::optional<QString>>;
+    if (!m_bOpen || sources.empty()) {
+        std::promise<Found> nothing;
+        nothing.set_value(Found(sources.size()));
+        return nothing.get_future();
+    }
+    auto task = std::make_shared<std::packaged_task<Found()>>(
+        [this, direction, sources = std::move(sources)] {
+            return m_pWorker->lookup(direction, sources);
+        });
+    std::future<Found> answer = task->get_future();
+    m_pWorker->post(std::function<void()>([task] { (*task)(); }));
+    return answer;
+}
+
 std::vector<std::optional<QString>>
 CTranslationMemory::lookup(int direction, const std::vector<QStringView>& sources)
 {

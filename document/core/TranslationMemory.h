@@ -16,6 +16,7 @@
 
 #include <QString>
 #include <QStringView>
+#include <future>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -49,6 +50,10 @@ public:
     // a sentence not stored.
     std::vector<std::optional<QString>> lookup(int direction,
                                                const std::vector<QStringView>& sources);
+    // The same, answered on the memory's thread while the caller goes on; the
+    // texts the sources view must stay until the answer is there.
+    std::future<std::vector<std::optional<QString>>> lookupLater(int direction,
+                                                                 std::vector<QStringView> sources);
     // Stores the pairs in one transaction; empty sources and targets are left
     // out. human: a person made them (they then replace any pair; an engine's
     // replaces only an engine's).

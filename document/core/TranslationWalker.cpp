@@ -27,6 +27,8 @@ WalkResult CTranslationWalker::translateText(QStringView text, SentenceTable& or
     int q = 0;
     std::vector<WalkParagraph> buffer;
     std::vector<Source> sources;
+    // With lookup: the buffer split before, taken once the next one is split.
+    std::unique_ptr<Split> split;
     qsizetype buffered = 0;
     CParagraphBuilder builder(text, m_joining);
     EngineParagraph piece;
@@ -42,7 +44,18 @@ WalkResult CTranslationWalker::translateText(QStringView text, SentenceTable& or
         sources.push_back({text.mid(piece.sourceStart, piece.sourceLength), std::move(piece)});
         more = builder.next(piece);
         if (buffered >= kBufferUnits || !more) {
-            const WalkResult r = walkBuffer(walk, buffer, sources, p, q);
+            WalkResult r = WalkResult::Completed;
+            if (m_pMemory && m_bLookup) {
+                auto next = std::make_unique<Split>();
+                next->paragraphs = std::exchange(buffer, {});
+                next->sources = std::exchange(sources, {});
+                r = splitBuffer(walk, *next);
+                if (r == WalkResult::Completed && split)
+                    r = takeBuffer(walk, *split, p, q);
+                split = std::move(next);
+            } else {
+                r = walkBuffer(walk, buffer, sources, p, q);
+            }
             if (r != WalkResult::Completed)
                 return r;
             buffer.clear();
@@ -50,7 +63,7 @@ WalkResult CTranslationWalker::translateText(QStringView text, SentenceTable& or
             buffered = 0;
         }
     }
-    return WalkResult::Completed;
+    return split ? takeBuffer(walk, *split, p, q) : WalkResult::Completed;
 }
 
 WalkResult CTranslationWalker::translateSelectedParagraph(QStringView paragraph, QString& result,
@@ -102,8 +115,17 @@ void CTranslationWalker::setMemory(CTranslationMemory* memory, bool lookup)
 WalkResult CTranslationWalker::walkBuffer(const Walk& walk, std::vector<WalkParagraph>& paragraphs,
                                           const std::vector<Source>& sources, int& p, int& q)
 {
-    const WalkResult r = m_pMemory && m_bLookup ? walkWithMemory(walk, paragraphs, sources, p, q)
-                                                : walkEngine(walk, paragraphs, sources, p, q);
+    WalkResult r = WalkResult::Completed;
+    if (m_pMemory && m_bLookup) {
+        Split split;
+        split.paragraphs = std::move(paragraphs);
+        split.sources = sources;
+        r = splitBuffer(walk, split);
+        if (r == WalkResult::Completed)
+            r = takeBuffer(walk, split, p, q);
+    } else {
+        r = walkEngine(walk, paragraphs, sources, p, q);
+    }
     if (m_toStore.size() >= kStoreBatch)
         storeTranslated();
     return r;
@@ -142,29 +164,40 @@ QStringView unitsOf(const std::u16string& paragraph, int offset, int n)
 
 } // namespace
 
-WalkResult CTranslationWalker::walkWithMemory(const Walk& walk,
-                                              std::vector<WalkParagraph>& paragraphs,
-                                              const std::vector<Source>& sources, int& p, int& q)
+CTranslationWalker::Split::~Split()
 {
-    WalkOptions split;
-    split.keepLineBreak = walk.wholeText;
-    split.splitOnly = true;
-    if (!m_engine.BeginWalk(split, paragraphs))
+    if (found.valid())
+        found.wait();
+}
+
+WalkResult CTranslationWalker::splitBuffer(const Walk& walk, Split& split)
+{
+    WalkOptions options;
+    options.keepLineBreak = walk.wholeText;
+    options.splitOnly = true;
+    if (!m_engine.BeginWalk(options, split.paragraphs))
         return engineFailure();
-    std::vector<WalkRecord> records;
-    std::vector<QStringView> sentences;
     for (WalkRecord record;;) {
         if (!m_engine.NextWalkRecord(record))
             return engineFailure();
         if (record.kind == WalkRecord::End)
             break;
         if (record.kind == WalkRecord::Sentence)
-            sentences.push_back(unitsOf(paragraphs[std::size_t(record.paragraph)].text,
-                                        record.offset, record.length));
-        records.push_back(std::move(record));
+            split.sentences.push_back(unitsOf(split.paragraphs[std::size_t(record.paragraph)].text,
+                                              record.offset, record.length));
+        split.records.push_back(std::move(record));
     }
-    const std::vector<std::optional<QString>> found =
-        m_pMemory->lookup(m_engine.Direction(), sentences);
+    split.found = m_pMemory->lookupLater(m_engine.Direction(), split.sentences);
+    return WalkResult::Completed;
+}
+
+WalkResult CTranslationWalker::takeBuffer(const Walk& walk, Split& split, int& p, int& q)
+{
+    const std::vector<WalkParagraph>& paragraphs = split.paragraphs;
+    const std::vector<Source>& sources = split.sources;
+    const std::vector<WalkRecord>& records = split.records;
+    const std::vector<QStringView>& sentences = split.sentences;
+    const std::vector<std::optional<QString>> found = split.found.get();
     const auto isLong = [&](const WalkRecord& r) {
         return walk.wholeText && r.length > kLongSentence;
     };

@@ -17,6 +17,9 @@
 
 #include <QString>
 #include <QStringView>
+#include <future>
+#include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -122,8 +125,21 @@ private:
                           const std::vector<Source>& sources, int& p, int& q);
     // The walk with the memory: the engine splits the buffer, the memory is
     // asked for all its sentences at once, and the engine translates the rest.
-    WalkResult walkWithMemory(const Walk& walk, std::vector<WalkParagraph>& paragraphs,
-                              const std::vector<Source>& sources, int& p, int& q);
+    // A whole-text run splits the next buffer while the memory looks up this
+    // one, and takes this one after it.
+    struct Split
+    {
+        std::vector<WalkParagraph> paragraphs;
+        std::vector<Source> sources;
+        std::vector<WalkRecord> records;
+        // Views into paragraphs.
+        std::vector<QStringView> sentences;
+        std::future<std::vector<std::optional<QString>>> found;
+        // The memory is done with the views first.
+        ~Split();
+    };
+    WalkResult splitBuffer(const Walk& walk, Split& split);
+    WalkResult takeBuffer(const Walk& walk, Split& split, int& p, int& q);
     void storeTranslated();
     void paragraphEnd(const Walk& walk, const std::u16string& text, int offset, int& p, int& q);
     // A sentence the engine translated (result 0) or failed on, or one the

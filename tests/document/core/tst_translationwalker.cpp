@@ -3,6 +3,7 @@
 
 #include "CodePage.h"
 #include "EngineCatalog.h"
+#include "SentencePairs.h"
 #include "TestProgramFolder.h"
 #include "TransEngine.h"
 #include "TranslationMemory.h"
@@ -78,6 +79,7 @@ private Q_SLOTS:
     void joinedWrappedLines_data();
     void joinedWrappedLines();
     void memoryBeforeEngine();
+    void memoryOverSeveralBuffers();
     void memoryWithLongSentenceAndCancel();
     void selectedParagraphFromMemory();
 
@@ -139,6 +141,50 @@ void TestTranslationWalker::wholeText()
         // The engine got the text's own characters.
         for (const SentenceSpan& e : org)
             QVERIFY(recorder.started.contains(e.start));
+    }
+}
+
+void TestTranslationWalker::memoryOverSeveralBuffers()
+{
+    // Each buffer is split while the memory looks up the one before: the same
+    // translation and tables as without the memory, with every sentence in it
+    // or only some.
+    QString text;
+    const QString words = QStringLiteral(" word").repeated(60);
+    int paragraphs = 0;
+    while (text.size() <= 3 * CTranslationWalker::kBufferUnits) {
+        text += QStringLiteral("A%1%2. B%1%2.\r\n").arg(paragraphs).arg(words);
+        ++paragraphs;
+    }
+    TestProgramFolder folder;
+    CTransEngine engine;
+    QVERIFY(load(folder, engine));
+    Recorder reference;
+    SentenceTable org0;
+    SentenceTable trans0;
+    {
+        CTranslationWalker walker(engine, reference);
+        QCOMPARE(walker.translateText(text, org0, trans0), WalkResult::Completed);
+    }
+    const std::vector<MemoryPair> pairs = SentencePairs(text, org0, reference.appended, trans0);
+    QCOMPARE(pairs.size(), std::size_t(2 * paragraphs));
+    QTemporaryDir dir;
+    for (const std::size_t every : {std::size_t(1), std::size_t(3)}) {
+        CTranslationMemory memory(dir.filePath(QStringLiteral("m%1.db").arg(every)));
+        std::vector<MemoryPair> some;
+        for (std::size_t i = 0; i < pairs.size(); i += every)
+            some.push_back(pairs[i]);
+        QVERIFY(memory.store(kDirection, QStringLiteral("test"), some, false));
+        Recorder recorder;
+        CTranslationWalker walker(engine, recorder);
+        walker.setMemory(&memory, true);
+        SentenceTable org;
+        SentenceTable trans;
+        QCOMPARE(walker.translateText(text, org, trans), WalkResult::Completed);
+        QCOMPARE(recorder.appended, reference.appended);
+        QCOMPARE(dump(org), dump(org0));
+        QCOMPARE(dump(trans), dump(trans0));
+        QCOMPARE(walker.memoryHits(), int(some.size()));
     }
 }
 
