@@ -192,8 +192,13 @@ void CRunFeedback::appendTranslation(const QString& text)
 void CRunFeedback::progress(int value)
 {
     m_nProgress = value;
-    if (m_kind == Kind::Selection && m_pProgress)
+    if (m_kind != Kind::Selection || m_clock.elapsed() < m_nNextFlush)
+        return;
+    if (m_pProgress)
         m_pProgress->setValue(value);
+    // The window paints and its timers run; input waits for the end of the run.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    m_nNextFlush = m_clock.elapsed() + kIntervalMs;
 }
 
 void CRunFeedback::finish()
@@ -201,4 +206,8 @@ void CRunFeedback::finish()
     insertPending(true);
     if (m_pProgress)
         m_pProgress->setValue(m_nProgress);
+    // A held paragraph is laid out when it is painted: a turn of its own,
+    // apart from the insertion and from the bookkeeping after the run.
+    if (m_kind == Kind::WholeText)
+        QCoreApplication::processEvents();
 }

@@ -9,7 +9,8 @@
 // is held back until it ends: every insertion into a line lays out the whole
 // line again. While a whole-text run lasts, other input is discarded; a click
 // asks at once, also while the engine is busy with a sentence, and a Yes
-// interrupts the engine's call.
+// interrupts the engine's call. A run over a selection turns the event loop
+// at the same rate with input held back until it ends.
 
 #include "TranslationObserver.h"
 
