@@ -5,8 +5,9 @@
 // paragraph of 1 MB without a line break: total times, their ratio, and the
 // longest pause of the event loop during the window's run; and the window's
 // run with the engine in its host against the same run with the engine loaded
-// into the program (the host's cost, target <= 1.1). Then the time of
-// keeping the partner pane in step after a click in a large document.
+// into the program (the host's cost, target <= 1.1). Then, in a translated
+// document of 9 MB, the longest pause while a selection of 1 MB is translated
+// again, and the time of keeping the partner pane in step after a click.
 //
 //   bench_translation [--sizes 1,5,50]
 
@@ -146,6 +147,22 @@ int main(int argc, char* argv[])
     const WindowFigures big = windowRun(frame, BenchText::paragraphs(qsizetype(9) << 20));
     std::printf("document of %d sentences translated in %.3f s\n", big.sentences, big.seconds);
     CParlexView* original = big.child->originalView();
+    {
+        // A run over a selection: its first megabyte translated again (F9).
+        original->setSelection(0, original->bytesOfUnits(1 << 20));
+        QCoreApplication::processEvents();
+        EventLoopGaps gaps;
+        gaps.start();
+        QElapsedTimer timer;
+        timer.start();
+        big.child->TranslateCurrentSentence();
+        QCoreApplication::processEvents();
+        const double seconds = double(timer.nsecsElapsed()) / 1e9;
+        gaps.stop();
+        std::printf("selection of 1 MB in it translated again in %.3f s  longest pause %5lld ms "
+                    "(%d over 100 ms)\n",
+                    seconds, static_cast<long long>(gaps.longestMs()), gaps.overLimit());
+    }
     const SentenceTable& table = original->sentences();
     // A click lands where the source pane shows text: scroll it there and let
     // it paint first. Random places make the partner lay out a new region
