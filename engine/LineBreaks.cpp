@@ -1,5 +1,8 @@
 #include "LineBreaks.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace {
 
 // Number of CR or LF that are not part of a CR LF pair, counted from first on.
@@ -73,4 +76,22 @@ QByteArray NormalizeLineBreaks(const QByteArray& text)
 QString NormalizeLineBreaks(const QString& text)
 {
     return normalizeString(text, reinterpret_cast<const char16_t*>(text.constData()));
+}
+
+qsizetype SkipPrintableAscii(const char16_t* text, qsizetype from, qsizetype n)
+{
+    // Four units a word: none has bits above 0x7F, and none is below 0x0E
+    // (a lane below it borrows into its top bit).
+    constexpr std::uint64_t kHigh = 0xFF80FF80FF80FF80ULL;
+    constexpr std::uint64_t kBelow = 0x000E000E000E000EULL;
+    constexpr std::uint64_t kTop = 0x8000800080008000ULL;
+    qsizetype i = from;
+    while (i + 4 <= n) {
+        std::uint64_t word;
+        std::memcpy(&word, text + i, sizeof word);
+        if ((word & kHigh) != 0 || ((word - kBelow) & ~word & kTop) != 0)
+            break;
+        i += 4;
+    }
+    return i;
 }

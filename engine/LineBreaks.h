@@ -10,3 +10,8 @@
 // Text that needs no change is returned as the same shared data.
 QByteArray NormalizeLineBreaks(const QByteArray& text);
 QString NormalizeLineBreaks(const QString& text);
+
+// The first unit at or after from, up to n, that may be a control character or
+// beyond ASCII: stretches of printable ASCII are passed over four units at a
+// time, so the scans for breaks over a whole file stay fast.
+qsizetype SkipPrintableAscii(const char16_t* text, qsizetype from, qsizetype n);

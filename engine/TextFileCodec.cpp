@@ -60,6 +60,9 @@ LineBreakCounts countLineBreaks(QStringView text)
     const qsizetype n = text.size();
     const char16_t* p = text.utf16();
     for (qsizetype i = 0; i < n; ++i) {
+        i = SkipPrintableAscii(p, i, n);
+        if (i >= n)
+            break;
         if (p[i] > u'\r')
             continue;
         if (p[i] == u'\r') {

@@ -1,13 +1,19 @@
 #include "PaneText.h"
 
+#include "LineBreaks.h"
+
 namespace {
 
 // The first unit at or after from that must change, or size when none.
 qsizetype firstChange(QStringView text, qsizetype from)
 {
     const qsizetype n = text.size();
+    const char16_t* units = reinterpret_cast<const char16_t*>(text.utf16());
     for (qsizetype i = from; i < n; ++i) {
-        const char16_t c = text[i].unicode();
+        i = SkipPrintableAscii(units, i, n);
+        if (i >= n)
+            break;
+        const char16_t c = units[i];
         if (c > u'\r' && c != 0x2029 && (c & 0xFFFE) != 0xFDD0)
             continue;
         switch (c) {

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <random>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +18,7 @@ class TestFileText : public QObject
 private Q_SLOTS:
     void normalize_data();
     void normalize();
+    void skipPassesOnlyPrintableAscii();
     void reads_data();
     void reads();
     void emptyFile();
@@ -54,6 +57,38 @@ void TestFileText::normalize()
     QCOMPARE(NormalizeLineBreaks(input), expected);
     // The wide form used for pasted text follows the same rule.
     QCOMPARE(NormalizeLineBreaks(QString::fromLatin1(input)), QString::fromLatin1(expected));
+}
+
+// The scans for line breaks pass over stretches four units at a time; they
+// must never pass a control character or a unit beyond ASCII.
+void TestFileText::skipPassesOnlyPrintableAscii()
+{
+    const char16_t edges[] = {u'a', u' ', u'~',   0x7F,   0x0E,   0x0D,   u'\n', 0x00,
+                              0x80, 0xFF, 0x2029, 0xFDD0, 0x4E2D, 0xD83D, 0xFFFF};
+    std::mt19937 random(3);
+    for (int round = 0; round < 2000; ++round) {
+        std::u16string text(random() % 24, u'x');
+        for (char16_t& unit : text) {
+            if (random() % 3 == 0)
+                unit = edges[random() % std::size(edges)];
+        }
+        const qsizetype n = qsizetype(text.size());
+        for (qsizetype from = 0; from <= n; ++from) {
+            const qsizetype at = SkipPrintableAscii(text.data(), from, n);
+            QVERIFY(at >= from && at <= n);
+            QCOMPARE((at - from) % 4, 0);
+            for (qsizetype i = from; i < at; ++i)
+                QVERIFY2(text[std::size_t(i)] >= 0x0E && text[std::size_t(i)] < 0x80,
+                         qPrintable(QString::number(text[std::size_t(i)], 16)));
+            // It stops only for a reason: fewer than four units left, or one of them.
+            if (at + 4 <= n) {
+                bool reason = false;
+                for (qsizetype i = at; i < at + 4; ++i)
+                    reason = reason || text[std::size_t(i)] < 0x0E || text[std::size_t(i)] >= 0x80;
+                QVERIFY(reason);
+            }
+        }
+    }
 }
 
 void TestFileText::reads_data()
