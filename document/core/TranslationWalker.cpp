@@ -1,5 +1,6 @@
 #include "TranslationWalker.h"
 
+#include "DocText.h"
 #include "GbkPositionMap.h"
 #include "PaneText.h"
 #include "TransEngine.h"
@@ -19,12 +20,45 @@ CTranslationWalker::CTranslationWalker(CTransEngine& engine, ITranslationObserve
 WalkResult CTranslationWalker::translateText(QStringView text, SentenceTable& original,
                                              SentenceTable& translation)
 {
+    int p = 0;
+    int q = 0;
+    return translatePiece(text, original, translation, p, q);
+}
+
+WalkResult CTranslationWalker::translateText(const CDocText& text, SentenceTable& original,
+                                             SentenceTable& translation, int pieceUnits)
+{
+    int p = 0;
+    int q = 0;
+    const int lines = text.lineCount();
+    QString piece;
+    for (int i = 0; i < lines; ++i) {
+        const QString line = text.line(i);
+        piece += line;
+        const bool last = i + 1 == lines;
+        if (!last)
+            piece += QStringLiteral("\r\n");
+        // After a final line break nothing is left to walk.
+        if (last && piece.isEmpty() && i > 0)
+            break;
+        if (last ||
+            (piece.size() >= pieceUnits && (m_joining == LineJoining::None || line.isEmpty()))) {
+            const WalkResult r = translatePiece(piece, original, translation, p, q);
+            if (r != WalkResult::Completed)
+                return r;
+            piece.clear();
+        }
+    }
+    return WalkResult::Completed;
+}
+
+WalkResult CTranslationWalker::translatePiece(QStringView text, SentenceTable& original,
+                                              SentenceTable& translation, int& p, int& q)
+{
     const StoreAtEnd store{*this};
     Walk walk;
     walk.original = &original;
     walk.translation = &translation;
-    int p = 0;
-    int q = 0;
     std::vector<WalkParagraph> buffer;
     std::vector<Source> sources;
     // With lookup: the buffer split before, taken once the next one is split.

@@ -24,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+class CDocText;
 class CTransEngine;
 class ITranslationObserver;
 
@@ -56,6 +57,13 @@ public:
     // piece ("\r\n" after each paragraph) and both tables are filled. A text
     // without a final line break is walked as if it had one.
     WalkResult translateText(QStringView text, SentenceTable& original, SentenceTable& translation);
+    // The same over a document's text, read out of it a piece of whole lines
+    // of about pieceUnits at a time, so that no slice of the run reads all of
+    // it; with wrapped lines joined a piece ends after an empty line, which no
+    // paragraph runs across.
+    WalkResult translateText(const CDocText& text, SentenceTable& original,
+                             SentenceTable& translation, int pieceUnits = kPieceUnits);
+    static constexpr int kPieceUnits = 1 << 21;
 
     // One piece of a re-translated selection (no line break inside): the
     // translation is appended to result, the entries are inserted at index,
@@ -119,6 +127,8 @@ private:
         ~StoreAtEnd() { walker.storeTranslated(); }
     };
 
+    WalkResult translatePiece(QStringView text, SentenceTable& original, SentenceTable& translation,
+                              int& p, int& q);
     WalkResult walkBuffer(const Walk& walk, std::vector<WalkParagraph>& paragraphs,
                           const std::vector<Source>& sources, int& p, int& q);
     WalkResult walkEngine(const Walk& walk, std::vector<WalkParagraph>& paragraphs,

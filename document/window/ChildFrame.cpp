@@ -340,7 +340,7 @@ int CChildFrame::RunFullTranslation(CTransEngine& engine, CParlexView* original,
         walker.setMemory(m_main.translationMemory(), m_main.memoryLookup());
         SentenceTable originalTable;
         SentenceTable translationTable;
-        result = walker.translateText(original->text(), originalTable, translationTable);
+        result = walker.translateText(*original->content(), originalTable, translationTable);
         memoryHits = walker.memoryHits();
         pairKeys = walker.takePairKeys();
         feedback.finish();

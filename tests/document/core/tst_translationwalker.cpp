@@ -2,6 +2,7 @@
 // engine, without any widget.
 
 #include "CodePage.h"
+#include "DocText.h"
 #include "EngineCatalog.h"
 #include "SentencePairs.h"
 #include "TestProgramFolder.h"
@@ -80,6 +81,7 @@ private Q_SLOTS:
     void joinedWrappedLines();
     void memoryBeforeEngine();
     void memoryOverSeveralBuffers();
+    void documentInPieces();
     void memoryWithLongSentenceAndCancel();
     void selectedParagraphFromMemory();
 
@@ -185,6 +187,43 @@ void TestTranslationWalker::memoryOverSeveralBuffers()
         QCOMPARE(dump(org), dump(org0));
         QCOMPARE(dump(trans), dump(trans0));
         QCOMPARE(walker.memoryHits(), int(some.size()));
+    }
+}
+
+void TestTranslationWalker::documentInPieces()
+{
+    // A document read a few lines at a time gives what its whole text gives,
+    // wrapped lines joined or not, with or without a final line break.
+    TestProgramFolder folder;
+    CTransEngine engine;
+    QVERIFY(load(folder, engine));
+    for (const LineJoining joining : {LineJoining::None, LineJoining::Space}) {
+        for (const QString& end : {QStringLiteral("\r\n"), QString()}) {
+            const QString text = QStringLiteral("First line. Goes on\r\nhere.\r\n\r\nAnother one"
+                                                "\r\nwrapped. Two.\r\n\r\n\r\nLast. Words") +
+                                 end;
+            CDocText document;
+            document.setText(text);
+            Recorder whole;
+            SentenceTable org0;
+            SentenceTable trans0;
+            CTranslationWalker reference(engine, whole);
+            reference.setLineJoining(joining);
+            QCOMPARE(reference.translateText(text, org0, trans0), WalkResult::Completed);
+            for (const int pieceUnits : {1, 12, 40, 1000}) {
+                Recorder pieces;
+                SentenceTable org;
+                SentenceTable trans;
+                CTranslationWalker walker(engine, pieces);
+                walker.setLineJoining(joining);
+                QCOMPARE(walker.translateText(document, org, trans, pieceUnits),
+                         WalkResult::Completed);
+                QCOMPARE(pieces.appended, whole.appended);
+                QCOMPARE(dump(org), dump(org0));
+                QCOMPARE(dump(trans), dump(trans0));
+                QCOMPARE(pieces.started, whole.started);
+            }
+        }
     }
 }
 
