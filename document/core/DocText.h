@@ -52,6 +52,9 @@ public:
     // copy included), and of the lines; for the benchmarks.
     qsizetype tableBytes() const;
     qsizetype storeBytes() const { return m_store.heldBytes(); }
+    // The lines as they are now: a copy shares the store's blocks, which never
+    // change, so another thread may read it while this text goes on changing.
+    CDocTextStore lines() const { return m_store; }
 
     // Replaces the whole text and clears the modified flag; the table is left
     // to the caller. Line breaks become "\r\n" as in a pane.

@@ -131,16 +131,21 @@ void CRecoveryKeeper::writeNow(CParlexDoc* document)
     it->lastWrite.start();
     // A file that fails to be written is only logged; removing it later is harmless.
     it->written = true;
-    m_writer.start([this, id = it->id, state = capture(*document)] {
+    // The texts are read out of their lines on the writer thread: joining a
+    // large one (and unpacking it) would hold the window.
+    m_writer.start([this, id = it->id, state = captureTables(*document),
+                    original = document->originalText()->lines(),
+                    translation = document->translationText()->lines()]() mutable {
+        state.original.text = original.text();
+        state.translation.text = translation.text();
         m_folder.write(id, RecoveryFile::encode(state));
     });
 }
 
-RecoveryState CRecoveryKeeper::capture(const CParlexDoc& document)
+RecoveryState CRecoveryKeeper::captureTables(const CParlexDoc& document)
 {
     RecoveryState state;
     const auto take = [](const CDocText& text, RecoveredText& out) {
-        out.text = text.text();
         out.sentences = text.sentences();
         out.codePage = text.codePage();
         out.modified = text.isModified();

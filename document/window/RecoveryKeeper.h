@@ -40,7 +40,6 @@ public:
     // takes open in new windows, modified. Returns how many opened.
     int offerRecovered(IPrompts& prompts);
 
-    static RecoveryState capture(const CParlexDoc& document);
     // Fills a new, empty document from what was recovered.
     static void restore(CParlexDoc& document, const RecoveryState& state);
 
@@ -66,6 +65,8 @@ private:
     // away from the window, and removals queue behind the writes.
     QThreadPool m_writer;
 
+    // What a recovery file holds but the two texts.
+    static RecoveryState captureTables(const CParlexDoc& document);
     void changed(CParlexDoc* document);
     void writeNow(CParlexDoc* document);
     void removeFile(quint64 id);
