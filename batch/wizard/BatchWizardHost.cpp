@@ -6,6 +6,7 @@
 
 #include <QFileInfo>
 #include <QThread>
+#include <QTimer>
 #include <type_traits>
 
 namespace {
@@ -20,13 +21,21 @@ CBatchWizardHost::CBatchWizardHost(CPSBatchTrans& sheet, IPrompts& prompts)
 template <typename F> auto CBatchWizardHost::onInterfaceThread(F function) -> decltype(function())
 {
     using Result = decltype(function());
-    if (QThread::currentThread() == thread())
+    if (QThread::currentThread() == thread()) {
+        catchUpPosition();
         return function();
+    }
+    // What comes next (a question, the next file) follows the position the
+    // run reported before it.
+    const auto caughtUp = [this, function] {
+        catchUpPosition();
+        return function();
+    };
     if constexpr (std::is_void_v<Result>) {
-        QMetaObject::invokeMethod(this, function, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(this, caughtUp, Qt::BlockingQueuedConnection);
     } else {
         Result result{};
-        QMetaObject::invokeMethod(this, function, Qt::BlockingQueuedConnection, &result);
+        QMetaObject::invokeMethod(this, caughtUp, Qt::BlockingQueuedConnection, &result);
         return result;
     }
 }
@@ -113,20 +122,49 @@ void CBatchWizardHost::setCurrentFile(const QString& path)
 
 void CBatchWizardHost::setFileRange(qint64 maximum)
 {
-    m_nFileRange = maximum;
-    m_lastPosition.start();
-    onInterfaceThread([this, maximum] { m_sheet.reportPage()->setFileRange(maximum); });
+    onInterfaceThread([this, maximum] {
+        // The run waits here, so nothing of the last file is still to come.
+        m_nPosition = 0;
+        m_nShownPosition = 0;
+        m_sheet.reportPage()->setFileRange(maximum);
+    });
 }
 
 void CBatchWizardHost::setFilePosition(qint64 position)
 {
-    // The start and the end of a file are always shown; in between a
-    // round trip per sentence would cost more than the translation.
-    if (position != 0 && position != m_nFileRange && m_lastPosition.isValid() &&
-        m_lastPosition.elapsed() < kPositionIntervalMs)
+    // A round trip per sentence would cost more than the translation; the
+    // latest position is enough, as long as it is shown in the end.
+    m_nPosition = position;
+    if (m_bPositionBusy.exchange(true))
         return;
-    m_lastPosition.start();
-    onInterfaceThread([this, position] { m_sheet.reportPage()->setFilePosition(position); });
+    if (QThread::currentThread() == thread())
+        showPosition();
+    else
+        QMetaObject::invokeMethod(
+            this, [this] { showPosition(); }, Qt::QueuedConnection);
+}
+
+void CBatchWizardHost::showPosition()
+{
+    m_nShownPosition = m_nPosition;
+    m_sheet.reportPage()->setFilePosition(m_nShownPosition);
+    QTimer::singleShot(kPositionIntervalMs, this, [this] { positionIntervalOver(); });
+}
+
+void CBatchWizardHost::positionIntervalOver()
+{
+    m_bPositionBusy = false;
+    // Whatever the run reported meanwhile was only kept.
+    if (m_nPosition != m_nShownPosition && !m_bPositionBusy.exchange(true))
+        showPosition();
+}
+
+void CBatchWizardHost::catchUpPosition()
+{
+    if (m_nPosition == m_nShownPosition)
+        return;
+    m_nShownPosition = m_nPosition;
+    m_sheet.reportPage()->setFilePosition(m_nShownPosition);
 }
 
 void CBatchWizardHost::setFinishText(int runState)

@@ -1,13 +1,13 @@
 #pragma once
 // The batch host of the wizard. The run calls it on its worker thread; each
 // call is carried to the interface thread and the worker waits for it there,
-// so no widget is touched off that thread. Progress within a file is passed on
-// at a bounded rate. Once closing, questions get the answers that end the run
-// and nothing is shown.
+// so no widget is touched off that thread. Progress within a file does not
+// wait: the latest position is kept and shown at a bounded rate, and before any
+// other call, so the bar never stays behind what the run has reported. Once
+// closing, questions get the answers that end the run and nothing is shown.
 
 #include "IBatchHost.h"
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <atomic>
 
@@ -39,9 +39,15 @@ private:
     CPSBatchTrans& m_sheet;
     IPrompts& m_prompts;
     std::atomic<bool> m_bClosing{false};
-    // Worker side only.
-    QElapsedTimer m_lastPosition;
-    qint64 m_nFileRange = 0;
+    // Written by the run, read where it is shown.
+    std::atomic<qint64> m_nPosition{0};
+    // A show is queued or the interval after one has not passed yet.
+    std::atomic<bool> m_bPositionBusy{false};
+    // Interface thread only.
+    qint64 m_nShownPosition = 0;
 
     template <typename F> auto onInterfaceThread(F function) -> decltype(function());
+    void showPosition();
+    void positionIntervalOver();
+    void catchUpPosition();
 };

@@ -94,6 +94,8 @@ private Q_SLOTS:
     void wholeRun();
     void cancelDuringRun();
     void closingEndsWorker();
+    void fileBarFollowsTheReportedFile_data();
+    void fileBarFollowsTheReportedFile();
 };
 
 void TestBatchWizard::pagesInOrder()
@@ -500,6 +502,70 @@ void TestBatchWizard::closingEndsWorker()
     // Stopped well before the end: 20000 lines of 46 bytes each when complete.
     QVERIFY(QFileInfo(dir.filePath(QStringLiteral("big.txt"))).size() < 20000 * 46);
     QCOMPARE(prompts.pending(), 0);
+}
+
+void TestBatchWizard::fileBarFollowsTheReportedFile_data()
+{
+    QTest::addColumn<int>("jobs");
+    QTest::newRow("one job") << 1;
+    // The second file is done by its own worker while the run follows the first.
+    QTest::newRow("two jobs") << 2;
+}
+
+void TestBatchWizard::fileBarFollowsTheReportedFile()
+{
+    // The run pauses on a failed sentence in the middle of the second file:
+    // the bar shows that file, as far as the run has reported it, however
+    // quickly the positions before it came.
+    QFETCH(int, jobs);
+    TestProgramFolder program;
+    QVERIFY(program.installEngine(EngineCatalog::EnToHans, {QStringLiteral("fail=BAD")}));
+    QTemporaryDir sources;
+    QTemporaryDir out;
+    QVERIFY(sources.isValid() && out.isValid());
+    // Line ends of two bytes, so that the run's count of sentences and
+    // breaks meets the bytes of the file.
+    const QByteArray line = "Sentence one. Sentence two.\r\n";
+    const QByteArray first = line.repeated(3000);
+    const QByteArray before = line.repeated(2000);
+    const QByteArray second = before + "BAD one.\r\n" + line.repeated(1000);
+    const QStringList paths{sources.filePath(QStringLiteral("first.txt")),
+                            sources.filePath(QStringLiteral("second.txt"))};
+    QVERIFY(writeBytes(paths[0], first) && writeBytes(paths[1], second));
+
+    HookedPrompts prompts;
+    prompts.openFiles(paths).folder(out.path());
+    CPSBatchTrans wizard(prompts, nullptr);
+    wizard.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&wizard));
+    wizard.selFilePage()->addButton()->click();
+    wizard.selFilePage()->browseButton()->click();
+    wizard.next();
+    wizard.selEnginePage()->jobsBox()->setValue(jobs);
+    wizard.next();
+    wizard.next();
+
+    const CPPReport* report = wizard.reportPage();
+    int value = -1;
+    int maximum = -1;
+    QString file;
+    prompts.beforeMessage = [&](const QString& text) {
+        if (!text.contains(QStringLiteral("BAD")))
+            return;
+        value = report->fileBar()->value();
+        maximum = report->fileBar()->maximum();
+        file = report->currentFileLabel()->toolTip();
+    };
+    prompts.answer(PromptAnswer::Yes)
+        .answer(PromptAnswer::Ok,
+                CBatchRun::statisticsText(out.path() + QLatin1Char('/'), 2, 0, false));
+    wizard.button(QWizard::FinishButton)->click();
+    QTRY_VERIFY(!wizard.run().isRunning() && prompts.pending() == 0);
+    QCOMPARE(file, paths[1]);
+    QCOMPARE(maximum, int(second.size()));
+    QCOMPARE(value, int(before.size()));
+    QCOMPARE(report->fileBar()->value(), maximum);
+    QCOMPARE(report->overallBar()->value(), 2);
 }
 
 QTEST_MAIN(TestBatchWizard)
