@@ -27,25 +27,37 @@ int legacyCodePageOf(const char* charsetName)
     return 0;
 }
 
+// 0 when no legacy code page stands out: a few rare characters in much ASCII
+// score the same under each, and the first listed would win by its place.
 int guessLegacy(QByteArrayView bytes)
 {
     UErrorCode status = U_ZERO_ERROR;
     UCharsetDetector* detector = ucsdet_open(&status);
     if (U_FAILURE(status))
-        return CodePage::Gbk;
+        return 0;
     const qsizetype length = std::min(bytes.size(), kStatisticsBytes);
     ucsdet_setText(detector, bytes.data(), int32_t(length), &status);
     int32_t count = 0;
     const UCharsetMatch** matches = ucsdet_detectAll(detector, &count, &status);
-    int codePage = CodePage::Gbk;
+    int codePage = 0;
+    int32_t best = 0;
+    // Matches come best first, so the first legacy one is the candidate and
+    // the next only tells whether it ties.
     for (int32_t i = 0; U_SUCCESS(status) && i < count; ++i) {
         const char* name = ucsdet_getName(matches[i], &status);
-        if (U_SUCCESS(status) && ucsdet_getConfidence(matches[i], &status) > 0) {
-            if (const int found = legacyCodePageOf(name)) {
-                codePage = found;
-                break;
-            }
+        const int32_t confidence = ucsdet_getConfidence(matches[i], &status);
+        if (U_FAILURE(status) || confidence <= 0)
+            break;
+        const int found = legacyCodePageOf(name);
+        if (!found)
+            continue;
+        if (codePage) {
+            if (confidence == best)
+                codePage = 0;
+            break;
         }
+        codePage = found;
+        best = confidence;
     }
     ucsdet_close(detector);
     return codePage;
@@ -140,5 +152,8 @@ EncodingGuess DetectEncoding(QByteArrayView bytes, bool guess)
         return nonAscii ? EncodingGuess{CodePage::Utf8, true, false}
                         : EncodingGuess{CodePage::Gbk, false, true};
     }
-    return {guess ? guessLegacy(bytes) : CodePage::Gbk, false, false};
+    const int legacy = guess ? guessLegacy(bytes) : 0;
+    EncodingGuess result{legacy ? legacy : int(CodePage::Gbk), false, false};
+    result.undecided = guess && !legacy;
+    return result;
 }

@@ -13,6 +13,8 @@ struct EncodingGuess
     bool certain = false;
     // Nothing beyond ASCII: every choice reads it alike.
     bool plainAscii = false;
+    // A guess was asked for but the bytes favour no legacy code page.
+    bool undecided = false;
 };
 
 // Without guess, only a certain answer is looked for (the guess is for the

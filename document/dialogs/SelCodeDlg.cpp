@@ -133,8 +133,9 @@ std::optional<int> CSelCodeDlg::DecideCodePage(const QString& path, const Encodi
         return guess.certain ? guess.codePage : CodePage::fromEncodingIndex(defCode);
 
     // Plain ASCII reads alike in all of them; the default then decides how it
-    // is saved.
-    const int proposed = guess.plainAscii ? defCode : CodePage::toEncodingIndex(guess.codePage);
+    // is saved. Where the bytes favour none, the user's default is the better guess.
+    const int proposed =
+        guess.plainAscii || guess.undecided ? defCode : CodePage::toEncodingIndex(guess.codePage);
     CSelCodeDlg dialog(proposed, parent);
     if (!dialog.LoadPreview(path))
         return std::nullopt;

@@ -71,7 +71,7 @@ private Q_SLOTS:
 void TestTextFiles::detection_data()
 {
     QTest::addColumn<QString>("file");
-    QTest::addColumn<int>("codePage");
+    QTest::addColumn<int>("codePage"); // 0: the bytes favour no legacy code page
     QTest::addColumn<bool>("certain");
     QTest::newRow("UTF-8") << "encodings/utf8.txt" << CodePage::Utf8 << true;
     QTest::newRow("UTF-8 with mark") << "encodings/utf8_bom.txt" << CodePage::Utf8 << true;
@@ -81,8 +81,9 @@ void TestTextFiles::detection_data()
     QTest::newRow("BIG5") << "encodings/big5.txt" << CodePage::Big5 << false;
     QTest::newRow("SHIFT-JIS") << "encodings/shiftjis.txt" << CodePage::ShiftJis << false;
     QTest::newRow("ASCII") << "encodings/ascii.txt" << CodePage::Gbk << false;
-    QTest::newRow("broken UTF-8 is not UTF-8")
-        << "encodings/utf8_broken.txt" << CodePage::Gbk << false;
+    QTest::newRow("a few BIG5 characters in much English favour none")
+        << "encodings/big5_sparse.txt" << 0 << false;
+    QTest::newRow("broken UTF-8 is not UTF-8") << "encodings/utf8_broken.txt" << 0 << false;
 }
 
 void TestTextFiles::detection()
@@ -91,13 +92,15 @@ void TestTextFiles::detection()
     QFETCH(int, codePage);
     QFETCH(bool, certain);
     const EncodingGuess guess = DetectEncoding(fixture(file));
-    QCOMPARE(guess.codePage, codePage);
+    QCOMPARE(guess.codePage, codePage ? codePage : int(CodePage::Gbk));
+    QCOMPARE(guess.undecided, codePage == 0);
     QCOMPARE(guess.certain, certain);
     // Without the guess only a certain answer stays; the rest falls back to GBK.
     const EncodingGuess sure = DetectEncoding(fixture(file), false);
     QCOMPARE(sure.codePage, certain ? codePage : int(CodePage::Gbk));
     QCOMPARE(sure.certain, certain);
     QCOMPARE(sure.plainAscii, guess.plainAscii);
+    QVERIFY(!sure.undecided);
 }
 
 void TestTextFiles::utf8Validity_data()

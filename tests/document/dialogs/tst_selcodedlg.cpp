@@ -173,6 +173,8 @@ void TestSelCodeDlg::decision_data()
         << false << true << 0 << "encodings/utf16be.txt" << 4 << -3 << 1201;
     QTest::newRow("asked, ASCII proposes the default")
         << false << true << 2 << "encodings/ascii.txt" << 2 << -3 << 932;
+    QTest::newRow("asked, no evidence proposes the default")
+        << false << true << 1 << "encodings/big5_sparse.txt" << 1 << -3 << 950;
     QTest::newRow("asked, cancelled")
         << false << true << 0 << "docio/read/big5.txt" << 1 << -2 << 0;
     QTest::newRow("preview unreadable")
