@@ -6,11 +6,72 @@
 
 #include <algorithm>
 
+namespace {
+
+// A place in a text kept as lines: a line, and units into it with its "\r\n".
+struct LinePlace
+{
+    int line = 0;
+    int offset = 0;
+    bool operator<(const LinePlace& o) const
+    {
+        return line != o.line ? line < o.line : offset < o.offset;
+    }
+};
+
+// Where the whole text's unitsAt(bytes) would be: a position inside a line
+// break falls between its two units there too.
+LinePlace placeOf(const CDocText& text, int bytes)
+{
+    const GbkPositionMap& map = text.positions();
+    const GbkPositionMap::Location loc = map.locate(bytes);
+    LinePlace place{loc.line, GbkPositionMap::unitsForBytes(text.line(loc.line), loc.bytesInLine)};
+    const int past = std::max(bytes, 0) - map.lineStart(loc.line) - loc.bytesInLine;
+    if (past > 0 && loc.line + 1 < text.lineCount())
+        ++place.offset;
+    return place;
+}
+
+LinePlace endOf(const CDocText& text)
+{
+    const int last = text.lineCount() - 1;
+    return {last, int(text.line(last).size())};
+}
+
+QString between(const CDocText& text, LinePlace a, LinePlace b)
+{
+    static const QString kBreak = QStringLiteral("\r\n");
+    QString out;
+    const int last = text.lineCount() - 1;
+    for (int l = a.line; l <= b.line; ++l) {
+        const QString line = text.line(l);
+        const int size = int(line.size()) + (l < last ? 2 : 0);
+        const int from = l == a.line ? a.offset : 0;
+        const int to = l == b.line ? b.offset : size;
+        const int inLine = std::min(to, int(line.size()));
+        if (inLine > from)
+            out += QStringView(line).mid(from, inLine - from);
+        if (to > std::max(from, int(line.size())))
+            out += QStringView(kBreak).mid(std::max(from - int(line.size()), 0),
+                                           to - std::max(from, int(line.size())));
+    }
+    return out;
+}
+
+} // namespace
+
 CDocText::CDocText(QObject* parent) : QObject(parent) {}
 
 QString CDocText::text() const
 {
     return m_strSetText.isNull() ? m_store.text() : m_strSetText;
+}
+
+QString CDocText::textOfBytes(int from, int to) const
+{
+    const LinePlace a = placeOf(*this, from);
+    const LinePlace b = to < 0 ? endOf(*this) : placeOf(*this, to);
+    return a < b ? between(*this, a, b) : QString();
 }
 
 qsizetype CDocText::tableBytes() const

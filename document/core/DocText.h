@@ -48,6 +48,10 @@ public:
     const GbkPositionMap& positions() const { return m_map; }
     int textBytes() const { return m_map.totalBytes(); }
     bool hasText() const { return !m_store.isEmpty(); }
+    // Bytes [from, to) (to < 0: the end) cut as the whole text would be, a
+    // position inside a line break falling between its units; reads only
+    // the lines they cover.
+    QString textOfBytes(int from, int to) const;
     // Heap bytes of the position map and of the sentence tables (the undo
     // copy included), and of the lines; for the benchmarks.
     qsizetype tableBytes() const;

@@ -1,11 +1,28 @@
 #include "EditedPairs.h"
 
+#include "DocText.h"
 #include "SentencePairs.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+// Past this many separate ranges, looking at every pair costs less than keeping them.
+constexpr std::size_t kMaxRanges = 4096;
+
+QString entryText(const CDocText& text, const SentenceSpan& entry)
+{
+    return text.textOfBytes(std::max(entry.start, 0), std::max(entry.end(), entry.start));
+}
+
+} // namespace
 
 void CEditedPairs::remember(const QString& original, const SentenceTable& originalTable,
                             const QString& translation, const SentenceTable& translationTable)
 {
     m_targets.clear();
+    forgetMarks();
     m_targets.reserve(qsizetype(std::min(originalTable.size(), translationTable.size())));
     ForEachSentencePair(original, originalTable, translation, translationTable,
                         [this](QStringView source, QStringView target) {
@@ -17,27 +34,101 @@ void CEditedPairs::remember(const QString& original, const SentenceTable& origin
 void CEditedPairs::remember(const std::vector<PairKeys>& pairs)
 {
     m_targets.clear();
+    forgetMarks();
     m_targets.reserve(qsizetype(pairs.size()));
     for (const PairKeys& pair : pairs)
         m_targets.insert(pair.source, pair.target);
 }
 
-std::vector<MemoryPair> CEditedPairs::takeEdited(const QString& original,
-                                                 const SentenceTable& originalTable,
-                                                 const QString& translation,
-                                                 const SentenceTable& translationTable)
+void CEditedPairs::rememberChanged(const CDocText& original, const CDocText& translation, int first,
+                                   int last)
+{
+    if (last > first)
+        mark(first, last - 1);
+    forEachChanged(original, translation, [this](QStringView source, QStringView target) {
+        m_targets.insert(CTranslationMemory::keyHash(source), CTranslationMemory::keyHash(target));
+    });
+    forgetMarks();
+}
+
+void CEditedPairs::clear()
+{
+    m_targets.clear();
+    forgetMarks();
+}
+
+void CEditedPairs::markEdit(const SentenceTable& table, int pos, int bytes)
+{
+    if (m_bAllChanged || table.empty())
+        return;
+    // Entries touching the new text, the ones it abuts included.
+    const auto firstAfter = std::partition_point(
+        table.begin(), table.end(), [pos](const SentenceSpan& e) { return e.end() < pos; });
+    const auto pastLast =
+        std::partition_point(firstAfter, table.end(),
+                             [end = pos + bytes](const SentenceSpan& e) { return e.start <= end; });
+    if (firstAfter < pastLast)
+        mark(int(firstAfter - table.begin()), int(pastLast - table.begin()) - 1);
+}
+
+void CEditedPairs::mark(int first, int last)
+{
+    if (m_bAllChanged)
+        return;
+    auto next = m_changed.upper_bound(first);
+    if (next != m_changed.begin() && std::prev(next)->second + 1 >= first) {
+        --next;
+        first = next->first;
+    }
+    while (next != m_changed.end() && next->first <= last + 1) {
+        last = std::max(last, next->second);
+        next = m_changed.erase(next);
+    }
+    m_changed.emplace(first, last);
+    if (m_changed.size() > kMaxRanges)
+        m_bAllChanged = true;
+}
+
+void CEditedPairs::forgetMarks()
+{
+    m_changed.clear();
+    m_bAllChanged = false;
+}
+
+template <typename Take>
+void CEditedPairs::forEachChanged(const CDocText& original, const CDocText& translation, Take take)
+{
+    const SentenceTable& originalTable = original.sentences();
+    const SentenceTable& translationTable = translation.sentences();
+    if (m_bAllChanged) {
+        ForEachSentencePair(original.text(), originalTable, translation.text(), translationTable,
+                            take);
+        return;
+    }
+    const int count = int(std::min(originalTable.size(), translationTable.size()));
+    for (const auto& [first, last] : m_changed)
+        for (int k = std::max(first, 0); k <= last && k < count; ++k)
+            take(entryText(original, originalTable[std::size_t(k)]),
+                 entryText(translation, translationTable[std::size_t(k)]));
+}
+
+std::vector<MemoryPair> CEditedPairs::takeEdited(const CDocText& original,
+                                                 const CDocText& translation)
 {
     std::vector<MemoryPair> edited;
-    ForEachSentencePair(original, originalTable, translation, translationTable,
-                        [&](QStringView source, QStringView target) {
-                            const auto known = m_targets.find(CTranslationMemory::keyHash(source));
-                            if (known == m_targets.end() || target.trimmed().isEmpty())
-                                return;
-                            const qint64 hash = CTranslationMemory::keyHash(target);
-                            if (*known == hash)
-                                return;
-                            *known = hash;
-                            edited.push_back({source.toString(), target.toString()});
-                        });
+    forEachChanged(original, translation, [&](QStringView source, QStringView target) {
+        const qint64 sourceHash = CTranslationMemory::keyHash(source);
+        const qint64 hash = CTranslationMemory::keyHash(target);
+        const auto known = m_targets.find(sourceHash);
+        if (known == m_targets.end()) {
+            m_targets.insert(sourceHash, hash);
+            return;
+        }
+        if (target.trimmed().isEmpty() || *known == hash)
+            return;
+        *known = hash;
+        edited.push_back({source.toString(), target.toString()});
+    });
+    forgetMarks();
     return edited;
 }

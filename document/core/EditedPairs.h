@@ -2,14 +2,18 @@
 // Which translation sentences a person changed: after a run the pairs are
 // remembered as they came from the engine or the memory, and later the pairs
 // whose source is unchanged but whose translation differs are the person's.
-// Only hashes are kept.
+// Only hashes are kept. The pairs an edit touched since are marked, so that
+// finding the changes reads those pairs only, not the whole document.
 
 #include "SentenceSpan.h"
 #include "TranslationMemory.h"
 
 #include <QHash>
 #include <QString>
+#include <map>
 #include <vector>
+
+class CDocText;
 
 // The key hashes of a pair's source and translation.
 struct PairKeys
@@ -26,13 +30,32 @@ public:
                   const QString& translation, const SentenceTable& translationTable);
     // The same from the pairs' hashes, as a run made them.
     void remember(const std::vector<PairKeys>& pairs);
-    // The pairs changed since; they are remembered as they are now.
-    std::vector<MemoryPair> takeEdited(const QString& original, const SentenceTable& originalTable,
-                                       const QString& translation,
-                                       const SentenceTable& translationTable);
+    // Pairs [first, last) and those marked since are remembered as they are now.
+    void rememberChanged(const CDocText& original, const CDocText& translation, int first,
+                         int last);
+    void clear();
+
+    // An edit of either text put bytes [pos, pos + bytes) in; table is that
+    // text's, already in step with the edit.
+    void markEdit(const SentenceTable& table, int pos, int bytes);
+    // A text or table was replaced as a whole.
+    void markAll() { m_bAllChanged = true; }
+
+    // The marked pairs that a person changed; every marked pair is
+    // remembered as it is now (one whose source changed as well).
+    std::vector<MemoryPair> takeEdited(const CDocText& original, const CDocText& translation);
     bool isEmpty() const { return m_targets.isEmpty(); }
 
 private:
     // Key hash of the source -> key hash of the translation.
     QHash<qint64, qint64> m_targets;
+    // Marked pairs as disjoint ranges: first -> last (inclusive).
+    std::map<int, int> m_changed;
+    bool m_bAllChanged = false;
+
+    void mark(int first, int last);
+    void forgetMarks();
+    // Calls take for each marked pair, all of them when every pair is.
+    template <typename Take>
+    void forEachChanged(const CDocText& original, const CDocText& translation, Take take);
 };

@@ -516,7 +516,7 @@ int CChildFrame::TranslateSelection(CTransEngine& engine, CParlexView* original,
         progress->hide();
     showMemoryHits(memoryHits);
     translation->content()->setTrackEdits(true);
-    m_pDocument->rememberPairs();
+    m_pDocument->rememberPairs(plan.insertIndex, index);
     return 1;
 }
 

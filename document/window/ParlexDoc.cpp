@@ -20,6 +20,14 @@ CParlexDoc::CParlexDoc(IMainFrameLink& main, QObject* parent)
     : QObject(parent), m_main(main), m_pOriginalText(new CDocText(this)),
       m_pTranslationText(new CDocText(this))
 {
+    // Only the pairs an edit touched are looked at again for a person's corrections.
+    for (CDocText* text : {m_pOriginalText, m_pTranslationText}) {
+        connect(text, &CDocText::edited, this, [this, text](const CDocText::Edit& edit) {
+            m_editedPairs.markEdit(text->sentences(), edit.bytePos, edit.bytesAdded);
+        });
+        connect(text, &CDocText::textReset, this, [this] { m_editedPairs.markAll(); });
+        connect(text, &CDocText::sentencesChanged, this, [this] { m_editedPairs.markAll(); });
+    }
 }
 
 CParlexView* CParlexDoc::originalView() const
@@ -329,12 +337,24 @@ void CParlexDoc::rememberPairs()
     if (m_main.translationMemory())
         m_editedPairs.remember(m_pOriginalText->text(), m_pOriginalText->sentences(),
                                m_pTranslationText->text(), m_pTranslationText->sentences());
+    else
+        m_editedPairs.clear();
 }
 
 void CParlexDoc::rememberPairs(const std::vector<PairKeys>& pairs)
 {
     if (m_main.translationMemory())
         m_editedPairs.remember(pairs);
+    else
+        m_editedPairs.clear();
+}
+
+void CParlexDoc::rememberPairs(int first, int last)
+{
+    if (m_main.translationMemory())
+        m_editedPairs.rememberChanged(*m_pOriginalText, *m_pTranslationText, first, last);
+    else
+        m_editedPairs.clear();
 }
 
 void CParlexDoc::storeEditedPairs()
@@ -343,9 +363,9 @@ void CParlexDoc::storeEditedPairs()
     if (!memory || m_editedPairs.isEmpty() || !m_pTranslationText->isModified())
         return;
     const std::vector<MemoryPair> edited =
-        m_editedPairs.takeEdited(m_pOriginalText->text(), m_pOriginalText->sentences(),
-                                 m_pTranslationText->text(), m_pTranslationText->sentences());
-    memory->store(m_nDirection, QString(), edited, true);
+        m_editedPairs.takeEdited(*m_pOriginalText, *m_pTranslationText);
+    if (!edited.empty())
+        memory->store(m_nDirection, QString(), edited, true);
 }
 
 void CParlexDoc::OnFileSave()

@@ -80,6 +80,9 @@ public:
     void rememberPairs();
     // The same for a whole-text run that gives the pairs' hashes.
     void rememberPairs(const std::vector<PairKeys>& pairs);
+    // After a current-sentence run that made pairs [first, last): those and
+    // the pairs edited since the last remember; the others are as they were.
+    void rememberPairs(int first, int last);
     void storeEditedPairs();
 
     // A whole-text run has completed: F6, F9 and the partner selection work.

@@ -1,8 +1,10 @@
 // The widget-free rules of the document window: comparison text, the plan of
-// a current-sentence translation and text entering a pane.
+// a current-sentence translation, text entering a pane and the pairs a
+// person corrected.
 
 #include "ComparisonText.h"
 #include "DocText.h"
+#include "EditedPairs.h"
 #include "PaneText.h"
 #include "RetranslationPlan.h"
 #include "TextChange.h"
@@ -19,6 +21,12 @@ QString joined(const QList<ComparisonPiece>& pieces)
     for (const ComparisonPiece& p : pieces)
         s += (p.original ? QStringLiteral("O:") : QStringLiteral("T:")) + p.text;
     return s;
+}
+
+void fill(CDocText& text, const QString& paneText, const SentenceTable& table)
+{
+    text.setText(paneText);
+    text.setSentences(table);
 }
 
 } // namespace
@@ -40,6 +48,8 @@ private Q_SLOTS:
     void paneText();
     void textChange_data();
     void textChange();
+    void editedPairsMarked_data();
+    void editedPairsMarked();
 };
 
 void TestDocumentCore::comparison()
@@ -109,11 +119,9 @@ void TestDocumentCore::comparisonStretchMatchesWhole()
     QFETCH(QString, translation);
     QFETCH(SentenceTable, translationTable);
     CDocText org;
-    org.setText(original);
-    org.setSentences(originalTable);
+    fill(org, original, originalTable);
     CDocText trans;
-    trans.setText(translation);
-    trans.setSentences(translationTable);
+    fill(trans, translation, translationTable);
     // Once as opened (one string) and once as edited (a line each).
     for (int round = 0; round < 2; ++round) {
         const QList<ComparisonPiece> whole =
@@ -247,6 +255,68 @@ void TestDocumentCore::textChange()
                  .arg(c.column)
                  .arg(c.removed, c.inserted),
              expected);
+}
+
+using Edits = QList<QPair<int, int>>;
+
+void TestDocumentCore::editedPairsMarked_data()
+{
+    // Ten pairs of three bytes each, the translation on two lines; edits as
+    // (position, bytes put in) against the translation's table.
+    QTest::addColumn<Edits>("edits");
+    QTest::addColumn<bool>("all");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("inside one") << Edits{{4, 0}} << false << QStringLiteral("1");
+    QTest::newRow("at a boundary: both") << Edits{{3, 0}} << false << QStringLiteral("01");
+    QTest::newRow("spanning, out of order, merged")
+        << Edits{{10, 0}, {4, 0}, {24, 3}, {7, 0}, {16, 0}} << false << QStringLiteral("12378");
+    QTest::newRow("across the line break") << Edits{{14, 3}} << false << QStringLiteral("45");
+    QTest::newRow("the whole text") << Edits{{0, 32}} << false << QStringLiteral("0123456789");
+    QTest::newRow("nothing marked") << Edits{} << false << QString();
+    QTest::newRow("all, as after undo") << Edits{{4, 0}} << true << QStringLiteral("0123456789");
+}
+
+void TestDocumentCore::editedPairsMarked()
+{
+    QFETCH(Edits, edits);
+    QFETCH(bool, all);
+    QFETCH(QString, expected);
+    QString original;
+    QString translation;
+    SentenceTable originalTable;
+    SentenceTable translationTable;
+    for (int k = 0; k < 10; ++k) {
+        original += QStringLiteral("S%1.").arg(k);
+        translation += QStringLiteral("T%1.").arg(k);
+        if (k == 4)
+            translation += QStringLiteral("\r\n");
+        originalTable.push_back({3 * k, 3});
+        translationTable.push_back({3 * k + (k > 4 ? 2 : 0), 3});
+    }
+    CDocText org;
+    fill(org, original, originalTable);
+    CDocText trans;
+    fill(trans, translation, translationTable);
+    // Every translation differs from what was remembered, so each pair looked at is found.
+    std::vector<PairKeys> remembered;
+    for (int k = 0; k < 10; ++k)
+        remembered.push_back({CTranslationMemory::keyHash(QStringLiteral("S%1.").arg(k)),
+                              CTranslationMemory::keyHash(u"old")});
+    CEditedPairs pairs;
+    pairs.remember(remembered);
+    for (const auto& [pos, bytes] : edits)
+        pairs.markEdit(trans.sentences(), pos, bytes);
+    if (all)
+        pairs.markAll();
+    QString found;
+    for (const MemoryPair& pair : pairs.takeEdited(org, trans)) {
+        QCOMPARE(pair.target, QStringLiteral("T") + pair.source.mid(1));
+        found += pair.source.mid(1, 1);
+    }
+    QCOMPARE(found, expected);
+    // Taken pairs are remembered as they are: nothing the second time.
+    pairs.markAll();
+    QVERIFY(pairs.takeEdited(org, trans).size() == std::size_t(10 - expected.size()));
 }
 
 QTEST_APPLESS_MAIN(TestDocumentCore)

@@ -113,6 +113,23 @@ void TestMemoryWindow::currentSentenceStoresEditsFirst()
     QVERIFY(memory.entry(kDirection, u"Hello world.")->human);
     QCOMPARE(host.statusTexts.last(), QStringLiteral("记忆库命中 1 句"));
     QCOMPARE(trans->text(), QStringLiteral("[你好，世界。 ][Bye.]\r\n[Next one.]\r\n"));
+
+    // F9 over a corrected sentence with lookup off puts the engine's translation
+    // back: the run's own pair is no person's on saving, a later correction is.
+    trans->setSelection(24, 33);
+    trans->replaceSelection(QStringLiteral("下一个。"));
+    host.lookup = false;
+    frame->originalView()->setSelection(19, 20);
+    frame->runCommand(Cmd::TranslateCurrent);
+    QCOMPARE(trans->text(), QStringLiteral("[你好，世界。 ][Bye.]\r\n[Next one.]\r\n"));
+    QCOMPARE(memory.entry(kDirection, u"Next one.")->target, QStringLiteral("[下一个。]"));
+    trans->setSelection(16, 20);
+    trans->replaceSelection(QStringLiteral("再见。"));
+    frame->document()->setSaveKind(1);
+    QVERIFY(frame->document()->SaveDocument(dir.filePath(QStringLiteral("t.txt"))));
+    QCOMPARE(memory.entry(kDirection, u"Next one.")->target, QStringLiteral("[下一个。]"));
+    QCOMPARE(memory.entry(kDirection, u"Bye.")->target, QStringLiteral("[再见。]"));
+    QVERIFY(memory.entry(kDirection, u"Bye.")->human);
 }
 
 void TestMemoryWindow::exchangeFilesRoundTrip()
