@@ -1,6 +1,7 @@
 #include "EditedPairs.h"
 
 #include "DocText.h"
+#include "ForwardMeasure.h"
 #include "SentencePairs.h"
 
 #include <algorithm>
@@ -11,10 +12,31 @@ namespace {
 // Past this many separate ranges, looking at every pair costs less than keeping them.
 constexpr std::size_t kMaxRanges = 4096;
 
-QString entryText(const CDocText& text, const SentenceSpan& entry)
+// Entries [first, last] of a text, read out of it once: a paragraph of
+// many sentences is one line, read whole for each of them otherwise.
+class Stretch
 {
-    return text.textOfBytes(std::max(entry.start, 0), std::max(entry.end(), entry.start));
-}
+public:
+    Stretch(const CDocText& text, int first, int last)
+        : m_nFrom(std::max(text.sentences()[std::size_t(first)].start, 0)),
+          m_text(text.textOfBytes(m_nFrom,
+                                  std::max(text.sentences()[std::size_t(last)].end(), m_nFrom))),
+          m_measure(m_text)
+    {
+    }
+
+    QStringView entry(const SentenceSpan& e)
+    {
+        const int a = m_measure.unitsAt(std::max(e.start - m_nFrom, 0));
+        const int b = m_measure.unitsAt(std::max(e.end(), e.start) - m_nFrom);
+        return b > a ? QStringView(m_text).mid(a, b - a) : QStringView();
+    }
+
+private:
+    int m_nFrom;
+    QString m_text;
+    ForwardMeasure m_measure;
+};
 
 } // namespace
 
@@ -106,10 +128,17 @@ void CEditedPairs::forEachChanged(const CDocText& original, const CDocText& tran
         return;
     }
     const int count = int(std::min(originalTable.size(), translationTable.size()));
-    for (const auto& [first, last] : m_changed)
-        for (int k = std::max(first, 0); k <= last && k < count; ++k)
-            take(entryText(original, originalTable[std::size_t(k)]),
-                 entryText(translation, translationTable[std::size_t(k)]));
+    for (const auto& [first, last] : m_changed) {
+        const int a = std::max(first, 0);
+        const int b = std::min(last, count - 1);
+        if (a > b)
+            continue;
+        Stretch source(original, a, b);
+        Stretch target(translation, a, b);
+        for (int k = a; k <= b; ++k)
+            take(source.entry(originalTable[std::size_t(k)]),
+                 target.entry(translationTable[std::size_t(k)]));
+    }
 }
 
 std::vector<MemoryPair> CEditedPairs::takeEdited(const CDocText& original,

@@ -467,7 +467,11 @@ int CChildFrame::TranslateSelection(CTransEngine& engine, CParlexView* original,
     const int q0 = q;
     const QString selected = original->selectedPaneText();
     QString result;
-    int index = plan.insertIndex;
+    // The run's entries go into the tables at once at the end: inserted one
+    // by one, each would move the whole rest of a large document's tables.
+    SentenceTable originalRun;
+    SentenceTable translationRun;
+    int runIndex = 0;
     const int p0 = p;
 
     bool failed = false;
@@ -482,9 +486,8 @@ int CChildFrame::TranslateSelection(CTransEngine& engine, CParlexView* original,
         for (int i = 0; i < pieces.size() && !failed; ++i) {
             const QString& piece = pieces[i];
             if (!piece.isEmpty())
-                outcome = walker.translateSelectedParagraph(piece, result, p, q, index,
-                                                            original->sentences(),
-                                                            translation->sentences(), p0);
+                outcome = walker.translateSelectedParagraph(piece, result, p, q, runIndex,
+                                                            originalRun, translationRun, p0);
             if (outcome != WalkResult::Completed) {
                 failed = true;
                 break;
@@ -497,6 +500,7 @@ int CChildFrame::TranslateSelection(CTransEngine& engine, CParlexView* original,
         }
         memoryHits = walker.memoryHits();
     }
+    const int index = plan.insertIndex + runIndex;
     if (outcome == WalkResult::EngineFailed) {
         m_main.prompts().warn(engine.FaultMessage());
         original->sentences() = originalBefore;
@@ -505,6 +509,11 @@ int CChildFrame::TranslateSelection(CTransEngine& engine, CParlexView* original,
     } else {
         if (failed)
             m_main.prompts().warn(tr("翻译失败"));
+        for (auto [table, run] : {std::pair{&original->sentences(), &originalRun},
+                                  std::pair{&translation->sentences(), &translationRun}}) {
+            const auto at = std::min(std::size_t(std::max(plan.insertIndex, 0)), table->size());
+            table->insert(table->begin() + std::ptrdiff_t(at), run->begin(), run->end());
+        }
         const int resultBytes = GbkPositionMap::textBytes(result);
         ShiftStarts(translation->sentences(), index, resultBytes - oldLength);
         translation->replaceSelection(result);
