@@ -86,21 +86,88 @@ LineEnd MajorityLineEnd(QStringView text)
     return countLineBreaks(text).majority();
 }
 
-DecodedTextFile DecodeTextFile(QByteArrayView bytes, int codePage)
+namespace {
+
+// The format's code page and mark; bytes is left with the text, without the
+// mark and before the first zero character.
+TextFileFormat markAndCodePage(QByteArrayView& bytes, int codePage)
 {
-    DecodedTextFile result;
+    TextFileFormat format;
     qsizetype markLength = 0;
     const int marked = ByteOrderMarkCodePage(bytes, &markLength);
     if (marked && CodePage::isUnicode(codePage) &&
         (marked == CodePage::Utf8) == (codePage == CodePage::Utf8)) {
         codePage = marked;
         bytes = bytes.sliced(markLength);
-        result.format.byteOrderMark = true;
+        format.byteOrderMark = true;
     }
-    result.format.codePage = codePage;
+    format.codePage = codePage;
     bytes.truncate(textLength(bytes, codePage));
+    return format;
+}
+
+// Counted on the bytes: in every code page here CR and LF are whole units
+// that no multi-byte sequence contains or swallows.
+LineBreakCounts countLineBreaks(QByteArrayView bytes, int codePage)
+{
+    LineBreakCounts counts;
+    if (bytes.isEmpty())
+        return counts; // an empty view may have no data at all
+    if (codePage != CodePage::Utf16Le && codePage != CodePage::Utf16Be) {
+        // Each LF, and whether a CR stands before it; then the CRs.
+        qsizetype crs = 0;
+        for (const char *at = bytes.data(), *end = at + bytes.size();
+             (at = static_cast<const char*>(std::memchr(at, '\n', size_t(end - at)))); ++at) {
+            if (at > bytes.data() && at[-1] == '\r')
+                ++counts.crLf;
+            else
+                ++counts.lf;
+        }
+        for (const char *at = bytes.data(), *end = at + bytes.size();
+             (at = static_cast<const char*>(std::memchr(at, '\r', size_t(end - at)))); ++at)
+            ++crs;
+        counts.cr = crs - counts.crLf;
+        return counts;
+    }
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const qsizetype low = codePage == CodePage::Utf16Be ? 1 : 0;
+    const qsizetype n = bytes.size() / 2;
+    const auto at = [&](qsizetype i) -> unsigned {
+        const unsigned a = p[2 * i + low];
+        const unsigned b = p[2 * i + 1 - low];
+        return b == 0 ? a : 0x100;
+    };
+    for (qsizetype i = 0; i < n; ++i) {
+        const unsigned c = at(i);
+        if (c == '\r') {
+            if (i + 1 < n && at(i + 1) == '\n') {
+                ++counts.crLf;
+                ++i;
+            } else {
+                ++counts.cr;
+            }
+        } else if (c == '\n') {
+            ++counts.lf;
+        }
+    }
+    return counts;
+}
+
+} // namespace
+
+TextFileFormat TextFileFormatOf(QByteArrayView bytes, int codePage)
+{
+    TextFileFormat format = markAndCodePage(bytes, codePage);
+    format.lineEnd = countLineBreaks(bytes, format.codePage).majority();
+    return format;
+}
+
+DecodedTextFile DecodeTextFile(QByteArrayView bytes, int codePage)
+{
+    DecodedTextFile result;
+    result.format = markAndCodePage(bytes, codePage);
     CodePage::Losses losses;
-    const QString text = CodePage::decode(bytes, codePage, &losses);
+    const QString text = CodePage::decode(bytes, result.format.codePage, &losses);
     result.invalidBytes = losses.invalidBytes;
     const LineBreakCounts breaks = countLineBreaks(text);
     result.format.lineEnd = breaks.majority();

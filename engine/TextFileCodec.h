@@ -40,6 +40,9 @@ struct DecodedTextFile
 // of break in the file is noted (CR LF when there is none or on a tie).
 DecodedTextFile DecodeTextFile(QByteArrayView bytes, int codePage);
 
+// The format DecodeTextFile notes for bytes, without decoding them.
+TextFileFormat TextFileFormatOf(QByteArrayView bytes, int codePage);
+
 // The bytes of a text with "\r\n" line breaks written in format. Characters
 // the code page lacks become "?" and are counted in losses.
 QByteArray EncodeTextFile(QStringView text, const TextFileFormat& format,

@@ -5,6 +5,7 @@
 #include "EncodingDetector.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -15,10 +16,15 @@ namespace {
 constexpr qint64 kChunk = 1 << 20;
 }
 
-CBatchLineReader::CBatchLineReader(const QString& path, int codePage)
-    : m_path(path), m_nCodePage(codePage),
-      m_nUnit(codePage == CodePage::Utf16Le || codePage == CodePage::Utf16Be ? 2 : 1)
+CBatchLineReader::CBatchLineReader(const QString& path, int codePage) : m_path(path)
 {
+    setCodePage(codePage);
+}
+
+void CBatchLineReader::setCodePage(int codePage)
+{
+    m_nCodePage = codePage;
+    m_nUnit = codePage == CodePage::Utf16Le || codePage == CodePage::Utf16Be ? 2 : 1;
 }
 
 CBatchLineReader::~CBatchLineReader()
@@ -30,7 +36,7 @@ CBatchLineReader::~CBatchLineReader()
 void CBatchLineReader::skipByteOrderMark()
 {
     m_bAtStart = false;
-    while (m_buffer.size() < 3 && fill()) {
+    while (m_buffer.size() < 3 && fill(kChunk)) {
     }
     qsizetype length = 0;
     const int marked = ByteOrderMarkCodePage(m_buffer, &length);
@@ -83,7 +89,16 @@ bool CBatchLineReader::open()
     return true;
 }
 
-bool CBatchLineReader::fill()
+bool CBatchLineReader::readAll()
+{
+    // One byte over the size, so that the end shows without a second read
+    // when the file has not grown.
+    while (fill(std::max<qint64>(m_nSize - m_buffer.size() + 1, kChunk / 16))) {
+    }
+    return m_nError == 0;
+}
+
+bool CBatchLineReader::fill(qint64 bytes)
 {
     if (m_bEnd)
         return false;
@@ -92,10 +107,10 @@ bool CBatchLineReader::fill()
         m_nStart = 0;
     }
     const qsizetype old = m_buffer.size();
-    m_buffer.resize(old + kChunk);
+    m_buffer.resize(old + qsizetype(bytes));
     ssize_t got;
     do {
-        got = ::read(m_fd, m_buffer.data() + old, size_t(kChunk));
+        got = ::read(m_fd, m_buffer.data() + old, size_t(bytes));
     } while (got < 0 && errno == EINTR);
     if (got < 0) {
         m_nError = errno;
@@ -126,7 +141,7 @@ bool CBatchLineReader::next(QByteArray& line)
         }
         // Whole units only, so that the search stays aligned.
         const qsizetype scanned = (m_buffer.size() - m_nStart) / m_nUnit * m_nUnit;
-        if (!fill()) {
+        if (!fill(kChunk)) {
             if (m_nError != 0 || m_nStart >= m_buffer.size())
                 return false;
             line = m_buffer.mid(m_nStart);

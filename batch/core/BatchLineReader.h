@@ -6,6 +6,7 @@
 // code page is not part of the first line.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 class CBatchLineReader
@@ -20,6 +21,13 @@ public:
     // without waiting for a writer.
     bool open();
     qint64 size() const { return m_nSize; }
+    // Reads the rest of the file at once, for a look at all of it before the
+    // lines are taken; false on a read error.
+    bool readAll();
+    QByteArrayView contents() const { return m_buffer; }
+    // The code page the lines are split in, if it is only known after
+    // contents(); before the first next().
+    void setCodePage(int codePage);
     // False at the end of the file or on a read error (see failed()).
     bool next(QByteArray& line);
     bool failed() const { return m_nError != 0; }
@@ -38,7 +46,8 @@ private:
     int m_nCodePage;
     qsizetype m_nUnit = 1; // bytes of a code unit: 2 in UTF-16
 
-    bool fill();
+    // Reads up to bytes more into the buffer; false at the end or on an error.
+    bool fill(qint64 bytes);
     void skipByteOrderMark();
     // The first LF unit in [from, to) of the buffer, or -1.
     qsizetype findLineFeed(qsizetype from, qsizetype to) const;

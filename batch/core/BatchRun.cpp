@@ -315,8 +315,7 @@ int CBatchRun::translateInto(CTransEngine& engine, const QString& source, const 
                              CBatchOutputFile& out, bool commit)
 {
     m_strFailReason.clear();
-    const std::optional<TextFileFormat> format = sourceFormat(source);
-    CBatchLineReader reader(source, m_nSrcCodePage);
+    CBatchLineReader reader(source);
     if (!reader.open()) {
         // A name whose bytes are not UTF-8 came with U+FFFD for them.
         if (source.contains(QChar(0xFFFD)))
@@ -324,6 +323,10 @@ int CBatchRun::translateInto(CTransEngine& engine, const QString& source, const 
                            "请把文件改名，或用“parlex --batch”在命令行中给出它"));
         return fail(tr("无法读取原文文件（%1）").arg(SystemErrorText(reader.error())));
     }
+    // The whole file is looked at for its format, then split from memory.
+    const std::optional<TextFileFormat> format =
+        reader.readAll() ? std::optional(sourceFormat(reader.contents())) : std::nullopt;
+    reader.setCodePage(m_nSrcCodePage);
     const bool replacing = QFileInfo::exists(output);
     if (!out.open())
         return fail(tr("无法创建译文文件'%1'（%2）").arg(output, SystemErrorText(out.error())));
@@ -459,27 +462,25 @@ int CBatchRun::translateInto(CTransEngine& engine, const QString& source, const 
     return (commit ? out.commit() : out.sync()) ? 2 : writeFailed();
 }
 
-std::optional<TextFileFormat> CBatchRun::sourceFormat(const QString& source)
+TextFileFormat CBatchRun::sourceFormat(QByteArrayView bytes)
 {
-    m_nSrcCodePage = CodePage::fromEncodingIndex(m_job.srcCode);
     m_nDstCodePage = CodePage::fromEncodingIndex(m_job.dstCode);
-    QFile file(source);
-    if (!QFileInfo(source).isFile() || !file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    // Without a chosen encoding, what is certain wins over GBK; a byte-order
-    // mark always does.
-    const EncodingGuess guess = DetectEncoding(bytes);
     int codePage = CodePage::fromEncodingIndex(m_job.srcCode);
-    // A file's own encoding, set in the list, wins over the run's.
+    // A file's own encoding, set in the list, wins over the run's; a
+    // byte-order mark wins over both; without a chosen encoding, what is
+    // certain wins over GBK.
     const int ownCode = m_job.sourceCodes.value(m_nCurrentFile, -1);
-    if (ByteOrderMarkCodePage(bytes) || (ownCode < 0 && m_job.srcCode < 0 && guess.certain))
-        codePage = guess.codePage;
+    if (const int marked = ByteOrderMarkCodePage(bytes))
+        codePage = marked;
     else if (ownCode >= 0)
         codePage = CodePage::fromEncodingIndex(ownCode);
-    const TextFileFormat format = DecodeTextFile(bytes, codePage).format;
+    else if (m_job.srcCode < 0) {
+        // Only here is the guess used, and it scans the whole file.
+        const EncodingGuess guess = DetectEncoding(bytes, false);
+        if (guess.certain)
+            codePage = guess.codePage;
+    }
+    const TextFileFormat format = TextFileFormatOf(bytes, codePage);
     m_nSrcCodePage = format.codePage;
     if (m_nDstCodePage == CodePage::Utf16Le && m_nSrcCodePage == CodePage::Utf16Be)
         m_nDstCodePage = CodePage::Utf16Be;

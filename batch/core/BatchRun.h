@@ -131,9 +131,9 @@ private:
     bool confirmStop();
     int fail(const QString& reason);
     int endStopped(CBatchOutputFile& out, const QString& output, bool replacing);
-    // The source's encoding, byte-order mark and line ends; sets the file's
-    // code pages. nullopt when it cannot be read.
-    std::optional<TextFileFormat> sourceFormat(const QString& source);
+    // The encoding, byte-order mark and line ends of a source's bytes; sets
+    // the file's code pages.
+    TextFileFormat sourceFormat(QByteArrayView bytes);
     // A source line for the comparison output.
     QByteArray sourceLine(const QByteArray& line) const;
     bool sameFile(const QString& output, const QString& source) const;

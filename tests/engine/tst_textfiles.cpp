@@ -59,6 +59,8 @@ private Q_SLOTS:
     void readAndWriteBack();
     void majorityLineEnd_data();
     void majorityLineEnd();
+    void formatWithoutDecoding_data();
+    void formatWithoutDecoding();
     void textEndsAtZeroCharacter();
     void invalidBytesCounted_data();
     void invalidBytesCounted();
@@ -206,6 +208,50 @@ void TestTextFiles::majorityLineEnd()
     const DecodedTextFile read = DecodeTextFile(bytes, CodePage::Gbk);
     QCOMPARE(int(read.format.lineEnd), lineEnd);
     QCOMPARE(EncodeTextFile(read.text, read.format), written);
+}
+
+void TestTextFiles::formatWithoutDecoding_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    // Broken sequences right before a line end, marks, zero units and odd
+    // bytes: the breaks a decoder could swallow or split.
+    QTest::newRow("lead bytes before breaks")
+        << QByteArray("a\x81\r\nb\xA4\nc\xE2\x80\rd\xFE\r\xC4\n\xF0\x9F\r\n");
+    QTest::newRow("UTF-8 mark, LF") << QByteArray("\xEF\xBB\xBFx\ny\nz\r\n");
+    QTest::newRow("UTF-16 LE mark") << QByteArrayLiteral("\xFF\xFE"
+                                                         "a\0\n\0\r\0\n\0\n\0");
+    QTest::newRow("UTF-16 BE mark") << QByteArrayLiteral("\xFE\xFF\0a\0\r\0\r\0\n\x0D\n");
+    QTest::newRow("UTF-16 units ending in a break byte")
+        << QByteArrayLiteral("\n\x01\r\x01\r\0\r\0\0\0\n\0\n\0");
+    QTest::newRow("text ends at zero") << QByteArrayLiteral("a\r\nb\0\n\n\n");
+    // Pseudo-random bytes with many breaks and lead bytes, the same every run.
+    quint32 seed = 12345;
+    for (int row = 0; row < 40; ++row) {
+        static const char kPool[] = "\r\n\r\na \x81\xA1\xE2\x80\xFE\x40\xEF\xBB\xBF\xFF\0";
+        QByteArray bytes;
+        for (int i = 0; i < 64; ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            bytes.append(kPool[(seed >> 16) % (sizeof(kPool) - 1)]);
+        }
+        // Zeros are rare in text; most rows keep their whole length.
+        if (row % 4 != 0)
+            bytes.replace('\0', 'z');
+        QTest::addRow("mixed %d", row) << bytes;
+    }
+}
+
+void TestTextFiles::formatWithoutDecoding()
+{
+    QFETCH(QByteArray, bytes);
+    for (const int codePage : {CodePage::Gbk, CodePage::Big5, CodePage::ShiftJis, CodePage::Utf8,
+                               CodePage::Utf16Le, CodePage::Utf16Be}) {
+        const TextFileFormat decoded = DecodeTextFile(bytes, codePage).format;
+        const TextFileFormat format = TextFileFormatOf(bytes, codePage);
+        QVERIFY2(format == decoded, qPrintable(QStringLiteral("code page %1: line end %2, want %3")
+                                                   .arg(codePage)
+                                                   .arg(int(format.lineEnd))
+                                                   .arg(int(decoded.lineEnd))));
+    }
 }
 
 void TestTextFiles::textEndsAtZeroCharacter()
