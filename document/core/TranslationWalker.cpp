@@ -63,6 +63,8 @@ WalkResult CTranslationWalker::translatePiece(QStringView text, SentenceTable& o
     std::vector<Source> sources;
     // With lookup: the buffer split before, taken once the next one is split.
     std::unique_ptr<Split> split;
+    // Without lookup: the buffer sent to the engine, taken once the next one is queued.
+    std::optional<Sent> sent;
     qsizetype buffered = 0;
     CParagraphBuilder builder(text, m_joining);
     EngineParagraph piece;
@@ -88,16 +90,39 @@ WalkResult CTranslationWalker::translatePiece(QStringView text, SentenceTable& o
                     r = takeBuffer(walk, *split, p, q);
                 split = std::move(next);
             } else {
-                r = walkBuffer(walk, buffer, sources, p, q);
+                Sent next{std::exchange(buffer, {}), std::exchange(sources, {})};
+                if (!sent) {
+                    if (!m_engine.BeginWalk(walkOptions(walk), next.paragraphs))
+                        return engineFailure();
+                } else {
+                    // The engine goes on with this buffer while the one before is taken.
+                    if (!m_engine.QueueWalk(walkOptions(walk), next.paragraphs))
+                        return engineFailure();
+                    r = walkEngine(walk, sent->paragraphs, sent->sources, p, q, &next.paragraphs);
+                    if (m_toStore.size() >= kStoreBatch)
+                        storeTranslated();
+                }
+                sent = std::move(next);
             }
-            if (r != WalkResult::Completed)
+            if (r != WalkResult::Completed) {
+                // Nothing queued behind the failing sentence is taken.
+                m_engine.AbandonWalk();
                 return r;
+            }
             buffer.clear();
             sources.clear();
             buffered = 0;
         }
     }
-    return split ? takeBuffer(walk, *split, p, q) : WalkResult::Completed;
+    if (split)
+        return takeBuffer(walk, *split, p, q);
+    if (sent) {
+        const WalkResult r = walkEngine(walk, sent->paragraphs, sent->sources, p, q, nullptr);
+        if (r != WalkResult::Completed)
+            m_engine.AbandonWalk();
+        return r;
+    }
+    return WalkResult::Completed;
 }
 
 WalkResult CTranslationWalker::translateSelectedParagraph(QStringView paragraph, QString& result,
@@ -157,8 +182,10 @@ WalkResult CTranslationWalker::walkBuffer(const Walk& walk, std::vector<WalkPara
         r = splitBuffer(walk, split);
         if (r == WalkResult::Completed)
             r = takeBuffer(walk, split, p, q);
+    } else if (m_engine.BeginWalk(walkOptions(walk), paragraphs)) {
+        r = walkEngine(walk, paragraphs, sources, p, q, nullptr);
     } else {
-        r = walkEngine(walk, paragraphs, sources, p, q);
+        r = engineFailure();
     }
     if (m_toStore.size() >= kStoreBatch)
         storeTranslated();
@@ -299,17 +326,26 @@ WalkResult CTranslationWalker::takeBuffer(const Walk& walk, Split& split, int& p
     return WalkResult::Completed;
 }
 
-WalkResult CTranslationWalker::walkEngine(const Walk& walk, std::vector<WalkParagraph>& paragraphs,
-                                          const std::vector<Source>& sources, int& p, int& q)
+WalkOptions CTranslationWalker::walkOptions(const Walk& walk)
 {
     WalkOptions options;
     options.keepLineBreak = walk.wholeText;
     options.longSentence = walk.wholeText ? kLongSentence : 0;
+    return options;
+}
+
+WalkResult CTranslationWalker::walkEngine(const Walk& walk, std::vector<WalkParagraph>& paragraphs,
+                                          const std::vector<Source>& sources, int& p, int& q,
+                                          const std::vector<WalkParagraph>* queued)
+{
+    const WalkOptions options = walkOptions(walk);
     std::size_t first = 0;
-    // A walk that stopped before a long sentence goes on after it.
-    while (first < paragraphs.size()) {
-        if (!m_engine.BeginWalk(options,
-                                {paragraphs.begin() + std::ptrdiff_t(first), paragraphs.end()}))
+    // A walk that stopped before a long sentence goes on after it; the long
+    // sentence's own walk cancelled the one queued, which follows again.
+    for (bool begun = true; first < paragraphs.size(); begun = false) {
+        if (!begun && (!m_engine.BeginWalk(options, {paragraphs.begin() + std::ptrdiff_t(first),
+                                                     paragraphs.end()}) ||
+                       (queued && !m_engine.QueueWalk(options, *queued))))
             return engineFailure();
         std::size_t resume = paragraphs.size();
         std::optional<WalkRecord> longSentence;

@@ -7,7 +7,8 @@
 //
 // Paragraphs go to the engine a buffer at a time (one round trip to the
 // engine host); the walker takes the sentences back in order and asks its
-// questions between them as if they came one by one.
+// questions between them as if they came one by one. A whole-text run queues
+// the next buffer before it takes one, so the host never waits for the window.
 
 #include "EditedPairs.h"
 #include "EngineWalk.h"
@@ -131,8 +132,18 @@ private:
                               int& p, int& q);
     WalkResult walkBuffer(const Walk& walk, std::vector<WalkParagraph>& paragraphs,
                           const std::vector<Source>& sources, int& p, int& q);
+    // A buffer whose walk is under way, to be taken.
+    struct Sent
+    {
+        std::vector<WalkParagraph> paragraphs;
+        std::vector<Source> sources;
+    };
+    static WalkOptions walkOptions(const Walk& walk);
+    // Takes the walk already begun over paragraphs; queued, if any, is the
+    // walk queued behind it.
     WalkResult walkEngine(const Walk& walk, std::vector<WalkParagraph>& paragraphs,
-                          const std::vector<Source>& sources, int& p, int& q);
+                          const std::vector<Source>& sources, int& p, int& q,
+                          const std::vector<WalkParagraph>* queued);
     // The walk with the memory: the engine splits the buffer, the memory is
     // asked for all its sentences at once, and the engine translates the rest.
     // A whole-text run splits the next buffer while the memory looks up this

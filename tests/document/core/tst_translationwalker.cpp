@@ -16,6 +16,7 @@
 
 Q_DECLARE_METATYPE(SentenceTable)
 Q_DECLARE_METATYPE(LineJoining)
+Q_DECLARE_METATYPE(WalkResult)
 
 namespace {
 
@@ -81,6 +82,8 @@ private Q_SLOTS:
     void joinedWrappedLines();
     void memoryBeforeEngine();
     void memoryOverSeveralBuffers();
+    void severalBuffers_data();
+    void severalBuffers();
     void documentInPieces();
     void memoryWithLongSentenceAndCancel();
     void selectedParagraphFromMemory();
@@ -188,6 +191,106 @@ void TestTranslationWalker::memoryOverSeveralBuffers()
         QCOMPARE(dump(trans), dump(trans0));
         QCOMPARE(walker.memoryHits(), int(some.size()));
     }
+}
+
+void TestTranslationWalker::severalBuffers_data()
+{
+    QTest::addColumn<int>("cancelBefore");
+    QTest::addColumn<bool>("acceptLong");
+    QTest::addColumn<bool>("crash");
+    QTest::addColumn<WalkResult>("result");
+    // Sentences are counted over the whole text: a buffer holds about 850;
+    // the first long one is near the first buffer's end, the second in the
+    // middle of the second buffer, after the cancel and the crash.
+    QTest::newRow("completed") << -1 << true << false << WalkResult::Completed;
+    QTest::newRow("cancelled in the second buffer")
+        << 1200 << true << false << WalkResult::Cancelled;
+    QTest::newRow("long sentence refused") << -1 << false << false << WalkResult::Failed;
+    QTest::newRow("engine crashes in the second buffer")
+        << -1 << true << true << WalkResult::EngineFailed;
+}
+
+// The next buffer is queued while one is taken: the results keep their
+// order across buffers and long sentences, and a walk that ends early takes
+// nothing of the buffer queued behind it.
+void TestTranslationWalker::severalBuffers()
+{
+    QFETCH(int, cancelBefore);
+    QFETCH(bool, acceptLong);
+    QFETCH(bool, crash);
+    QFETCH(WalkResult, result);
+    const QString words = QStringLiteral(" word").repeated(60);
+    const QString longOne = QString(1100, QLatin1Char('a')) + QStringLiteral(". ");
+    const int longAt[] = {CTranslationWalker::kBufferUnits - 2000,
+                          CTranslationWalker::kBufferUnits * 3 / 2};
+    QString text;
+    // What the observer is given, step by step; a sentence's step is marked.
+    QList<std::pair<QString, bool>> steps;
+    QString crashAt;
+    std::size_t nextLong = 0;
+    for (int i = 0; text.size() <= 3 * CTranslationWalker::kBufferUnits; ++i) {
+        const QString a = QStringLiteral("A%1%2. ").arg(i).arg(words);
+        const QString b = QStringLiteral("B%1%2.").arg(i).arg(words);
+        QStringList sentences{a};
+        if (nextLong < std::size(longAt) && text.size() >= longAt[nextLong]) {
+            sentences << longOne;
+            ++nextLong;
+        }
+        sentences << b;
+        if (crashAt.isEmpty() && text.size() > CTranslationWalker::kBufferUnits * 5 / 4)
+            crashAt = QStringLiteral("B%1 ").arg(i);
+        text += sentences.join(QString()) + QStringLiteral("\r\n");
+        for (const QString& sentence : sentences)
+            steps.append({QLatin1Char('[') + sentence + QLatin1Char(']'), true});
+        steps.append({QStringLiteral("\r\n"), false});
+    }
+    QStringList control;
+    if (crash)
+        control << QStringLiteral("crash=SimpleTransSent") << QStringLiteral("trigger=") + crashAt;
+    TestProgramFolder folder;
+    CTransEngine engine;
+    QVERIFY(load(folder, engine, control));
+    Recorder recorder;
+    recorder.cancelBefore = cancelBefore;
+    recorder.acceptLong = acceptLong;
+    CTranslationWalker walker(engine, recorder);
+    SentenceTable org;
+    SentenceTable trans;
+    QCOMPARE(walker.translateText(text, org, trans), result);
+
+    // A crashed host takes with it the answers it had not yet sent: the run
+    // ends at a sentence of the crashing buffer, before the failing one.
+    QString expected;
+    std::size_t taken = 0;
+    for (const auto& [step, sentence] : steps) {
+        if (sentence) {
+            const bool stop = (cancelBefore >= 0 && int(taken) == cancelBefore) ||
+                              (!acceptLong && step.size() > CTranslationWalker::kLongSentence) ||
+                              (crash && (step.contains(crashAt) || taken == org.size()));
+            if (stop)
+                break;
+            ++taken;
+        }
+        expected += step;
+    }
+    // It may also have ended between a paragraph's last sentence and its end.
+    if (crash && !recorder.appended.endsWith(u"\r\n"))
+        expected.chop(expected.endsWith(u"\r\n") ? 2 : 0);
+    QCOMPARE(recorder.appended.size(), expected.size());
+    QCOMPARE(recorder.appended, expected);
+    QCOMPARE(org.size(), taken);
+    QCOMPARE(trans.size(), taken);
+    QCOMPARE(recorder.longAsked.size(), result == WalkResult::Completed ? 2 : 1);
+
+    // Nothing of a walk given up is left to come before the next one's records.
+    if (crash)
+        QVERIFY(engine.Load(kDirection));
+    Recorder next;
+    CTranslationWalker again(engine, next);
+    org.clear();
+    trans.clear();
+    QCOMPARE(again.translateText(u"One. Two.\r\n", org, trans), WalkResult::Completed);
+    QCOMPARE(next.appended, QStringLiteral("[One. ][Two.]\r\n"));
 }
 
 void TestTranslationWalker::documentInPieces()
