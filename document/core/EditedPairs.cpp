@@ -62,21 +62,31 @@ void CEditedPairs::remember(const std::vector<PairKeys>& pairs)
         m_targets.insert(pair.source, pair.target);
 }
 
-void CEditedPairs::rememberChanged(const CDocText& original, const CDocText& translation, int first,
-                                   int last)
+void CEditedPairs::rememberChanged(const CDocText& original, const CDocText& translation)
 {
-    if (last > first)
-        mark(first, last - 1);
     forEachChanged(original, translation, [this](QStringView source, QStringView target) {
         m_targets.insert(CTranslationMemory::keyHash(source), CTranslationMemory::keyHash(target));
     });
     forgetMarks();
 }
 
+void CEditedPairs::rememberRun(const CDocText& original, const CDocText& translation,
+                               const std::vector<PairKeys>& pairs)
+{
+    if (m_bAllChanged) {
+        rememberChanged(original, translation);
+        return;
+    }
+    forgetMarks();
+    for (const PairKeys& pair : pairs)
+        m_targets.insert(pair.source, pair.target);
+}
+
 void CEditedPairs::clear()
 {
     m_targets.clear();
-    forgetMarks();
+    m_changed.clear();
+    m_bAllChanged = true;
 }
 
 void CEditedPairs::markEdit(const SentenceTable& table, int pos, int bytes)

@@ -30,9 +30,13 @@ public:
                   const QString& translation, const SentenceTable& translationTable);
     // The same from the pairs' hashes, as a run made them.
     void remember(const std::vector<PairKeys>& pairs);
-    // Pairs [first, last) and those marked since are remembered as they are now.
-    void rememberChanged(const CDocText& original, const CDocText& translation, int first,
-                         int last);
+    // The marked pairs are remembered as they are now.
+    void rememberChanged(const CDocText& original, const CDocText& translation);
+    // After a current-sentence run, the pairs it made (what it marked itself
+    // needs no reading); every pair when all were marked.
+    void rememberRun(const CDocText& original, const CDocText& translation,
+                     const std::vector<PairKeys>& pairs);
+    // Nothing is known: every pair counts as changed.
     void clear();
 
     // An edit of either text put bytes [pos, pos + bytes) in; table is that
@@ -51,7 +55,7 @@ private:
     QHash<qint64, qint64> m_targets;
     // Marked pairs as disjoint ranges: first -> last (inclusive).
     std::map<int, int> m_changed;
-    bool m_bAllChanged = false;
+    bool m_bAllChanged = true;
 
     void mark(int first, int last);
     void forgetMarks();

@@ -477,6 +477,7 @@ int CChildFrame::TranslateSelection(CTransEngine& engine, CParlexView* original,
     bool failed = false;
     WalkResult outcome = WalkResult::Completed;
     int memoryHits = 0;
+    std::vector<PairKeys> pairKeys;
     {
         CRunFeedback feedback(CRunFeedback::Kind::Selection, original, translation, progress,
                               m_main.prompts(), m_main.mainWindow());
@@ -499,6 +500,7 @@ int CChildFrame::TranslateSelection(CTransEngine& engine, CParlexView* original,
             }
         }
         memoryHits = walker.memoryHits();
+        pairKeys = walker.takePairKeys();
     }
     const int index = plan.insertIndex + runIndex;
     if (outcome == WalkResult::EngineFailed) {
@@ -506,6 +508,7 @@ int CChildFrame::TranslateSelection(CTransEngine& engine, CParlexView* original,
         original->sentences() = originalBefore;
         translation->sentences() = translationBefore;
         original->setSelection(a, b);
+        pairKeys.clear();
     } else {
         if (failed)
             m_main.prompts().warn(tr("翻译失败"));
@@ -525,7 +528,7 @@ int CChildFrame::TranslateSelection(CTransEngine& engine, CParlexView* original,
         progress->hide();
     showMemoryHits(memoryHits);
     translation->content()->setTrackEdits(true);
-    m_pDocument->rememberPairs(plan.insertIndex, index);
+    m_pDocument->rememberRunPairs(pairKeys);
     return 1;
 }
 

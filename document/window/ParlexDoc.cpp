@@ -349,10 +349,10 @@ void CParlexDoc::rememberPairs(const std::vector<PairKeys>& pairs)
         m_editedPairs.clear();
 }
 
-void CParlexDoc::rememberPairs(int first, int last)
+void CParlexDoc::rememberRunPairs(const std::vector<PairKeys>& pairs)
 {
     if (m_main.translationMemory())
-        m_editedPairs.rememberChanged(*m_pOriginalText, *m_pTranslationText, first, last);
+        m_editedPairs.rememberRun(*m_pOriginalText, *m_pTranslationText, pairs);
     else
         m_editedPairs.clear();
 }
@@ -360,8 +360,13 @@ void CParlexDoc::rememberPairs(int first, int last)
 void CParlexDoc::storeEditedPairs()
 {
     CTranslationMemory* memory = m_main.translationMemory();
-    if (!memory || m_editedPairs.isEmpty() || !m_pTranslationText->isModified())
+    if (!memory || m_editedPairs.isEmpty())
         return;
+    // No translation edited since saving: an edited source is only remembered.
+    if (!m_pTranslationText->isModified()) {
+        m_editedPairs.rememberChanged(*m_pOriginalText, *m_pTranslationText);
+        return;
+    }
     const std::vector<MemoryPair> edited =
         m_editedPairs.takeEdited(*m_pOriginalText, *m_pTranslationText);
     if (!edited.empty())

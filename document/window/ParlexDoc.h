@@ -80,9 +80,9 @@ public:
     void rememberPairs();
     // The same for a whole-text run that gives the pairs' hashes.
     void rememberPairs(const std::vector<PairKeys>& pairs);
-    // After a current-sentence run that made pairs [first, last): those and
-    // the pairs edited since the last remember; the others are as they were.
-    void rememberPairs(int first, int last);
+    // After a current-sentence run, which made these pairs and changed no
+    // others (storeEditedPairs took what was edited before it).
+    void rememberRunPairs(const std::vector<PairKeys>& pairs);
     void storeEditedPairs();
 
     // A whole-text run has completed: F6, F9 and the partner selection work.

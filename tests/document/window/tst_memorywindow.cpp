@@ -115,19 +115,18 @@ void TestMemoryWindow::currentSentenceStoresEditsFirst()
     QCOMPARE(trans->text(), QStringLiteral("[你好，世界。 ][Bye.]\r\n[Next one.]\r\n"));
 
     // F9 over a corrected sentence with lookup off puts the engine's translation
-    // back: the run's own pair is no person's on saving, a later correction is.
-    trans->setSelection(24, 33);
-    trans->replaceSelection(QStringLiteral("下一个。"));
-    host.lookup = false;
-    frame->originalView()->setSelection(19, 20);
-    frame->runCommand(Cmd::TranslateCurrent);
-    QCOMPARE(trans->text(), QStringLiteral("[你好，世界。 ][Bye.]\r\n[Next one.]\r\n"));
-    QCOMPARE(memory.entry(kDirection, u"Next one.")->target, QStringLiteral("[下一个。]"));
+    // back: on saving, that is no person's, even when an edit next to it marks it.
     trans->setSelection(16, 20);
     trans->replaceSelection(QStringLiteral("再见。"));
+    host.lookup = false;
+    frame->originalView()->setSelection(13, 17);
+    frame->runCommand(Cmd::TranslateCurrent);
+    QCOMPARE(trans->text(), QStringLiteral("[你好，世界。 ][Bye.]\r\n[Next one.]\r\n"));
+    QCOMPARE(memory.entry(kDirection, u"Bye.")->target, QStringLiteral("[再见。]"));
+    trans->setSelection(14, 15);
+    trans->replaceSelection(QString());
     frame->document()->setSaveKind(1);
     QVERIFY(frame->document()->SaveDocument(dir.filePath(QStringLiteral("t.txt"))));
-    QCOMPARE(memory.entry(kDirection, u"Next one.")->target, QStringLiteral("[下一个。]"));
     QCOMPARE(memory.entry(kDirection, u"Bye.")->target, QStringLiteral("[再见。]"));
     QVERIFY(memory.entry(kDirection, u"Bye.")->human);
 }
