@@ -382,17 +382,19 @@ int CBatchRun::translateInto(CTransEngine& engine, const QString& source, const 
             paragraph.text.assign(wide.GetWide(), std::size_t(wide.WideLength()));
             QList<QByteArray> raw{line};
             more = reader.next(line);
-            // The lines of one paragraph go to the engine as one.
-            std::u16string last = paragraph.text;
-            while (joining != LineJoining::None && more && IsProseLine(QStringView(last))) {
+            // The lines of one paragraph go to the engine as one; the last
+            // line is where it starts in the paragraph, not a copy.
+            std::size_t last = 0;
+            while (joining != LineJoining::None && more &&
+                   IsProseLine(QStringView(paragraph.text).sliced(qsizetype(last)))) {
                 wide.SetNarrow(line.constData(), int(line.size()), m_nSrcCodePage);
                 const QStringView following(wide.GetWide(), wide.WideLength());
                 if (!IsProseLine(following))
                     break;
                 if (joining == LineJoining::Space)
                     paragraph.text += u' ';
-                last.assign(following.utf16(), std::size_t(following.size()));
-                paragraph.text += last;
+                last = paragraph.text.size();
+                paragraph.text.append(following.utf16(), std::size_t(following.size()));
                 raw.append(line);
                 more = reader.next(line);
             }
