@@ -250,12 +250,16 @@ bool CEngineHost::send(const std::string& frame)
     const char* at = frame.data();
     std::size_t left = frame.size();
     while (left > 0) {
-        const ssize_t n = ::send(m_fd, at, left, MSG_NOSIGNAL);
+        // Never blocking: a walk queued behind one under way is sent while
+        // the host writes that one's answers, and a host stuck writing reads
+        // nothing, so both ends would wait for each other.
+        const ssize_t n = ::send(m_fd, at, left, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            // The host is writing back while we write; take its output meanwhile.
-            if (!pump(10))
+            // Take the host's output meanwhile, and go on once there is room.
+            pollfd p{m_fd, POLLIN | POLLOUT, 0};
+            if (::poll(&p, 1, 100) > 0 && (p.revents & ~POLLOUT) && !pump(0))
                 return false;
             continue;
         }

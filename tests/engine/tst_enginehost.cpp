@@ -268,6 +268,24 @@ void TestEngineHost::queuedWalks()
     // A queue without a walk under way starts one.
     QVERIFY(engine.QueueWalk(options, paragraphs({u"Seven."})));
     QCOMPARE(recordsOf(engine, 1), (QStringList{"[Seven.]", "|"}));
+
+    // A walk whose answers fill the socket, and one queued behind it bigger
+    // than the socket holds: neither end may wait for the other to read.
+    // The queued walk is made after the first is sent, so the host (here
+    // without its call log, as fast as it gets) has answers waiting by then,
+    // as when a window paints between two buffers.
+    engine.Unload();
+    QVERIFY(folder.installEngine(kDirection, {QStringLiteral("log=0")}));
+    QVERIFY(engine.Load(kDirection));
+    std::vector<WalkParagraph> wide(40000, paragraphs({u"Words on a line. More words."}).front());
+    QVERIFY(engine.BeginWalk(options, wide));
+    std::vector<WalkParagraph> big(
+        20, paragraphs({std::u16string(300000, u'x').append(u".").c_str()}).front());
+    QVERIFY(engine.QueueWalk(options, big));
+    const QStringList both = recordsOf(engine, 2);
+    QCOMPARE(both.size(), 2 * 40000 + 1 + 20 + 1);
+    QCOMPARE(both.at(2 * 40000 + 1).size(), 300003);
+    QCOMPARE(engine.Fault(), EngineFault::None);
     QVERIFY(engine.IsLoaded());
 }
 
