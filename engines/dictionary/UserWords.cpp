@@ -4,6 +4,7 @@
 #include "RegularFile.h"
 #include "TextUnits.h"
 #include "TsvField.h"
+#include "UserWordName.h"
 
 #include <cerrno>
 #include <sys/stat.h>
@@ -67,11 +68,7 @@ bool UserWords::open(const std::string& folder)
 bool UserWords::sameWord(const Entry& e, const std::u16string& written,
                          const std::u16string& reading) const
 {
-    const std::u16string& name = m_bNamedByReading ? reading : written;
-    const std::u16string& other = m_bNamedByReading ? written : reading;
-    const std::u16string& entryName = m_bNamedByReading ? e.reading : e.written;
-    const std::u16string& entryOther = m_bNamedByReading ? e.written : e.reading;
-    return name.empty() ? entryName.empty() && entryOther == other : entryName == name;
+    return SameUserWord(m_bNamedByReading, e.written, e.reading, written, reading);
 }
 
 bool UserWords::add(const Entry& entry)

@@ -4,6 +4,7 @@
 #include "RegularFile.h"
 #include "Trimmed.h"
 #include "TsvField.h"
+#include "UserWordName.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -66,18 +67,10 @@ bool occurs(const std::string& haystack, const std::string& needle, bool wholeWo
 
 } // namespace
 
-// A word is named by the form the user's listing names it by: the reading
-// (kana) in the Japanese directions, where an update may bring other kanji,
-// and the written form elsewhere, where it may bring another phonetic text
-// and a deletion brings none; by the other form when that one is empty.
 bool CServerGlossary::sameWord(const Entry& e, const std::string& written,
                                const std::string& reading) const
 {
-    const std::string& name = m_readingIsSource ? reading : written;
-    const std::string& other = m_readingIsSource ? written : reading;
-    const std::string& entryName = m_readingIsSource ? e.reading : e.written;
-    const std::string& entryOther = m_readingIsSource ? e.written : e.reading;
-    return name.empty() ? entryName.empty() && entryOther == other : entryName == name;
+    return SameUserWord(m_readingIsSource, e.written, e.reading, written, reading);
 }
 
 bool CServerGlossary::open(const std::string& folder)
