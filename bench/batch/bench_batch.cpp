@@ -1,12 +1,16 @@
 // Batch translation through "parlex --batch" against the bare loop over the
-// same files (read, convert, split, translate, convert, write), with an engine
-// that answers at once; and against the same command with the engine loaded
-// into the program instead of its host (the host's cost). One job against the
-// single-core bare loop, then all cores and their speed-up. Prints the times
-// and their ratios.
+// same files (read, convert, split, translate, convert, write), and against
+// the same command with the engine loaded into the program instead of its
+// host (the host's cost). One job against the single-core bare loop, then all
+// cores and their speed-up. First with an engine that answers at once, where
+// the run's own cost shows undiluted; then with the shipped English to
+// Simplified Chinese engine, what a user's run costs. Prints the times, their
+// spread and their ratios, and whether the run wrote what the bare loop wrote.
 
 #include "BatchFolderSync.h"
 #include "BatchOutputFile.h"
+#include "BenchSupport.h"
+#include "BenchText.h"
 #include "CodePage.h"
 #include "EngineCatalog.h"
 #include "TestProgramFolder.h"
@@ -85,6 +89,9 @@ double bareLoop(const QStringList& files, const QString& out, bool safeWrite)
     qunsetenv("PARLEX_ENGINE_IN_PROCESS");
     if (!loaded)
         return -1;
+    // As the run does for every file, here once.
+    engine.LoadProfessionalDictionaries(0);
+    engine.LoadUserDictionary(0);
     std::vector<char16_t> buffer;
     CBatchFolderSync folders;
     for (const QString& path : files) {
@@ -145,7 +152,39 @@ double bareLoop(const QStringList& files, const QString& out, bool safeWrite)
     return double(timer.nsecsElapsed()) / 1e9;
 }
 
-void report(const char* what, const QStringList& files, const QString& root)
+// Best and worst of a side's rounds.
+struct Times
+{
+    double best = 1e9;
+    double worst = 0;
+    void add(double seconds)
+    {
+        if (seconds < 0) {
+            best = -1;
+            return;
+        }
+        if (best >= 0)
+            best = std::min(best, seconds);
+        worst = std::max(worst, seconds);
+    }
+};
+
+// The files of the two output folders whose bytes differ.
+int differences(const QStringList& files, const QString& one, const QString& other)
+{
+    int differ = 0;
+    for (const QString& path : files) {
+        const QString name = QFileInfo(path).fileName();
+        QFile a(one + QLatin1Char('/') + name);
+        QFile b(other + QLatin1Char('/') + name);
+        if (!a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly) ||
+            a.readAll() != b.readAll())
+            ++differ;
+    }
+    return differ;
+}
+
+void report(const char* what, const QStringList& files, const QString& root, int rounds)
 {
     const QString cliOut = root + QStringLiteral("/cli");
     const QString bareOut = root + QStringLiteral("/bare");
@@ -153,27 +192,67 @@ void report(const char* what, const QStringList& files, const QString& root)
     QDir().mkpath(cliOut);
     QDir().mkpath(bareOut);
     QDir().mkpath(plainOut);
-    // The machine is shared: the best of three for each.
+    // The machine is shared: every side takes its turn in each round, and
+    // the best of the rounds counts.
     const int cores = QThread::idealThreadCount();
-    double cli = 1e9;
-    double local = 1e9;
-    double all = 1e9;
-    for (int round = 0; round < 3; ++round) {
-        local = std::min(local, runCommandLine(files, cliOut, 1, true));
-        cli = std::min(cli, runCommandLine(files, cliOut, 1));
-        all = std::min(all, runCommandLine(files, cliOut, cores));
+    Times cli;
+    Times local;
+    Times all;
+    Times bare;
+    Times plain;
+    for (int round = 0; round < rounds; ++round) {
+        local.add(runCommandLine(files, cliOut, 1, true));
+        cli.add(runCommandLine(files, cliOut, 1));
+        bare.add(bareLoop(files, bareOut, true));
+        all.add(runCommandLine(files, cliOut, cores));
+        plain.add(bareLoop(files, plainOut, false));
     }
-    const double bare = bareLoop(files, bareOut, true);
-    const double plain = bareLoop(files, plainOut, false);
-    const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
-    std::printf("%s\n  parlex --batch --jobs 1   %8.3f s\n"
-                "  engine in process         %8.3f s   host ratio %5.2f (target <= 1.1)\n"
-                "  bare loop, synced writes  %8.3f s   ratio %5.2f (target <= 1.2)\n"
-                "  bare loop, plain writes   %8.3f s   ratio %5.2f\n"
-                "  parlex --batch --jobs %-3d %8.3f s   ratio %5.2f, speed-up %5.2f "
+    const int differ = differences(files, cliOut, bareOut);
+    const auto ratio = [](const Times& a, const Times& b) {
+        return b.best > 0 ? a.best / b.best : 0.0;
+    };
+    std::printf("%s (best of %d, worst in brackets)\n"
+                "  parlex --batch --jobs 1   %8.3f s (%6.3f)\n"
+                "  engine in process         %8.3f s (%6.3f)   host ratio %5.2f (target <= 1.1)\n"
+                "  bare loop, synced writes  %8.3f s (%6.3f)   ratio %5.2f (target <= 1.2)\n"
+                "  bare loop, plain writes   %8.3f s (%6.3f)   ratio %5.2f\n"
+                "  parlex --batch --jobs %-3d %8.3f s (%6.3f)   ratio %5.2f, speed-up %5.2f "
                 "(target >= %.1f)\n",
-                what, cli, local, ratio(cli, local), bare, ratio(cli, bare), plain,
-                ratio(cli, plain), cores, all, ratio(all, bare), ratio(cli, all), 0.7 * cores);
+                what, rounds, cli.best, cli.worst, local.best, local.worst, ratio(cli, local),
+                bare.best, bare.worst, ratio(cli, bare), plain.best, plain.worst, ratio(cli, plain),
+                cores, all.best, all.worst, ratio(all, bare), ratio(cli, all), 0.7 * cores);
+    if (differ > 0)
+        std::printf("  OUTPUTS DIFFER from the bare loop's in %d of %d files\n", differ,
+                    int(files.size()));
+    std::fflush(stdout);
+}
+
+// One file for each content, f0000.txt on, in folder.
+QStringList writeFiles(const QString& folder, const QList<QByteArray>& contents)
+{
+    QDir().mkpath(folder);
+    QStringList files;
+    for (qsizetype i = 0; i < contents.size(); ++i) {
+        files.append(folder + QStringLiteral("/f%1.txt").arg(i, 4, 10, QLatin1Char('0')));
+        writeFile(files.last(), contents.at(i));
+    }
+    return files;
+}
+
+// English prose for the shipped engine, cut into pieces of about 5 KB at
+// paragraph ends, so that each file of a folder has its own text.
+QList<QByteArray> prosePieces(int count, qsizetype size)
+{
+    const QByteArray whole = BenchText::paragraphs(qsizetype(count + 1) * size).toLatin1();
+    QList<QByteArray> pieces;
+    qsizetype from = 0;
+    while (int(pieces.size()) < count && from < whole.size()) {
+        qsizetype end = whole.indexOf('\n', from + size);
+        end = end < 0 ? whole.size() : end + 1;
+        pieces.append(whole.mid(from, end - from));
+        from = end;
+    }
+    return pieces;
 }
 
 } // namespace
@@ -184,23 +263,33 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("PARLEX_ENGINE_HOST"))
         qputenv("PARLEX_ENGINE_HOST", PARLEX_ENGINE_HOST_PATH);
     QCoreApplication app(argc, argv);
-    TestProgramFolder program;
-    if (!program.installEngine(EngineCatalog::EnToHans, {QStringLiteral("log=0")})) {
-        std::fprintf(stderr, "cannot install the test engine\n");
-        return 1;
-    }
     QTemporaryDir dir;
-    QStringList small;
-    const QByteArray smallText = text(5 * 1024);
-    QDir().mkpath(dir.filePath(QStringLiteral("small")));
-    for (int i = 0; i < 1000; ++i) {
-        small.append(dir.filePath(QStringLiteral("small/f%1.txt").arg(i, 4, 10, QLatin1Char('0'))));
-        writeFile(small.last(), smallText);
+    std::printf("1000 files: parlex --batch against the bare single-core loop (ratio <= 1.2),\n"
+                "and with all %d cores a speed-up >= 0.7 x cores over one job\n",
+                QThread::idealThreadCount());
+    {
+        TestProgramFolder program;
+        if (!program.installEngine(EngineCatalog::EnToHans, {QStringLiteral("log=0")})) {
+            std::fprintf(stderr, "cannot install the test engine\n");
+            return 1;
+        }
+        const QStringList small = writeFiles(dir.filePath(QStringLiteral("small")),
+                                             QList<QByteArray>(1000, text(5 * 1024)));
+        const QString big = dir.filePath(QStringLiteral("big.txt"));
+        writeFile(big, text(20 * 1024 * 1024));
+        std::printf("\nWith an engine that answers at once (the run's own cost):\n");
+        report("1000 files of 5 KB", small, dir.filePath(QStringLiteral("out-small")), 3);
+        report("one file of 20 MB", {big}, dir.filePath(QStringLiteral("out-big")), 3);
     }
-    const QString big = dir.filePath(QStringLiteral("big.txt"));
-    writeFile(big, text(20 * 1024 * 1024));
 
-    report("1000 files of 5 KB", small, dir.filePath(QStringLiteral("out-small")));
-    report("one file of 20 MB", {big}, dir.filePath(QStringLiteral("out-big")));
+    QTemporaryDir user;
+    BenchSupport::useShippedEngines(user.path());
+    const QStringList prose =
+        writeFiles(dir.filePath(QStringLiteral("prose")), prosePieces(1000, 5 * 1024));
+    const QString bigProse = dir.filePath(QStringLiteral("big-prose.txt"));
+    writeFile(bigProse, BenchText::paragraphs(5 * 1024 * 1024).toLatin1());
+    std::printf("\nWith the shipped English to Simplified Chinese engine (what a user meets):\n");
+    report("1000 files of 5 KB", prose, dir.filePath(QStringLiteral("out-prose")), 3);
+    report("one file of 5 MB", {bigProse}, dir.filePath(QStringLiteral("out-big-prose")), 3);
     return 0;
 }
