@@ -103,6 +103,7 @@ bool CBatchLineReader::fill(qint64 bytes)
     if (m_bEnd)
         return false;
     if (m_nStart > 0) {
+        m_nDropped += m_nStart;
         m_buffer.remove(0, m_nStart);
         m_nStart = 0;
     }

@@ -30,6 +30,8 @@ public:
     void setCodePage(int codePage);
     // False at the end of the file or on a read error (see failed()).
     bool next(QByteArray& line);
+    // Bytes of the file before the next line: the end of the last one with its line end.
+    qint64 position() const { return m_nDropped + m_nStart; }
     bool failed() const { return m_nError != 0; }
     // Why open or a read failed: an errno or AtomicFile::kNotRegular.
     int error() const { return m_nError; }
@@ -39,6 +41,7 @@ private:
     int m_fd = -1;
     QByteArray m_buffer;
     qsizetype m_nStart = 0;
+    qint64 m_nDropped = 0; // bytes of the file before the buffer
     qint64 m_nSize = 0;
     bool m_bEnd = false;
     int m_nError = 0;

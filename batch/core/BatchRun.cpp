@@ -369,11 +369,19 @@ int CBatchRun::translateInto(CTransEngine& engine, const QString& source, const 
     {
         std::vector<QList<QByteArray>> lines;
         std::vector<WalkParagraph> paragraphs;
+        // Where each paragraph ends in the file, its line end included.
+        std::vector<qint64> ends;
     };
     QByteArray line;
+    qint64 lineEnd = 0; // of line, in the file
     CWideText wide;
     const LineJoining joining = LineJoiningFor(m_job.direction, m_job.joinWrappedLines);
-    bool more = reader.next(line);
+    bool more = false;
+    const auto readLine = [&] {
+        more = reader.next(line);
+        lineEnd = reader.position();
+    };
+    readLine();
     const auto fill = [&](Buffer& buffer) {
         qsizetype buffered = 0;
         while (more && buffered < kBufferUnits) {
@@ -381,7 +389,8 @@ int CBatchRun::translateInto(CTransEngine& engine, const QString& source, const 
             WalkParagraph paragraph;
             paragraph.text.assign(wide.GetWide(), std::size_t(wide.WideLength()));
             QList<QByteArray> raw{line};
-            more = reader.next(line);
+            qint64 end = lineEnd;
+            readLine();
             // The lines of one paragraph go to the engine as one; the last
             // line is where it starts in the paragraph, not a copy.
             std::size_t last = 0;
@@ -396,11 +405,13 @@ int CBatchRun::translateInto(CTransEngine& engine, const QString& source, const 
                 last = paragraph.text.size();
                 paragraph.text.append(following.utf16(), std::size_t(following.size()));
                 raw.append(line);
-                more = reader.next(line);
+                end = lineEnd;
+                readLine();
             }
             buffered += qsizetype(paragraph.text.size()) + 1;
             buffer.paragraphs.push_back(std::move(paragraph));
             buffer.lines.push_back(std::move(raw));
+            buffer.ends.push_back(end);
         }
     };
     int firstLine = 0; // lines of the file before those of the current buffer
@@ -416,7 +427,11 @@ int CBatchRun::translateInto(CTransEngine& engine, const QString& source, const 
         const std::vector<QList<QByteArray>>& lines = current.lines;
         const std::vector<WalkParagraph>& paragraphs = current.paragraphs;
         int started = -1;
-        int tail = 0;
+        // The paragraph's bytes in the file and its units: a sentence's end is
+        // shown as far into the bytes as it is into the units.
+        qint64 paragraphStart = 0;
+        qint64 paragraphBytes = 0;
+        qint64 paragraphUnits = 1;
         WalkRecord record;
         for (;;) {
             if (!engine.NextWalkRecord(record))
@@ -425,7 +440,10 @@ int CBatchRun::translateInto(CTransEngine& engine, const QString& source, const 
                 break;
             if (record.paragraph != started) {
                 started = record.paragraph;
-                tail = 0;
+                paragraphStart = m_nDone;
+                paragraphBytes = current.ends[std::size_t(started)] - paragraphStart;
+                // One more for the line end, which the text lacks.
+                paragraphUnits = qint64(paragraphs[std::size_t(started)].text.size()) + 1;
                 m_host.setFilePosition(m_nDone);
                 for (const QByteArray& raw : lines[std::size_t(started)]) {
                     if (m_job.saveCompare &&
@@ -440,14 +458,14 @@ int CBatchRun::translateInto(CTransEngine& engine, const QString& source, const 
                 const QStringView sentence = QStringView(text).mid(record.offset, record.length);
                 if (!TranslateSentence(record, firstLine + record.paragraph + 1, sentence, out))
                     return endEarly();
-                if (record.tail) {
-                    tail = record.length;
-                } else {
-                    m_nDone += record.length;
+                if (!record.tail) {
+                    m_nDone = paragraphStart + paragraphBytes *
+                                                   (qint64(record.offset) + record.length) /
+                                                   paragraphUnits;
                     m_host.setFilePosition(m_nDone);
                 }
             } else if (record.kind == WalkRecord::ParagraphEnd) {
-                m_nDone += tail + 2;
+                m_nDone = paragraphStart + paragraphBytes;
                 m_host.setFilePosition(m_nDone);
                 if (!out.write(m_lineBreak) || (m_job.saveCompare && !out.write(m_lineBreak))) {
                     engine.AbandonWalk();

@@ -118,7 +118,8 @@ private Q_SLOTS:
     void engineGoesDown();
     void sentenceBuffer_data();
     void sentenceBuffer();
-    void progressCountsCharacters();
+    void progressCountsBytes_data();
+    void progressCountsBytes();
     void largeFile();
     void transProgress_data();
     void transProgress();
@@ -911,17 +912,39 @@ void TestBatchRun::sentenceBuffer()
     QCOMPARE(readBytes(f.output(QStringLiteral("long.txt"))), expected + "\r\n");
 }
 
-void TestBatchRun::progressCountsCharacters()
+void TestBatchRun::progressCountsBytes_data()
 {
+    // The bar's range is the source's bytes, so its position counts bytes
+    // too: each line's end exactly, a sentence's end as far into the line's
+    // bytes as it is into its characters. Counted in characters with two for
+    // every line end, LF files ran past the end and Unicode files stopped
+    // short of it.
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QList<qint64>>("positions");
+    QTest::newRow("LF lines") << QByteArray("One. Two\nThree\n")
+                              << QList<qint64>{0, 5, 9, 9, 15, 15};
+    QTest::newRow("GBK, CRLF, last line without one") << QByteArray("\xD6\xD0\xCE\xC4\xA1\xA3"
+                                                                    "ab\r\nc")
+                                                      << QList<qint64>{0, 5, 10, 10, 11, 11};
+    QTest::newRow("UTF-8 with a mark")
+        << QByteArray("\xEF\xBB\xBF\xE4\xB8\xAD\xE6\x96\x87\xE3\x80\x82"
+                      "ab\n")
+        << QList<qint64>{0, 7, 15, 15};
+    QTest::newRow("UTF-16") << QByteArray("\xFF\xFEO\0n\0e\0.\0 \0T\0w\0o\0\r\0\n\0", 22)
+                            << QList<qint64>{0, 12, 22, 22};
+}
+
+void TestBatchRun::progressCountsBytes()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QList<qint64>, positions);
     Fixture f;
     QVERIFY(f.ok());
-    // 中文。ab: 8 bytes and 5 characters, then a line end of 2 bytes.
-    f.source(QStringLiteral("p.txt"), "\xD6\xD0\xCE\xC4\xA1\xA3"
-                                      "ab\r\n");
+    f.source(QStringLiteral("p.txt"), content);
     CBatchRun run(f.host);
     QCOMPARE(f.run(run), int(CBatchRun::Finished));
-    QCOMPARE(f.host.fileRanges, QList<qint64>{10});
-    QCOMPARE(f.host.filePositions, (QList<qint64>{0, 3, 7, 10}));
+    QCOMPARE(f.host.fileRanges, QList<qint64>{content.size()});
+    QCOMPARE(f.host.filePositions, positions);
 }
 
 void TestBatchRun::largeFile()
