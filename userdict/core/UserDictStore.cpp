@@ -93,6 +93,17 @@ UserWord CUserDictStore::parseLine(const QByteArray& line)
     return entry;
 }
 
+bool CUserDictStore::fitsTheListing(const UserWord& entry)
+{
+    const QByteArray line = entryLine(entry);
+    if (line.contains('\r') || line.contains('\n') || line.contains('\0') ||
+        entry.word.startsWith('[') || entry.word.startsWith(';'))
+        return false;
+    const UserWord back = parseLine(line);
+    return back.word == entry.word && back.second == entry.second &&
+           back.meanings == entry.meanings;
+}
+
 int CUserDictStore::LoadUserWords()
 {
     for (auto& list : m_words)
@@ -163,6 +174,10 @@ int CUserDictStore::AddUserWord(int direction, const QByteArray& word, const QBy
 {
     if (!EngineCatalog::isValid(direction))
         return kFailed;
+    if (!fitsTheListing({word, second, meanings})) {
+        qCWarning(lcUserDict) << "a word the listing cannot hold is not added" << word;
+        return kFailed;
+    }
     // Asked before the lock is taken, so another instance never waits for the user.
     if (FindUserWord(direction, word) >= 0 && !(confirmUpdate && confirmUpdate()))
         return kDeclined;

@@ -52,6 +52,10 @@ public:
     static QByteArray entryLine(const UserWord& entry);
     // The entry of a listing line, or an empty word when the line is not taken.
     static UserWord parseLine(const QByteArray& line);
+    // Whether the entry's line loads back as this entry and leaves the lines
+    // after it alone: no line break, no "=" in the word, no word that reads as
+    // a section name or a comment, no blanks around it.
+    static bool fitsTheListing(const UserWord& entry);
 
 private:
     std::array<QList<UserWord>, 6> m_words;

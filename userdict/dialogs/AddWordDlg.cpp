@@ -1,7 +1,9 @@
 #include "AddWordDlg.h"
 
+#include "CodePage.h"
 #include "EngineCatalog.h"
 #include "IPrompts.h"
+#include "UserDictStore.h"
 #include "WordEntry.h"
 
 #include <QCheckBox>
@@ -182,14 +184,25 @@ void CAddWordDlg::onPosChanged(int row)
     m_meaningEdits[std::size_t(row)]->setEnabled(m_nPos[std::size_t(row)] != 0);
 }
 
-bool CAddWordDlg::fitsTheDictionary(const QString& text, const QString& field)
+bool CAddWordDlg::fitsTheDictionary(const QString& text, const QString& field, bool isWord)
 {
     const QString outside = WordEntry::FirstCharacterOutsideGbk(text);
-    if (outside.isEmpty())
-        return true;
-    // Stored, it would come back as "?".
-    tell(tr("%1中的字符'%2'无法存入用户词典（词典以 GBK 编码存储），请修改").arg(field, outside));
-    return false;
+    if (!outside.isEmpty()) {
+        // Stored, it would come back as "?".
+        tell(tr("%1中的字符'%2'无法存入用户词典（词典以 GBK 编码存储），请修改")
+                 .arg(field, outside));
+        return false;
+    }
+    // A pasted line break, or a word the listing would read as another line,
+    // would lose the word or the words after it.
+    const QByteArray bytes = CodePage::encode(text, CodePage::Gbk);
+    const UserWord probe = isWord ? UserWord{bytes, QByteArray(), "x"} : UserWord{"x", bytes, "x"};
+    if (!text.isEmpty() && !CUserDictStore::fitsTheListing(probe)) {
+        tell(isWord ? tr("%1中不能有换行或'='，也不能以'['或';'开头，请修改").arg(field)
+                    : tr("%1中不能有换行，请修改").arg(field));
+        return false;
+    }
+    return true;
 }
 
 void CAddWordDlg::tell(const QString& text)
@@ -231,9 +244,10 @@ void CAddWordDlg::accept()
         tell(tr("输入的词义无效，请修改"));
         return;
     }
-    if (!fitsTheDictionary(m_strWord, wordKind()) ||
-        !fitsTheDictionary(m_strReading, m_pReadingLabel->text().section(QLatin1Char('('), 0, 0)) ||
-        !fitsTheDictionary(entry->meanings, tr("词义")))
+    if (!fitsTheDictionary(m_strWord, wordKind(), true) ||
+        !fitsTheDictionary(m_strReading, m_pReadingLabel->text().section(QLatin1Char('('), 0, 0),
+                           false) ||
+        !fitsTheDictionary(entry->meanings, tr("词义"), false))
         return;
     m_posCodes = entry->posCodes;
     m_strMeanings = entry->meanings;

@@ -65,6 +65,6 @@ private:
     void onPosChanged(int row);
     void tell(const QString& text);
     // False, after saying which character, when text has one the dictionary files cannot hold.
-    bool fitsTheDictionary(const QString& text, const QString& field);
+    bool fitsTheDictionary(const QString& text, const QString& field, bool isWord);
     QString wordKind() const;
 };

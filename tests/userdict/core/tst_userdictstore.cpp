@@ -53,6 +53,8 @@ private Q_SLOTS:
     void unwritableListing();
     void failedListingSaveLeavesEngineAlone();
     void twoInstancesKeepEachOthersWords();
+    void wordsTheListingCannotHold_data();
+    void wordsTheListingCannotHold();
     void secondTextPerDirection_data();
     void secondTextPerDirection();
     void japaneseDeletion();
@@ -326,6 +328,81 @@ void UserDictStoreTest::twoInstancesKeepEachOthersWords()
     QCOMPARE(readBytes(listingPath(program)),
              "[EnHans]\r\n" + line("beta", "", "2") + "\r\n" + line("gamma", "", "4") + "\r\n");
     QCOMPARE(a.words(Direction::EnToHans).size(), 2);
+}
+
+void UserDictStoreTest::wordsTheListingCannotHold_data()
+{
+    QTest::addColumn<QByteArray>("word");
+    QTest::addColumn<QByteArray>("second");
+    QTest::addColumn<QByteArray>("meanings");
+    QTest::addColumn<bool>("taken");
+
+    // Taken: each loads back as it was given.
+    QTest::newRow("equals sign in the second text")
+        << QByteArray("ab") << QByteArray("a=b") << QByteArray("x") << true;
+    QTest::newRow("brackets inside the word")
+        << QByteArray("a[1]") << QByteArray() << QByteArray("x") << true;
+    QTest::newRow("tab inside the word")
+        << QByteArray("a\tb") << QByteArray() << QByteArray("x") << true;
+    // Refused: written, each would load back as another word or as none, or
+    // would hide the words listed after it.
+    QTest::newRow("equals sign in the word")
+        << QByteArray("E=mc2") << QByteArray() << QByteArray("x") << false;
+    QTest::newRow("word like a section name")
+        << QByteArray("[sic]") << QByteArray() << QByteArray("x") << false;
+    QTest::newRow("section name across the line")
+        << QByteArray("[a") << QByteArray() << QByteArray("b]") << false;
+    QTest::newRow("word like a comment")
+        << QByteArray(";-)") << QByteArray() << QByteArray("x") << false;
+    QTest::newRow("line break in the word")
+        << QByteArray("a\nb") << QByteArray() << QByteArray("x") << false;
+    QTest::newRow("line break in the meanings")
+        << QByteArray("ab") << QByteArray() << QByteArray("x\r\n[HansEn]") << false;
+    QTest::newRow("delete character in the second text") << QByteArray("ab")
+                                                         << QByteArray("a\x7f"
+                                                                       "b")
+                                                         << QByteArray("x") << false;
+    QTest::newRow("blanks around the word")
+        << QByteArray(" ab ") << QByteArray() << QByteArray("x") << false;
+    QTest::newRow("only blanks") << QByteArray("   ") << QByteArray() << QByteArray("x") << false;
+    QTest::newRow("no meanings") << QByteArray("ab") << QByteArray() << QByteArray() << false;
+}
+
+void UserDictStoreTest::wordsTheListingCannotHold()
+{
+    QFETCH(QByteArray, word);
+    QFETCH(QByteArray, second);
+    QFETCH(QByteArray, meanings);
+    QFETCH(bool, taken);
+    TestProgramFolder program;
+    QVERIFY(program.installEngine(Direction::EnToHans));
+    CUserDictStore store;
+    store.LoadUserWords();
+    QCOMPARE(store.AddUserWord(Direction::EnToHans, "alpha", "", {1, 0}, "1", false, nullptr),
+             CUserDictStore::kAdded);
+    const QByteArray before = readBytes(listingPath(program));
+
+    QCOMPARE(store.AddUserWord(Direction::EnToHans, word, second, {1, 0}, meanings, false, nullptr),
+             taken ? CUserDictStore::kAdded : CUserDictStore::kFailed);
+    QCOMPARE(store.AddUserWord(Direction::EnToHans, "omega", "", {1, 0}, "2", false, nullptr),
+             CUserDictStore::kAdded);
+
+    // The listing loads back what the store holds, and the engine got only those words.
+    CUserDictStore reloaded;
+    reloaded.LoadUserWords();
+    QStringList listed;
+    QStringList held;
+    for (const UserWord& entry : reloaded.words(Direction::EnToHans))
+        listed << QString::fromLatin1(entry.word + '|' + entry.second + '|' + entry.meanings);
+    for (const UserWord& entry : store.words(Direction::EnToHans))
+        held << QString::fromLatin1(entry.word + '|' + entry.second + '|' + entry.meanings);
+    QCOMPARE(listed, held);
+    QCOMPARE(listed.size(), taken ? 3 : 2);
+    QCOMPARE(listed.first(), QStringLiteral("alpha||1"));
+    QCOMPARE(listed.last(), QStringLiteral("omega||2"));
+    QCOMPARE(callsNamed(program.callLog(Direction::EnToHans), "AddWord").size(), taken ? 3 : 2);
+    if (!taken)
+        QVERIFY(readBytes(listingPath(program)).startsWith(before));
 }
 
 void UserDictStoreTest::secondTextPerDirection_data()

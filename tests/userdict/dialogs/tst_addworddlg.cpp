@@ -166,6 +166,22 @@ void AddWordDlgTest::refusals_data()
         << int(Direction::JaToHans) << u"ボタン"_s << QString() << QList<int>{1, 0, 0}
         << QStringList{u"按钮 ☃"_s, QString(), QString()}
         << u"词义中的字符'☃'无法存入用户词典（词典以 GBK 编码存储），请修改"_s;
+    // The listing's lines: a pasted line break or a word read as another line.
+    QTest::newRow("equals sign in the word")
+        << int(Direction::EnToHans) << u"E=mc2"_s << QString() << QList<int>{1, 0, 0} << good
+        << u"单词中不能有换行或'='，也不能以'['或';'开头，请修改"_s;
+    QTest::newRow("word like a section name")
+        << int(Direction::HansToEn) << u"[注]"_s << QString() << QList<int>{1, 0, 0} << good
+        << u"词语中不能有换行或'='，也不能以'['或';'开头，请修改"_s;
+    QTest::newRow("line break pasted into the kana")
+        << int(Direction::JaToHans) << u"いく\nくる"_s << QString() << QList<int>{1, 0, 0} << good
+        << u"假名中不能有换行或'='，也不能以'['或';'开头，请修改"_s;
+    QTest::newRow("line break pasted into a meaning")
+        << int(Direction::EnToHans) << u"go"_s << QString() << QList<int>{3, 0, 0}
+        << QStringList{u"走\r\n[HansEn]"_s, QString(), QString()} << u"词义中不能有换行，请修改"_s;
+    QTest::newRow("line break pasted into the phonetic text")
+        << int(Direction::EnToHans) << u"go"_s << u"g\nou"_s << QList<int>{3, 0, 0} << good
+        << u"音标中不能有换行，请修改"_s;
 }
 
 void AddWordDlgTest::refusals()
