@@ -145,9 +145,16 @@ bool CParlexDoc::OnOpenDocument(const QString& path, const std::function<void()>
         m_main.prompts().warn(UnreadableNameMessage(path));
         return false;
     }
+    if (!bytes.ok()) {
+        // Said before any encoding question: the dialog's preview would fail
+        // too, and the window would go without a word (a reload would even
+        // close a window that holds a translation). The panes stay as they were.
+        m_main.prompts().warn(FileErrorMessage(bytes.error, path, FileOperation::Open));
+        return false;
+    }
     // Only the encoding dialog, shown when asked for and not for the command line, uses a guess.
     const bool asking = m_main.promptSelCode() && !m_main.isCmdLineOpen();
-    const EncodingGuess guess = bytes.ok() ? DetectEncoding(bytes.bytes, asking) : EncodingGuess{};
+    const EncodingGuess guess = DetectEncoding(bytes.bytes, asking);
     const std::optional<int> codePage =
         CSelCodeDlg::DecideCodePage(path, guess, m_main.isCmdLineOpen(), m_main.promptSelCode(),
                                     m_main.defCode(), m_main.prompts(), m_main.mainWindow());
@@ -156,11 +163,6 @@ bool CParlexDoc::OnOpenDocument(const QString& path, const std::function<void()>
             QMetaObject::invokeMethod(
                 m_pFrame, [frame = m_pFrame] { frame->requestClose(); }, Qt::QueuedConnection);
         return true;
-    }
-    if (!bytes.ok()) {
-        // The panes stay as they were, so a failed reload loses nothing.
-        m_main.prompts().warn(FileErrorMessage(bytes.error, path, FileOperation::Open));
-        return false;
     }
     const FileTextResult read = FileTextFromBytes(bytes.bytes, *codePage);
     m_pOriginalText->setCodePage(read.format.codePage);

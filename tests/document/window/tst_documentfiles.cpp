@@ -14,6 +14,7 @@
 
 #include <QAbstractButton>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -80,6 +81,8 @@ private Q_SLOTS:
     void unmappableAsksFirst();
     void undecodableBytesAskFirst();
     void nameThatIsNotUtf8();
+    void unreadableFileIsSaid_data();
+    void unreadableFileIsSaid();
 };
 
 void TestDocumentFiles::savedBackUnchanged_data()
@@ -220,6 +223,57 @@ void TestDocumentFiles::nameThatIsNotUtf8()
     f.prompts.answer(PromptAnswer::Ok, UnreadableNameMessage(path));
     QVERIFY(!f.docTemplate.openDocument(path));
     QVERIFY(f.prompts.shownMessages().constFirst().contains(QStringLiteral("UTF-8")));
+    f.prompts.verifyAllUsed();
+}
+
+void TestDocumentFiles::unreadableFileIsSaid_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("promptSel");
+    for (const char* kind : {"missing", "folder", "pipe"}) {
+        QTest::addRow("%s, encoding asked", kind) << kind << true;
+        QTest::addRow("%s, default encoding", kind) << kind << false;
+    }
+}
+
+void TestDocumentFiles::unreadableFileIsSaid()
+{
+    // Asking for the encoding of a file that cannot be read used to end in a
+    // window that came and went without a word, its path in the recent list.
+    QFETCH(QString, kind);
+    QFETCH(bool, promptSel);
+    Fixture f;
+    f.host.promptSel = promptSel;
+    const QString path = f.path();
+    if (kind == QLatin1String("folder"))
+        QVERIFY(QDir(f.dir.path()).mkdir(QStringLiteral("a.txt")));
+    else if (kind == QLatin1String("pipe"))
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    const FileError cause =
+        kind == QLatin1String("missing") ? FileError::NotFound : FileError::AccessDenied;
+    f.prompts.answer(PromptAnswer::Ok, FileErrorMessage(cause, path, FileOperation::Open));
+    QVERIFY(!f.docTemplate.openDocument(path));
+    QVERIFY(f.docTemplate.frames().isEmpty());
+    f.prompts.verifyAllUsed();
+
+    // A reload that meets the same keeps the window and its panes.
+    QVERIFY(QDir(f.dir.path()).rmdir(QStringLiteral("a.txt")) || QFile::remove(path) ||
+            kind == QLatin1String("missing"));
+    if (promptSel)
+        f.prompts.dialog([](QDialog& d) {
+            d.accept();
+            return d.result();
+        });
+    CChildFrame* frame = f.open("Hello.\r\n");
+    QVERIFY(frame);
+    QVERIFY(QFile::remove(path));
+    QVERIFY(QDir(f.dir.path()).mkdir(QStringLiteral("a.txt")));
+    f.prompts.answer(PromptAnswer::Ok,
+                     FileErrorMessage(FileError::AccessDenied, path, FileOperation::Open));
+    QVERIFY(!frame->document()->OnOpenDocument(path));
+    QCoreApplication::processEvents();
+    QCOMPARE(f.docTemplate.frames().size(), 1);
+    QCOMPARE(frame->originalView()->text(), QStringLiteral("Hello.\r\n"));
     f.prompts.verifyAllUsed();
 }
 
