@@ -165,7 +165,13 @@ TextFileFormat TextFileFormatOf(QByteArrayView bytes, int codePage)
 DecodedTextFile DecodeTextFile(QByteArrayView bytes, int codePage)
 {
     DecodedTextFile result;
+    const qsizetype whole = bytes.size();
     result.format = markAndCodePage(bytes, codePage);
+    const qsizetype mark = result.format.byteOrderMark ? ByteOrderMark(result.format).size() : 0;
+    if (mark + bytes.size() < whole) {
+        result.zeroAt = mark + bytes.size();
+        result.bytesAfterZero = whole - result.zeroAt;
+    }
     CodePage::Losses losses;
     const QString text = CodePage::decode(bytes, result.format.codePage, &losses);
     result.invalidBytes = losses.invalidBytes;

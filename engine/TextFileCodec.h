@@ -32,6 +32,10 @@ struct DecodedTextFile
     QString text; // line breaks "\r\n"
     TextFileFormat format;
     qsizetype invalidBytes = 0; // shown as U+FFFD
+    // Where the first zero character stands in the bytes, and how many bytes
+    // from it on were left unread; 0 when there is none.
+    qsizetype zeroAt = 0;
+    qsizetype bytesAfterZero = 0;
 };
 
 // Decodes bytes in codePage. A UTF-8 or UTF-16 mark is skipped (one of the

@@ -93,6 +93,8 @@ FileTextResult FileTextFromBytes(const QByteArray& bytes, int codePage)
     result.text = std::move(decoded.text);
     result.format = decoded.format;
     result.invalidBytes = decoded.invalidBytes;
+    result.zeroAt = decoded.zeroAt;
+    result.bytesAfterZero = decoded.bytesAfterZero;
     return result;
 }
 

@@ -24,6 +24,9 @@ struct FileTextResult
     QString text;
     TextFileFormat format;
     qsizetype invalidBytes = 0; // bytes invalid in the code page, shown as U+FFFD
+    // The text ends at a zero character: where it stands, and the bytes from it on.
+    qsizetype zeroAt = 0;
+    qsizetype bytesAfterZero = 0;
     // Bytes on disk; 0 tells an empty file from one that starts with a zero byte.
     qint64 fileSize = 0;
 

@@ -184,6 +184,14 @@ bool CParlexDoc::OnOpenDocument(const QString& path, const std::function<void()>
                 .arg(read.invalidBytes)
                 .arg(CodePage::encodingName(CodePage::toEncodingIndex(read.format.codePage))));
     }
+    m_cut.reset();
+    if (read.bytesAfterZero > 0) {
+        m_cut = CutFile{path, read.zeroAt, read.bytesAfterZero};
+        m_main.setStatusText(
+            tr("文件第 %1 个字节是零字节，文字到此为止，它及其后的 %2 个字节没有读入")
+                .arg(read.zeroAt + 1)
+                .arg(read.bytesAfterZero));
+    }
     RegisterFileStamp(path);
     rememberUnchanged(path);
     return true;
@@ -302,11 +310,25 @@ bool CParlexDoc::keepsUndecodedBytes(int codePage)
            PromptAnswer::Ok;
 }
 
+bool CParlexDoc::keepsBytesAfterZero(const QString& path)
+{
+    if (!m_cut || (m_nSaveKind != -1 && m_nSaveKind != 0) || m_cut->path != path)
+        return true;
+    const QString question = tr("打开时文件第 %1 个字节是零字节，只读入了它前面的文字；"
+                                "保存将丢掉它及其后的 %2 个字节，不能复原。\n\n仍要保存吗？")
+                                 .arg(m_cut->zeroAt + 1)
+                                 .arg(m_cut->bytesAfter);
+    return m_main.prompts().message(PromptIcon::Warning, PromptButtons::OkCancel, question) ==
+           PromptAnswer::Ok;
+}
+
 bool CParlexDoc::SaveDocument(const QString& path)
 {
     CDocText* original = m_pOriginalText;
     CDocText* translation = m_pTranslationText;
     if (!isUnchangedOriginal(path)) {
+        if (!keepsBytesAfterZero(path))
+            return false;
         const std::optional<QByteArray> bytes = savedBytes();
         if (!bytes)
             return false;
@@ -315,6 +337,9 @@ bool CParlexDoc::SaveDocument(const QString& path)
             m_main.prompts().message(PromptIcon::Warning, PromptButtons::Ok, result.message(path));
             return false;
         }
+        // Whatever the kind, the file no longer holds what followed the zero.
+        if (m_cut && m_cut->path == path)
+            m_cut.reset();
         if (m_nSaveKind == 1 || m_nSaveKind == 2)
             m_unchanged.reset();
         else

@@ -132,6 +132,16 @@ private:
     // U+FFFD; false when the user declines.
     bool keepsUndecodedBytes(int codePage);
     qsizetype m_nInvalidBytes = 0;
+    // The file the original was read from ended its text at a zero byte;
+    // writing the original over it drops what followed, so that is asked.
+    bool keepsBytesAfterZero(const QString& path);
+    struct CutFile
+    {
+        QString path;
+        qsizetype zeroAt = 0;
+        qsizetype bytesAfter = 0;
+    };
+    std::optional<CutFile> m_cut;
 
     IMainFrameLink& m_main;
     CChildFrame* m_pFrame = nullptr;

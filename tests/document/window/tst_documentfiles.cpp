@@ -81,6 +81,8 @@ private Q_SLOTS:
     void unmappableAsksFirst();
     void undecodableBytesAskFirst();
     void nameThatIsNotUtf8();
+    void bytesAfterZeroAskFirst_data();
+    void bytesAfterZeroAskFirst();
     void unreadableFileIsSaid_data();
     void unreadableFileIsSaid();
 };
@@ -223,6 +225,61 @@ void TestDocumentFiles::nameThatIsNotUtf8()
     f.prompts.answer(PromptAnswer::Ok, UnreadableNameMessage(path));
     QVERIFY(!f.docTemplate.openDocument(path));
     QVERIFY(f.prompts.shownMessages().constFirst().contains(QStringLiteral("UTF-8")));
+    f.prompts.verifyAllUsed();
+}
+
+void TestDocumentFiles::bytesAfterZeroAskFirst_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("saved");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("question");
+    QTest::newRow("GBK")
+        << QByteArray("Hello\0world.\r\n", 14) << QByteArray("Hello")
+        << "文件第 6 个字节是零字节，文字到此为止，它及其后的 9 个字节没有读入"
+        << "第 6 个字节是零字节，只读入了它前面的文字；保存将丢掉它及其后的 9 个字节";
+    // The mark counts among the bytes; the zero is a whole UTF-16 unit.
+    QTest::newRow("UTF-16 with mark")
+        << QByteArray("\xFF\xFEh\0i\0\0\0x\0", 10) << QByteArray("\xFF\xFEh\0i\0", 6)
+        << "文件第 7 个字节是零字节，文字到此为止，它及其后的 4 个字节没有读入"
+        << "第 7 个字节是零字节，只读入了它前面的文字；保存将丢掉它及其后的 4 个字节";
+}
+
+void TestDocumentFiles::bytesAfterZeroAskFirst()
+{
+    // The text ends at a zero byte; saving the original over its file used
+    // to drop what followed without a word.
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, saved);
+    QFETCH(QString, status);
+    QFETCH(QString, question);
+    Fixture f;
+    CChildFrame* frame = f.open(bytes);
+    QVERIFY(frame);
+    QVERIFY(f.host.statusTexts.contains(status));
+    CParlexDoc* doc = frame->document();
+    frame->originalView()->setModified(true);
+    f.prompts.answer(PromptAnswer::Cancel);
+    doc->OnFileSave();
+    QVERIFY(!doc->lastSaveOk());
+    QCOMPARE(contents(f.path()), bytes);
+    QVERIFY(!f.prompts.shownMessages().isEmpty() &&
+            f.prompts.shownMessages().constLast().contains(question));
+
+    // Saved elsewhere, nothing on disk is lost: no question.
+    const QString other = f.dir.filePath(QStringLiteral("b.txt"));
+    QVERIFY(doc->SaveDocument(other));
+    QCOMPARE(contents(other), saved);
+
+    f.prompts.answer(PromptAnswer::Ok);
+    frame->originalView()->setModified(true);
+    doc->OnFileSave();
+    QVERIFY(doc->lastSaveOk());
+    QCOMPARE(contents(f.path()), saved);
+    // Once written, the file holds all there is.
+    frame->originalView()->setModified(true);
+    doc->OnFileSave();
+    QVERIFY(doc->lastSaveOk());
     f.prompts.verifyAllUsed();
 }
 
