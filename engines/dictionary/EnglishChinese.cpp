@@ -138,13 +138,14 @@ std::vector<EnglishChinese::Token> EnglishChinese::tokenize(std::u16string_view 
         const char16_t c = text[i];
         size_t j = i + 1;
         Kind kind = Kind::Other;
-        if (isAsciiLetter(c)) {
+        if (isLatinLetter(c)) {
             kind = Kind::Word;
-            // Letters with inner apostrophes and hyphens ("don't", "well-known").
+            // Letters with their accents and inner apostrophes and hyphens ("don't",
+            // "well-known"); a word cut at an accent had its pieces looked up alone.
             while (j < text.size() &&
-                   (isAsciiLetter(text[j]) ||
+                   (isLatinLetter(text[j]) || isCombiningMark(text[j]) ||
                     ((text[j] == u'\'' || text[j] == u'-' || text[j] == 0x2019) &&
-                     j + 1 < text.size() && isAsciiLetter(text[j + 1]))))
+                     j + 1 < text.size() && isLatinLetter(text[j + 1]))))
                 ++j;
         } else if (isAsciiDigit(c)) {
             kind = Kind::Number;

@@ -11,6 +11,17 @@ inline bool isAsciiLetter(char16_t c)
 {
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
 }
+// Latin letters with their accents (Latin-1, Extended-A and -B, Extended
+// Additional), so "résumé" and "Łukasz" are words of their own.
+inline bool isLatinLetter(char16_t c)
+{
+    return isAsciiLetter(c) || (c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7) ||
+           (c >= 0x1E00 && c <= 0x1EFF);
+}
+inline bool isCombiningMark(char16_t c)
+{
+    return c >= 0x300 && c <= 0x36F;
+}
 inline bool isAsciiDigit(char16_t c)
 {
     return c >= u'0' && c <= u'9';

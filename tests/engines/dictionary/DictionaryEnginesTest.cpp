@@ -178,6 +178,8 @@ private Q_SLOTS:
     void spaceOnlyBetweenSentences();
     void technicalTokensIntact_data();
     void technicalTokensIntact();
+    void accentedWordsStayWhole_data();
+    void accentedWordsStayWhole();
     void userWordsWin_data();
     void userWordsWin();
     void professionalGlossary_data();
@@ -523,6 +525,40 @@ void DictionaryEnginesTest::technicalTokensIntact()
         QVERIFY2(t.text.contains(k), qPrintable(t.text));
     // No full-width mark stands inside a name.
     QVERIFY2(!t.text.contains(QString::fromUtf8("。g")), qPrintable(t.text));
+}
+
+void DictionaryEnginesTest::accentedWordsStayWhole_data()
+{
+    QTest::addColumn<int>("direction");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QStringList>("kept");
+    const QString nfd = QStringLiteral("re\u0301sume\u0301");
+    // Each piece of a word split at its accents was looked up on its own:
+    // "résumé" came out as "ré和é", "crème" as "crè我".
+    QTest::newRow("precomposed") << 0 << QStringLiteral("Send your résumé today.")
+                                 << QStringList{QStringLiteral("résumé")};
+    QTest::newRow("decomposed") << 0 << QStringLiteral("Send your %1 today.").arg(nfd)
+                                << QStringList{nfd};
+    QTest::newRow("loanword") << 1 << QStringLiteral("The crème is good.")
+                              << QStringList{QStringLiteral("crème")};
+    QTest::newRow("names") << 0 << QStringLiteral("Thanks to José Fernández and Łukasz Dąbrowski.")
+                           << QStringList{QStringLiteral("José"), QStringLiteral("Fernández"),
+                                          QStringLiteral("Łukasz"), QStringLiteral("Dąbrowski")};
+}
+
+void DictionaryEnginesTest::accentedWordsStayWhole()
+{
+    QFETCH(int, direction);
+    QFETCH(QString, source);
+    QFETCH(QStringList, kept);
+    ProgramFolder folder;
+    QVERIFY(folder.install(direction));
+    CTransEngine engine;
+    QCOMPARE(engine.Load(direction), 1);
+    const Translation t = translate(engine, source);
+    QCOMPARE(t.result, 0);
+    for (const QString& k : kept)
+        QVERIFY2(t.text.contains(k), qPrintable(t.text));
 }
 
 void DictionaryEnginesTest::userWordsWin_data()
