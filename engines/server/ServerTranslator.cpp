@@ -17,21 +17,37 @@ bool isBlank(char16_t c)
     return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == 0x3000 || c == 0xA0;
 }
 
+// The length of the line break or blank at answer[i] (UTF-8), 0 for anything
+// else: the ASCII ones, a zero byte (it would end the translation there), NEL
+// and the line and paragraph separators (the panes start a line at each).
+std::size_t breakOrBlankAt(const std::string& answer, std::size_t i)
+{
+    const char c = answer[i];
+    if (c == '\r' || c == '\n' || c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\0')
+        return 1;
+    if (answer.compare(i, 2, "\xC2\x85") == 0)
+        return 2;
+    if (answer.compare(i, 3, "\xE2\x80\xA8") == 0 || answer.compare(i, 3, "\xE2\x80\xA9") == 0)
+        return 3;
+    return 0;
+}
+
 // Blanks at both ends dropped and every run of blanks or line breaks inside
 // made one space, since the translation goes back into a single paragraph.
 std::string tidied(const std::string& answer)
 {
     std::string out;
     bool pendingSpace = false;
-    for (char c : answer) {
-        if (c == '\r' || c == '\n' || c == ' ' || c == '\t') {
+    for (std::size_t i = 0; i < answer.size();) {
+        if (const std::size_t n = breakOrBlankAt(answer, i)) {
             pendingSpace = !out.empty();
+            i += n;
             continue;
         }
         if (pendingSpace)
             out += ' ';
         pendingSpace = false;
-        out += c;
+        out += answer[i++];
     }
     return out;
 }

@@ -292,6 +292,31 @@ private Q_SLOTS:
                  QStringLiteral("Hello, world."));
     }
 
+    // Every kind of line break in an answer becomes the one space, so the
+    // translation stays in its paragraph; a zero unit would end it early.
+    void answerStaysOnItsLine_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("line feeds") << QStringLiteral("一\n\n二");
+        QTest::newRow("line separator") << QStringLiteral("一\u2028二");
+        QTest::newRow("paragraph separator") << QStringLiteral("一\u2029二");
+        QTest::newRow("next line") << QStringLiteral("一\u0085二");
+        QTest::newRow("vertical tab and form feed") << QStringLiteral("一\v\f二");
+        QTest::newRow("zero unit")
+            << QString(QStringLiteral("一") + QChar(0) + QStringLiteral("二"));
+    }
+    void answerStaysOnItsLine()
+    {
+        QFETCH(QString, answer);
+        m_server->setHandler(chatHandler(answer));
+        CTransEngine engine;
+        QVERIFY(prepare(engine, 0,
+                        confGroup(0, "openai", m_server->baseUrl(), "model=m\ncache=off\n")));
+        QString result;
+        QCOMPARE(translate(engine, "One. Two.", &result), 0);
+        QCOMPARE(result, QStringLiteral("一 二"));
+    }
+
     void apiKey_data()
     {
         QTest::addColumn<QByteArray>("options");
