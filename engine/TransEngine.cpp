@@ -2,6 +2,7 @@
 
 #include "CodePage.h"
 #include "EngineCatalog.h"
+#include "EngineInputs.h"
 #include "ExeFolder.h"
 #include "FailedSentence.h"
 #include "IniProfile.h"
@@ -162,6 +163,10 @@ int CTransEngine::Load(int direction)
         qCWarning(lcEngine, "Engine %s not loaded: %s", library.c_str(), std::strerror(errno));
         return 0;
     }
+
+    std::string user;
+    m_nInputs = EngineInputsStamp(direction, folder, programFile("ProfDict.INI"),
+                                  GetUserFolder(user) ? user : std::string());
 
     const std::string basic = folder + "DCT";
     std::string error;

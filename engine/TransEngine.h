@@ -43,6 +43,9 @@ public:
     // The module and every entry point except ExtractSentenceW were found.
     bool IsLoaded() const;
     int Direction() const { return m_nDirection; }
+    // The stamp of the engine's inputs (EngineInputsStamp) as Load found
+    // them, before the engine read any: a change after it shows at the next load.
+    qint64 InputsStamp() const { return m_nInputs; }
 
     // -1 (no program folder / path too long), 0 (no or empty ProfDict.INI,
     // binding not complete) or successes + 1000 * failures. At most 20
@@ -137,6 +140,7 @@ private:
     unsigned m_nFound = 0;
     std::string m_strEngineFolder;
     int m_nDirection = -1;
+    qint64 m_nInputs = 0;
     EngineFault m_fault = EngineFault::None;
     QString m_strFault;
     EngineWait m_wait;

@@ -30,11 +30,13 @@ QAtomicInt g_connections;
 // A writer that finds the file locked by another instance waits this long.
 constexpr int kBusyTimeoutMs = 10000;
 
-// The file's layout (user_version): 2 finds the pairs by the hash of their
-// key through a small index, and appends new ones at the table's end, so
-// that a transaction writes few pages; 0 is a new file or the first layout,
-// keyed by the source text.
-constexpr int kLayout = 2;
+// The file's layout (user_version): 3 stamps an engine's pairs with the
+// engine's inputs; 2 finds the pairs by the hash of their key through a small
+// index, and appends new ones at the table's end, so that a transaction
+// writes few pages; 0 is a new file or the first layout, keyed by the source
+// text. The pairs of an older layout keep their places; an engine's have no
+// stamp (what it was made from is not known), so only a person's answer.
+constexpr int kLayout = 3;
 
 // Rows of a lookup this close to each other are read as one range.
 constexpr qint64 kRangeGap = 64;
@@ -88,6 +90,7 @@ struct StoreJob
     QString engine;
     std::vector<MemoryPair> pairs;
     bool human = false;
+    qint64 inputs = 0;
     std::promise<bool>* done = nullptr;
 };
 
@@ -151,7 +154,7 @@ public:
 
     // The rest runs on the worker only.
     bool open(const QString& path);
-    std::vector<std::optional<QString>> lookup(int direction,
+    std::vector<std::optional<QString>> lookup(int direction, qint64 inputs,
                                                const std::vector<QStringView>& sources);
     bool clear(int direction);
     int count(int direction);
@@ -189,6 +192,7 @@ private:
     bool walMode();
     bool setUpLayout();
     bool moveFirstLayout();
+    bool stampColumn();
     bool prepare(const char* sql, sqlite3_stmt*& statement);
     void writeStores(std::vector<StoreJob>& jobs);
     const Keys* keysOf(int direction);
@@ -249,14 +253,15 @@ bool CTranslationMemory::CWorker::open(const QString& path)
     return walMode() && exec(QStringLiteral("PRAGMA synchronous=NORMAL")) &&
            // Room for the pages a large run touches (KiB).
            exec(QStringLiteral("PRAGMA cache_size=-32768")) && setUpLayout() &&
-           prepare("INSERT INTO pairs (direction, hash, source, target, engine, time, human) "
-                   "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7) "
+           prepare("INSERT INTO pairs (direction, hash, source, target, engine, time, human, "
+                   "inputs) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8) "
                    "ON CONFLICT (direction, hash) DO UPDATE SET source = excluded.source, "
                    "target = excluded.target, engine = excluded.engine, time = excluded.time, "
-                   "human = excluded.human WHERE excluded.human = 1 OR pairs.human = 0 "
-                   "RETURNING id",
+                   "human = excluded.human, inputs = excluded.inputs "
+                   "WHERE excluded.human = 1 OR pairs.human = 0 RETURNING id",
                    m_pInsert) &&
-           prepare("SELECT id, direction, source, target FROM pairs WHERE id BETWEEN ?1 AND ?2",
+           prepare("SELECT id, direction, source, target, human, inputs FROM pairs "
+                   "WHERE id BETWEEN ?1 AND ?2",
                    m_pFetch) &&
            prepare("SELECT hash, id FROM pairs WHERE direction = ?1", m_pKeys) &&
            prepare("PRAGMA data_version", m_pDataVersion);
@@ -322,8 +327,9 @@ bool CTranslationMemory::CWorker::setUpLayout()
                            : -1;
     query.finish();
     bool ok = layout == kLayout;
-    if (layout == 0) {
-        ok = moveFirstLayout() && exec(QStringLiteral("PRAGMA user_version=%1").arg(kLayout));
+    if (layout == 0 || layout == 2) {
+        ok = (layout == 0 ? moveFirstLayout() : stampColumn()) &&
+             exec(QStringLiteral("PRAGMA user_version=%1").arg(kLayout));
     } else if (!ok) {
         qCWarning(lcIo) << "translation memory: unknown layout" << layout;
     }
@@ -345,7 +351,7 @@ bool CTranslationMemory::CWorker::moveFirstLayout()
     if (!exec(QStringLiteral("CREATE TABLE pairs (id INTEGER PRIMARY KEY, "
                              "direction INTEGER NOT NULL, hash INTEGER NOT NULL, "
                              "source TEXT NOT NULL, target TEXT NOT NULL, engine TEXT NOT NULL, "
-                             "time INTEGER NOT NULL, human INTEGER NOT NULL)")) ||
+                             "time INTEGER NOT NULL, human INTEGER NOT NULL, inputs INTEGER)")) ||
         !exec(QStringLiteral("CREATE UNIQUE INDEX pairs_key ON pairs (direction, hash)")))
         return false;
     if (!first)
@@ -372,6 +378,12 @@ bool CTranslationMemory::CWorker::moveFirstLayout()
     }
     query.finish();
     return exec(QStringLiteral("DROP TABLE pairs_first"));
+}
+
+bool CTranslationMemory::CWorker::stampColumn()
+{
+    // Adding a column rewrites no row: the old ones read it as NULL.
+    return exec(QStringLiteral("ALTER TABLE pairs ADD COLUMN inputs INTEGER"));
 }
 
 void CTranslationMemory::CWorker::writeStores(std::vector<StoreJob>& jobs)
@@ -403,6 +415,10 @@ void CTranslationMemory::CWorker::writeStores(std::vector<StoreJob>& jobs)
             bindText(m_pInsert, 5, engine);
             sqlite3_bind_int64(m_pInsert, 6, now);
             sqlite3_bind_int(m_pInsert, 7, job.human ? 1 : 0);
+            if (job.human)
+                sqlite3_bind_null(m_pInsert, 8);
+            else
+                sqlite3_bind_int64(m_pInsert, 8, job.inputs);
             int rc = sqlite3_step(m_pInsert);
             // No row when a person's pair stays.
             if (rc == SQLITE_ROW) {
@@ -459,7 +475,8 @@ const CTranslationMemory::CWorker::Keys* CTranslationMemory::CWorker::keysOf(int
 }
 
 std::vector<std::optional<QString>>
-CTranslationMemory::CWorker::lookup(int direction, const std::vector<QStringView>& sources)
+CTranslationMemory::CWorker::lookup(int direction, qint64 inputs,
+                                    const std::vector<QStringView>& sources)
 {
     std::vector<std::optional<QString>> found(sources.size());
     // One read transaction for all of them.
@@ -486,11 +503,15 @@ CTranslationMemory::CWorker::lookup(int direction, const std::vector<QStringView
             const qint64 id = sqlite3_column_int64(m_pFetch, 0);
             while (next < to && wanted[next].first < id)
                 ++next;
+            // An engine's pair made from other inputs, or from unknown ones, is not asked for.
+            const bool answers = sqlite3_column_int(m_pFetch, 1) == direction &&
+                                 (sqlite3_column_int(m_pFetch, 4) != 0 ||
+                                  (sqlite3_column_type(m_pFetch, 5) == SQLITE_INTEGER &&
+                                   sqlite3_column_int64(m_pFetch, 5) == inputs));
             // A row taken by another pair since the keys were read is not the one.
             for (; next < to && wanted[next].first == id; ++next) {
                 const std::size_t i = wanted[next].second;
-                if (sqlite3_column_int(m_pFetch, 1) == direction &&
-                    sameKey(sources[i], textColumn(m_pFetch, 2)))
+                if (answers && sameKey(sources[i], textColumn(m_pFetch, 2)))
                     found[i] = textColumn(m_pFetch, 3).toString();
             }
         }
@@ -538,15 +559,18 @@ std::optional<CTranslationMemory::Entry> CTranslationMemory::CWorker::entry(int 
 {
     const QString key = normalise(source);
     QSqlQuery query(QSqlDatabase::database(m_strConnection, false));
-    query.prepare(QStringLiteral("SELECT source, target, engine, human FROM pairs "
+    query.prepare(QStringLiteral("SELECT source, target, engine, human, inputs FROM pairs "
                                  "WHERE direction = ? AND hash = ? AND source = ?"));
     query.bindValue(0, direction);
     query.bindValue(1, keyHash(key));
     query.bindValue(2, key);
     if (!query.exec() || !query.next())
         return std::nullopt;
-    return Entry{query.value(0).toString(), query.value(1).toString(), query.value(2).toString(),
-                 query.value(3).toInt() != 0};
+    Entry found{query.value(0).toString(), query.value(1).toString(), query.value(2).toString(),
+                query.value(3).toInt() != 0, std::nullopt};
+    if (!query.value(4).isNull())
+        found.inputs = query.value(4).toLongLong();
+    return found;
 }
 
 CTranslationMemory::CTranslationMemory(const QString& path) : m_pWorker(std::make_unique<CWorker>())
@@ -573,7 +597,7 @@ qint64 CTranslationMemory::keyHash(QStringView sentence)
 }
 
 std::future<std::vector<std::optional<QString>>>
-CTranslationMemory::lookupLater(int direction, std::vector<QStringView> sources)
+CTranslationMemory::lookupLater(int direction, qint64 inputs, std::vector<QStringView> sources)
 {
     using Found = std::vector<std::optional<QString>>;
     if (!m_bOpen || sources.empty()) {
@@ -582,8 +606,8 @@ CTranslationMemory::lookupLater(int direction, std::vector<QStringView> sources)
         return nothing.get_future();
     }
     auto task = std::make_shared<std::packaged_task<Found()>>(
-        [this, direction, sources = std::move(sources)] {
-            return m_pWorker->lookup(direction, sources);
+        [this, direction, inputs, sources = std::move(sources)] {
+            return m_pWorker->lookup(direction, inputs, sources);
         });
     std::future<Found> answer = task->get_future();
     m_pWorker->post(std::function<void()>([task] { (*task)(); }));
@@ -591,15 +615,15 @@ CTranslationMemory::lookupLater(int direction, std::vector<QStringView> sources)
 }
 
 std::vector<std::optional<QString>>
-CTranslationMemory::lookup(int direction, const std::vector<QStringView>& sources)
+CTranslationMemory::lookup(int direction, qint64 inputs, const std::vector<QStringView>& sources)
 {
     if (!m_bOpen || sources.empty())
         return std::vector<std::optional<QString>>(sources.size());
-    return m_pWorker->runHere([&] { return m_pWorker->lookup(direction, sources); });
+    return m_pWorker->runHere([&] { return m_pWorker->lookup(direction, inputs, sources); });
 }
 
 bool CTranslationMemory::store(int direction, const QString& engine,
-                               const std::vector<MemoryPair>& pairs, bool human)
+                               const std::vector<MemoryPair>& pairs, bool human, qint64 inputs)
 {
     if (!m_bOpen)
         return false;
@@ -607,15 +631,15 @@ bool CTranslationMemory::store(int direction, const QString& engine,
         return true;
     std::promise<bool> done;
     std::future<bool> stored = done.get_future();
-    m_pWorker->post(StoreJob{direction, engine, pairs, human, &done});
+    m_pWorker->post(StoreJob{direction, engine, pairs, human, inputs, &done});
     return stored.get();
 }
 
-void CTranslationMemory::storeLater(int direction, const QString& engine,
+void CTranslationMemory::storeLater(int direction, const QString& engine, qint64 inputs,
                                     std::vector<MemoryPair> pairs)
 {
     if (m_bOpen && !pairs.empty())
-        m_pWorker->post(StoreJob{direction, engine, std::move(pairs), false, nullptr});
+        m_pWorker->post(StoreJob{direction, engine, std::move(pairs), false, inputs, nullptr});
 }
 
 bool CTranslationMemory::clear(int direction)

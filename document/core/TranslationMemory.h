@@ -5,7 +5,10 @@
 // the engine. Several program instances share the file: it runs in WAL mode
 // and a writer that finds it locked waits for the other one.
 //
-// A pair a person made is never replaced by an engine's.
+// A pair a person made is never replaced by an engine's. An engine's pair
+// carries the stamp of the engine's inputs it was made from (its user
+// dictionary, professional dictionaries, options: EngineInputsStamp) and is
+// found only by a lookup with the same stamp; a person's is found by every one.
 //
 // The database is worked on by a thread of its own, in the order of the
 // calls: an engine's pairs handed over with storeLater are stored while the
@@ -46,21 +49,24 @@ public:
     // computed without building the key.
     static qint64 keyHash(QStringView sentence);
 
-    // The stored translation of each source (in the same order), nothing for
-    // a sentence not stored.
-    std::vector<std::optional<QString>> lookup(int direction,
+    // The stored translation of each source (in the same order) that a person
+    // made or an engine made from the inputs stamped inputs; nothing for
+    // another sentence.
+    std::vector<std::optional<QString>> lookup(int direction, qint64 inputs,
                                                const std::vector<QStringView>& sources);
     // The same, answered on the memory's thread while the caller goes on; the
     // texts the sources view must stay until the answer is there.
-    std::future<std::vector<std::optional<QString>>> lookupLater(int direction,
+    std::future<std::vector<std::optional<QString>>> lookupLater(int direction, qint64 inputs,
                                                                  std::vector<QStringView> sources);
     // Stores the pairs in one transaction; empty sources and targets are left
     // out. human: a person made them (they then replace any pair; an engine's
-    // replaces only an engine's).
+    // replaces only an engine's); else an engine made them from the inputs
+    // stamped inputs.
     bool store(int direction, const QString& engine, const std::vector<MemoryPair>& pairs,
-               bool human);
+               bool human, qint64 inputs = 0);
     // An engine's pairs, stored in the background.
-    void storeLater(int direction, const QString& engine, std::vector<MemoryPair> pairs);
+    void storeLater(int direction, const QString& engine, qint64 inputs,
+                    std::vector<MemoryPair> pairs);
     // Removes every pair of the direction.
     bool clear(int direction);
     // Pairs stored for the direction; -1 on an error.
@@ -74,6 +80,8 @@ public:
         QString target;
         QString engine;
         bool human = false;
+        // An engine's stamp; none for a person's pair or one from before stamps.
+        std::optional<qint64> inputs;
     };
     std::optional<Entry> entry(int direction, QStringView source);
 

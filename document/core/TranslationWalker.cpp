@@ -199,7 +199,7 @@ void CTranslationWalker::storeTranslated()
     std::string folder;
     m_engine.GetEngineFolder(folder);
     m_pMemory->storeLater(m_engine.Direction(), QString::fromStdString(folder),
-                          std::exchange(m_toStore, {}));
+                          m_engine.InputsStamp(), std::exchange(m_toStore, {}));
 }
 
 void CTranslationWalker::paragraphEnd(const Walk& walk, const std::u16string& text, int offset,
@@ -248,7 +248,8 @@ WalkResult CTranslationWalker::splitBuffer(const Walk& walk, Split& split)
                                               record.offset, record.length));
         split.records.push_back(std::move(record));
     }
-    split.found = m_pMemory->lookupLater(m_engine.Direction(), split.sentences);
+    split.found =
+        m_pMemory->lookupLater(m_engine.Direction(), m_engine.InputsStamp(), split.sentences);
     return WalkResult::Completed;
 }
 

@@ -77,8 +77,9 @@ public:
     int lastCapacity() const { return m_nLastCapacity; }
 
     // Every sentence the engine translates is stored in memory; with lookup,
-    // a sentence found there is taken from it without the engine. The
-    // direction is the engine's.
+    // a sentence found there is taken from it without the engine: a person's
+    // pair, or an engine's made from the inputs this engine was loaded with.
+    // The direction is the engine's.
     void setMemory(CTranslationMemory* memory, bool lookup);
     // Sentences taken from the memory so far.
     int memoryHits() const { return m_nMemoryHits; }

@@ -5,23 +5,24 @@
 #include "UserDataPaths.h"
 
 #include <cerrno>
+#include <map>
 #include <optional>
 
 namespace {
 
 constexpr std::size_t kMaxFileSize = 1 << 20;
 
+char lowerAscii(char c)
+{
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
+
 bool sameName(const std::string& a, const std::string& b)
 {
     if (a.size() != b.size())
         return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z')
-            x = char(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
-            y = char(y - 'A' + 'a');
-        if (x != y)
+        if (lowerAscii(a[i]) != lowerAscii(b[i]))
             return false;
     }
     return true;
@@ -132,6 +133,23 @@ std::string EnginesConfFile::value(const std::string& group, const std::string& 
 bool EnginesConfFile::contains(const std::string& group, const std::string& key) const
 {
     return find(group, key) >= 0;
+}
+
+std::string EnginesConfFile::groupText(const std::string& group) const
+{
+    std::map<std::string, std::string> values;
+    for (const Line& line : m_lines) {
+        if (line.header || line.key.empty() || !sameName(line.group, group))
+            continue;
+        std::string key = line.key;
+        for (char& c : key)
+            c = lowerAscii(c);
+        values[key] = line.value;
+    }
+    std::string out;
+    for (const auto& [key, value] : values)
+        out += key + "=" + value + "\n";
+    return out;
 }
 
 void EnginesConfFile::setValue(const std::string& group, const std::string& key,

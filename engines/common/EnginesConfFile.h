@@ -27,6 +27,9 @@ public:
     std::string value(const std::string& group, const std::string& key,
                       const std::string& def = std::string()) const;
     bool contains(const std::string& group, const std::string& key) const;
+    // The group's options as they count: "key=value" lines, keys in lower case
+    // and in order, the last of equal keys; comments and layout left out.
+    std::string groupText(const std::string& group) const;
     // Adds the group and key when missing, else rewrites that line in place.
     void setValue(const std::string& group, const std::string& key, const std::string& value);
 

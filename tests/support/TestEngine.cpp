@@ -41,6 +41,16 @@ struct Control
 Control g_control;
 bool g_controlRead = false;
 
+// The user's words, as a real engine keeps them: read from the user folder
+// when it is set, changed by AddWord and DeleteWord, written back at once.
+struct UserWord
+{
+    std::u16string word;
+    std::u16string meaning;
+};
+std::string g_userFolder;
+std::vector<UserWord> g_userWords;
+
 // Our own folder, found through the address of one of our functions, because
 // the test program copies this library wherever it wants an engine.
 std::string ownFolder()
@@ -244,10 +254,78 @@ void misbehave(const char* entry, const std::string& text = std::string())
 
 } // namespace
 
+namespace {
+
+std::string wordsFile()
+{
+    return g_userFolder + "/testwords.txt";
+}
+
+// UTF-16 units as numbers, so that no conversion is needed: "<units> <units>" a line.
+std::string unitsText(const std::u16string& text)
+{
+    std::string out;
+    for (const char16_t c : text) {
+        if (!out.empty())
+            out += ',';
+        out += std::to_string(int(c));
+    }
+    return out;
+}
+
+std::u16string textOfUnits(const std::string& units)
+{
+    std::u16string out;
+    std::size_t at = 0;
+    while (at < units.size()) {
+        std::size_t end = units.find(',', at);
+        if (end == std::string::npos)
+            end = units.size();
+        out += char16_t(toInt(units.substr(at, end - at)));
+        at = end + 1;
+    }
+    return out;
+}
+
+void readUserWords()
+{
+    g_userWords.clear();
+    std::ifstream file(wordsFile());
+    std::string line;
+    while (std::getline(file, line)) {
+        const std::size_t blank = line.find(' ');
+        if (blank != std::string::npos)
+            g_userWords.push_back(
+                {textOfUnits(line.substr(0, blank)), textOfUnits(line.substr(blank + 1))});
+    }
+}
+
+bool writeUserWords()
+{
+    std::ofstream file(wordsFile(), std::ios::trunc);
+    for (const UserWord& w : g_userWords)
+        file << unitsText(w.word) << ' ' << unitsText(w.meaning) << '\n';
+    return bool(file.flush());
+}
+
+std::u16string withUserWords(std::u16string text)
+{
+    for (const UserWord& w : g_userWords) {
+        for (std::size_t at = text.find(w.word); !w.word.empty() && at != std::u16string::npos;
+             at = text.find(w.word, at + w.meaning.size()))
+            text.replace(at, w.word.size(), w.meaning);
+    }
+    return text;
+}
+
+} // namespace
+
 int InitializeEngine(void)
 {
     // Each load is a new operation with the control file as it is now.
     readControl();
+    g_userFolder.clear();
+    g_userWords.clear();
     log({"InitializeEngine"});
     misbehave("InitializeEngine");
     return 0;
@@ -276,6 +354,10 @@ int SetUserDictPath(const char* directory)
 {
     log({"SetUserDictPath", field(directory)});
     misbehave("SetUserDictPath");
+    if (control().userDictResult == 0 && directory) {
+        g_userFolder = directory;
+        readUserWords();
+    }
     return control().userDictResult;
 }
 
@@ -316,10 +398,12 @@ int SimpleTransSent(const char16_t* sentence, char16_t* out, int capacity, int r
     }
     if (control().longest > 0 && length > control().longest)
         return 1;
+    const std::u16string translated =
+        withUserWords(std::u16string(sentence ? sentence : u"", length));
     std::u16string translation;
     for (int k = 0; k < control().expand; ++k) {
         translation += u'[';
-        translation.append(sentence ? sentence : u"", length);
+        translation += translated;
         translation += u']';
     }
     if (translation.size() + 1 > std::size_t(capacity))
@@ -388,7 +472,20 @@ int AddWord(const char16_t* textA, const char16_t* textB, int reservedA, int res
          std::to_string(reservedB), codes, field(meanings), std::to_string(inflection),
          std::to_string(reservedC)});
     misbehave("AddWord");
-    return control().addResult;
+    if (control().addResult != 0 || g_userFolder.empty() || !textA)
+        return control().addResult;
+    const std::u16string word(textA);
+    const std::u16string meaning(meanings ? meanings : u"");
+    bool found = false;
+    for (UserWord& w : g_userWords) {
+        if (w.word == word) {
+            w.meaning = meaning;
+            found = true;
+        }
+    }
+    if (!found)
+        g_userWords.push_back({word, meaning});
+    return writeUserWords() ? 0 : -1;
 }
 
 int DeleteWord(const char16_t* textA, const char16_t* textB, int reservedA, int reservedB)
@@ -396,5 +493,11 @@ int DeleteWord(const char16_t* textA, const char16_t* textB, int reservedA, int 
     log({"DeleteWord", field(textA), field(textB), std::to_string(reservedA),
          std::to_string(reservedB)});
     misbehave("DeleteWord");
-    return control().deleteResult;
+    if (control().deleteResult != 0 || g_userFolder.empty() || !textA)
+        return control().deleteResult;
+    const std::u16string word(textA);
+    // A word it never held leaves the folder as it is.
+    if (std::erase_if(g_userWords, [&word](const UserWord& w) { return w.word == word; }) == 0)
+        return control().deleteResult;
+    return writeUserWords() ? 0 : -1;
 }

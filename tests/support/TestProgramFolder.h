@@ -31,6 +31,10 @@
 // "[" + s + "]". ExtractSentenceW answers non-zero (no further sentence) when
 // the rest holds no end mark, and adds 1 to *state on every call, so a caller
 // that does not pass the state back unchanged shows in the log.
+// Once SetUserDictPath has given it a user folder, the engine keeps the
+// user's words there in "testwords.txt" (read then, rewritten by every
+// AddWord and DeleteWord that succeeds) and translates each such word in a
+// sentence as its meanings: "[" + s with the words replaced + "]".
 // SimpleTransSent answers 1 for a failing sentence and 3 when the
 // translation and its terminator do not fit the capacity (nothing written).
 // The control file is read again at every InitializeEngine (every load), so a

@@ -179,7 +179,8 @@ void TestTranslationWalker::memoryOverSeveralBuffers()
         std::vector<MemoryPair> some;
         for (std::size_t i = 0; i < pairs.size(); i += every)
             some.push_back(pairs[i]);
-        QVERIFY(memory.store(kDirection, QStringLiteral("test"), some, false));
+        QVERIFY(
+            memory.store(kDirection, QStringLiteral("test"), some, false, engine.InputsStamp()));
         Recorder recorder;
         CTranslationWalker walker(engine, recorder);
         walker.setMemory(&memory, true);
