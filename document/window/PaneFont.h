@@ -18,3 +18,9 @@ enum class PaneScript
 PaneScript PaneScriptOf(bool original, int direction, int codePage);
 
 QFont PaneFont(int sizeIndex, PaneScript script = PaneScript::Simplified);
+
+// The interface's Han characters are drawn by the Simplified pane face: in
+// the interface's own glyph forms, instead of those of whatever face the
+// system would fall back on (often the Japanese one), and without loading
+// one more large face beside the panes'.
+void UseInterfaceHanFaces(const QFont& interfaceFont);

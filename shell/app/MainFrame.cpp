@@ -10,6 +10,7 @@
 #include "ExternalChanges.h"
 #include "FindDlg.h"
 #include "IPrompts.h"
+#include "PaneFont.h"
 #include "ParlexDoc.h"
 #include "ParlexView.h"
 #include "PrintJob.h"
@@ -50,6 +51,8 @@ constexpr int kEnginePaneId = 61217;
 CMainFrame::CMainFrame(IPrompts& prompts, QWidget* parent) : QMainWindow(parent), m_prompts(prompts)
 {
     Q_INIT_RESOURCE(toolbar);
+    // Before anything is laid out: fonts resolved earlier keep their fallbacks.
+    UseInterfaceHanFaces(QApplication::font());
     setWindowTitle(tr("Velmoran全文翻译"));
     setMinimumSize(320, 120);
     m_pMdiArea = new QMdiArea(this);

@@ -13,11 +13,16 @@
 #include "ScriptedPrompts.h"
 #include "TestProgramFolder.h"
 
+#include <QApplication>
+#include <QFontInfo>
+#include <QGlyphRun>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPageSetupDialog>
 #include <QProgressBar>
+#include <QRawFont>
 #include <QTest>
+#include <QTextLayout>
 
 Q_DECLARE_METATYPE(SentenceTable)
 
@@ -27,6 +32,7 @@ class TestMainFrame : public QObject
 
 private Q_SLOTS:
     void newDocumentWindows();
+    void interfaceHanFromTheSimplifiedPaneFace();
     void accelerators_data();
     void accelerators();
     void commandsReachTheActiveWindow();
@@ -81,6 +87,33 @@ void TestMainFrame::newDocumentWindows()
     QCOMPARE(frame.mdiArea()->subWindowList().size(), 2);
     QCOMPARE(frame.activeChild()->document()->title(), QStringLiteral("Parlex2"));
     QCOMPARE(frame.activeChild()->m_nViewMode, ViewMode::Both);
+}
+
+void TestMainFrame::interfaceHanFromTheSimplifiedPaneFace()
+{
+    const QString latin = QFontInfo(QApplication::font()).family();
+    ScriptedPrompts prompts;
+    CMainFrame frame(prompts);
+    frame.show();
+    // The face each part of an interface text is drawn with.
+    const auto faces = [](const QString& text) {
+        QTextLayout layout(text, QApplication::font());
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        QStringList families;
+        for (const QGlyphRun& run : layout.glyphRuns())
+            families << run.rawFont().familyName();
+        return families;
+    };
+    QCOMPARE(faces(QStringLiteral("就绪")), QStringList{QStringLiteral("Noto Sans Mono CJK SC")});
+    // The Latin letters keep the interface's own face, not the Han one.
+    QCOMPARE(faces(QStringLiteral("Ready")), QStringList{latin});
+    QVERIFY(latin != QLatin1String("Noto Sans Mono CJK SC"));
+    // A second frame adds nothing twice.
+    const QStringList substitutes = QFont::substitutes(QApplication::font().family());
+    CMainFrame second(prompts);
+    QCOMPARE(QFont::substitutes(QApplication::font().family()), substitutes);
 }
 
 void TestMainFrame::accelerators_data()
