@@ -8,6 +8,8 @@ using namespace TextUnits;
 
 namespace {
 
+using TechnicalSpans::Span;
+
 bool isPrintableAscii(char16_t c)
 {
     return c > 0x20 && c < 0x7F;
@@ -86,14 +88,66 @@ template <typename F> void forEachRun(std::u16string_view text, F f)
     }
 }
 
+// Inline code between a pair of backticks ("`git blame`"), the backticks
+// included; an unpaired last backtick opens nothing.
+std::vector<Span> backtickSpans(std::u16string_view text)
+{
+    std::vector<Span> spans;
+    size_t from = 0;
+    for (;;) {
+        const size_t open = text.find(u'`', from);
+        if (open == std::u16string_view::npos)
+            break;
+        const size_t close = text.find(u'`', open + 1);
+        if (close == std::u16string_view::npos)
+            break;
+        if (close > open + 1)
+            spans.push_back({open, close + 1});
+        from = close + 1;
+    }
+    return spans;
+}
+
+// The number of words of two or more letters outside the spans.
+int wordsOutside(std::u16string_view text, const std::vector<Span>& spans)
+{
+    int words = 0;
+    size_t next = 0;
+    size_t i = 0;
+    while (i < text.size()) {
+        if (next < spans.size() && i >= spans[next].start) {
+            i = spans[next++].end;
+            continue;
+        }
+        size_t j = i;
+        while (j < text.size() && isAsciiLetter(text[j]) &&
+               !(next < spans.size() && j >= spans[next].start))
+            ++j;
+        if (j - i >= 2)
+            ++words;
+        i = j > i ? j : i + 1;
+    }
+    return words;
+}
+
 } // namespace
 
 namespace TechnicalSpans {
 
 std::vector<Span> inEnglish(std::u16string_view text)
 {
+    const std::vector<Span> code = backtickSpans(text);
     std::vector<Span> spans;
+    size_t next = 0;
     forEachRun(text, [&](size_t a, size_t b) {
+        while (next < code.size() && code[next].end <= a)
+            ++next;
+        if (next < code.size() && code[next].start < b) {
+            // Inside inline code or across it: the code's span is the one.
+            if (spans.empty() || spans.back().start != code[next].start)
+                spans.push_back(code[next]);
+            return;
+        }
         if (isTechnical(text.substr(a, b - a)))
             spans.push_back({a, b});
     });
@@ -146,9 +200,17 @@ bool looksLikeCode(std::u16string_view text)
     // A shell prompt: "$ apt-get update", "# reboot".
     if ((t[0] == u'$' || t[0] == u'#' || t[0] == u'%') && t[1] == u' ' && isPrintableAscii(t[2]))
         return true;
-    for (std::u16string_view op : {u" && ", u" || ", u" | ", u"$(", u" 2>", u" >> ", u"`"})
+    const bool ascii = std::all_of(t.begin(), t.end(), [](char16_t c) { return c < 0x80; });
+    for (std::u16string_view op : {u" && ", u" || ", u" | ", u"$(", u" 2>", u" >> "})
         if (t.find(op) != std::u16string_view::npos)
-            return std::all_of(t.begin(), t.end(), [](char16_t c) { return c < 0x80; });
+            return ascii;
+    // Backticks in prose mark inline code, which stays as a name of its own;
+    // a line made of little more than them is a command ("cd `dirname $0`").
+    if (t.find(u'`') != std::u16string_view::npos && ascii) {
+        const std::vector<Span> code = backtickSpans(t);
+        const size_t paired = 2 * code.size();
+        return size_t(std::count(t.begin(), t.end(), u'`')) != paired || wordsOutside(t, code) < 2;
+    }
     return false;
 }
 

@@ -482,6 +482,16 @@ void DictionaryEnginesTest::technicalTokensIntact_data()
     QTest::newRow("en-hans pipeline")
         << 0 << "ls -l | grep foo && echo done"
         << QStringList{QStringLiteral("ls -l | grep foo && echo done")};
+    // Inline code in prose stays as written and the prose around it is
+    // translated; it was all kept as a command line.
+    QTest::newRow("en-hans inline code")
+        << 0 << "Run `git blame` to see it."
+        << QStringList{QStringLiteral("`git blame`"), QString::fromUtf8("运行")};
+    QTest::newRow("en-hant inline code")
+        << 1 << "The default branch is `main`, other branches are old."
+        << QStringList{QStringLiteral("`main`"), QString::fromUtf8("預設")};
+    QTest::newRow("en-hans command with backticks")
+        << 0 << "cd `dirname $0`" << QStringList{QStringLiteral("cd `dirname $0`")};
     QTest::newRow("ja-hans") << 2
                              << u("www.debian.org を参照し、/etc/fstab と apt-get を使います。")
                              << QStringList{QStringLiteral("apt-get")};
