@@ -473,11 +473,14 @@ std::u16string ChineseEnglish::translate(std::u16string_view sentence)
             i = j;
             continue;
         }
-        if (isAsciiAlnum(c)) {
+        if (isAsciiAlnum(c) || isLatinLetter(c) || isFullWidthAlnum(c)) {
+            // A word of letters, accents or full-width letters goes out whole.
             size_t j = i + 1;
             while (
                 j < sentence.size() &&
-                (isAsciiAlnum(sentence[j]) || sentence[j] == u'\'' || sentence[j] == u'-' ||
+                (isAsciiAlnum(sentence[j]) || isLatinLetter(sentence[j]) ||
+                 isCombiningMark(sentence[j]) || isFullWidthAlnum(sentence[j]) ||
+                 sentence[j] == u'\'' || sentence[j] == u'-' ||
                  (sentence[j] == u'.' && j + 1 < sentence.size() && isAsciiDigit(sentence[j + 1]))))
                 ++j;
             out.word(sentence.substr(i, j - i));

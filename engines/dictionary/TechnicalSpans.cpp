@@ -59,17 +59,23 @@ bool isTechnical(std::u16string_view t)
     return allCaps && capitals >= 2;
 }
 
+// Printable ASCII, and the accented Latin letters that belong to its words.
+bool isRunUnit(char16_t c)
+{
+    return isPrintableAscii(c) || isLatinLetter(c) || isCombiningMark(c);
+}
+
 // Calls f(start, end) for each run of printable ASCII, its enclosing marks removed.
 template <typename F> void forEachRun(std::u16string_view text, F f)
 {
     size_t i = 0;
     while (i < text.size()) {
-        if (!isPrintableAscii(text[i])) {
+        if (!isRunUnit(text[i])) {
             ++i;
             continue;
         }
         size_t j = i;
-        while (j < text.size() && isPrintableAscii(text[j]))
+        while (j < text.size() && isRunUnit(text[j]))
             ++j;
         size_t a = i;
         size_t b = j;

@@ -22,6 +22,12 @@ inline bool isCombiningMark(char16_t c)
 {
     return c >= 0x300 && c <= 0x36F;
 }
+// Full-width digits and Latin letters ("ＣＰＵ").
+inline bool isFullWidthAlnum(char16_t c)
+{
+    return (c >= 0xFF10 && c <= 0xFF19) || (c >= 0xFF21 && c <= 0xFF3A) ||
+           (c >= 0xFF41 && c <= 0xFF5A);
+}
 inline bool isAsciiDigit(char16_t c)
 {
     return c >= u'0' && c <= u'9';

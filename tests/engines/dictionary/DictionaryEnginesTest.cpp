@@ -178,8 +178,8 @@ private Q_SLOTS:
     void spaceOnlyBetweenSentences();
     void technicalTokensIntact_data();
     void technicalTokensIntact();
-    void accentedWordsStayWhole_data();
-    void accentedWordsStayWhole();
+    void latinWordsStayWhole_data();
+    void latinWordsStayWhole();
     void userWordsWin_data();
     void userWordsWin();
     void professionalGlossary_data();
@@ -537,7 +537,7 @@ void DictionaryEnginesTest::technicalTokensIntact()
     QVERIFY2(!t.text.contains(QString::fromUtf8("。g")), qPrintable(t.text));
 }
 
-void DictionaryEnginesTest::accentedWordsStayWhole_data()
+void DictionaryEnginesTest::latinWordsStayWhole_data()
 {
     QTest::addColumn<int>("direction");
     QTest::addColumn<QString>("source");
@@ -554,9 +554,15 @@ void DictionaryEnginesTest::accentedWordsStayWhole_data()
     QTest::newRow("names") << 0 << QStringLiteral("Thanks to José Fernández and Łukasz Dąbrowski.")
                            << QStringList{QStringLiteral("José"), QStringLiteral("Fernández"),
                                           QStringLiteral("Łukasz"), QStringLiteral("Dąbrowski")};
+    // From Chinese a name was spelt out a letter at a time ("Jos é", "Ａ Ｂ Ｃ").
+    QTest::newRow("zh-en names") << 4 << QStringLiteral("感谢José和Łukasz的帮助。")
+                                 << QStringList{QStringLiteral("José"), QStringLiteral("Łukasz")};
+    QTest::newRow("zh-hant-en full-width letters")
+        << 5 << QStringLiteral("這是ＣＰＵ和ｘ８６。")
+        << QStringList{QStringLiteral("ＣＰＵ"), QStringLiteral("ｘ８６")};
 }
 
-void DictionaryEnginesTest::accentedWordsStayWhole()
+void DictionaryEnginesTest::latinWordsStayWhole()
 {
     QFETCH(int, direction);
     QFETCH(QString, source);
