@@ -4,9 +4,13 @@
 #include "BatchOutputFile.h"
 #include "TransEngine.h"
 
+#include <QFile>
 #include <algorithm>
 #include <chrono>
+#include <fcntl.h>
 #include <iterator>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 // A stop request may come from a signal handler, which cannot wake anyone.
@@ -38,6 +42,10 @@ struct CBatchWorkers::Slot
     int result = 0;
     QString reason;
     std::unique_ptr<CBatchOutputFile> out;
+    // The older output, held open so that the rename over it does not free
+    // it: its blocks are given back when a worker closes it, not on the
+    // run's thread, which does every rename.
+    int older = -1;
 };
 
 namespace {
@@ -117,8 +125,7 @@ CBatchWorkers::CBatchWorkers(CBatchRun& run, const QStringList& names, int first
         m_slots.push_back(std::make_unique<Slot>());
     const int threads = std::min(jobs, count - first);
     // Each worker keeps its engine host from file to file.
-    m_nHostRoom = threads;
-    CTransEngine::KeepIdleHosts(m_nHostRoom);
+    CTransEngine::KeepIdleHosts(threads);
     for (int i = 0; i < threads; ++i)
         m_threads.emplace_back([this] { work(); });
 }
@@ -132,7 +139,22 @@ CBatchWorkers::~CBatchWorkers()
     m_workerWake.notify_all();
     for (std::thread& thread : m_threads)
         thread.join();
-    CTransEngine::KeepIdleHosts(-m_nHostRoom);
+    closeOlder();
+    for (const std::unique_ptr<Slot>& slot : m_slots) {
+        if (slot->older >= 0)
+            ::close(slot->older);
+    }
+}
+
+void CBatchWorkers::closeOlder()
+{
+    std::vector<int> older;
+    {
+        std::lock_guard lock(m_mutex);
+        older.swap(m_older);
+    }
+    for (const int fd : older)
+        ::close(fd);
 }
 
 void CBatchWorkers::work()
@@ -145,14 +167,23 @@ void CBatchWorkers::work()
     const int end = m_nFirst + int(m_slots.size());
     for (;;) {
         int k = 0;
+        std::vector<int> older;
         {
             std::unique_lock lock(m_mutex);
             m_workerWake.wait(lock, [&] {
-                return m_bQuit || m_nNext >= end || m_nNext < m_nFollowed + m_nAhead;
+                return m_bQuit || !m_older.empty() || m_nNext >= end ||
+                       m_nNext < m_nFollowed + m_nAhead;
             });
-            if (m_bQuit || m_nNext >= end)
-                return;
-            k = m_nNext++;
+            older.swap(m_older);
+            if (older.empty() && (m_bQuit || m_nNext >= end))
+                break;
+            if (older.empty())
+                k = m_nNext++;
+        }
+        if (!older.empty()) {
+            for (const int fd : older)
+                ::close(fd);
+            continue;
         }
         Slot& slot = *m_slots[std::size_t(k - m_nFirst)];
         host.setSlot(&slot);
@@ -174,6 +205,8 @@ void CBatchWorkers::work()
         }
         m_runWake.notify_one();
     }
+    // This worker's host ends here, beside the others' rather than after them.
+    CTransEngine::KeepIdleHosts(-1);
 }
 
 void CBatchWorkers::translate(CBatchRun& own, Slot& slot, int k)
@@ -196,7 +229,17 @@ void CBatchWorkers::translate(CBatchRun& own, Slot& slot, int k)
     own.m_nCurrentFile = k;
     const int result = own.translateInto(engine, source, output, *out, false);
     engine.Unload();
+    int older = -1;
+    if (result == 2) {
+        older = ::open(QFile::encodeName(output).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        struct stat info;
+        if (older >= 0 && (::fstat(older, &info) != 0 || !S_ISREG(info.st_mode))) {
+            ::close(older);
+            older = -1;
+        }
+    }
     std::lock_guard lock(m_mutex);
+    slot.older = older;
     slot.result = result;
     slot.reason = own.m_strFailReason;
     slot.out = std::move(out);
@@ -265,6 +308,10 @@ void CBatchWorkers::abandon(int k)
     m_workerWake.notify_all();
     m_runWake.wait(lock, [&] { return slot.done; });
     slot.out.reset();
+    // Nothing replaced it: closing it costs nothing.
+    if (slot.older >= 0)
+        ::close(slot.older);
+    slot.older = -1;
 }
 
 bool CBatchWorkers::follow(int k, const QString& output, int& result, QString& reason,
@@ -326,6 +373,14 @@ bool CBatchWorkers::follow(int k, const QString& output, int& result, QString& r
     if (result == 2 && !slot.out->commit())
         result = m_run.writeFailed(output, *slot.out);
     slot.out.reset();
+    if (slot.older >= 0) {
+        {
+            std::lock_guard lock(m_mutex);
+            m_older.push_back(slot.older);
+        }
+        slot.older = -1;
+        m_workerWake.notify_one();
+    }
     if (m_run.m_pFolderSync)
         m_run.m_pFolderSync->committed(output);
     return true;

@@ -73,9 +73,11 @@ private:
     int m_nFollowed;                      // the file the run is at
     int m_nAhead;                         // how far beyond it workers may go
     bool m_bQuit = false;
-    int m_nHostRoom = 0; // idle engine hosts kept for the workers
+    // Older outputs replaced by a commit, for a worker to close.
+    std::vector<int> m_older;
     std::vector<std::thread> m_threads;
 
     void work();
+    void closeOlder();
     void translate(CBatchRun& own, Slot& slot, int k);
 };
