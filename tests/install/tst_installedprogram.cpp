@@ -139,7 +139,7 @@ void InstalledProgramTest::layout()
     QVERIFY(QFileInfo(programFolder() + "parlex").isExecutable());
 
     QStringList expected{QStringLiteral("ProfDict.INI"), QStringLiteral("PXConfig.so"),
-                         QStringLiteral("help/index.html"),
+                         QStringLiteral("ParlexWindow.so"), QStringLiteral("help/index.html"),
                          QStringLiteral("Licenses/DATA-LICENSES.txt")};
     const char* engines[][2] = {{"EnToHans", "EnHans"}, {"EnToHant", "EnHant"},
                                 {"JaToHans", "JaHans"}, {"JaToHant", "JaHant"},
