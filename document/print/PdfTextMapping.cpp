@@ -1,8 +1,5 @@
 #include "PdfTextMapping.h"
 
-#include "LogCategories.h"
-
-#include <QFile>
 #include <QList>
 
 namespace {
@@ -98,22 +95,4 @@ QByteArray MendPdfTextMapping(QByteArray pdf)
         at = end;
     }
     return pdf;
-}
-
-bool MendPdfTextMappingFile(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadWrite)) {
-        qCWarning(lcIo) << "cannot mend the text of" << path << file.errorString();
-        return false;
-    }
-    const QByteArray pdf = file.readAll();
-    const QByteArray mended = MendPdfTextMapping(pdf);
-    if (mended == pdf)
-        return true;
-    if (!file.seek(0) || file.write(mended) != mended.size() || !file.flush()) {
-        qCWarning(lcIo) << "cannot mend the text of" << path << file.errorString();
-        return false;
-    }
-    return true;
 }

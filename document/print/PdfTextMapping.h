@@ -12,6 +12,3 @@
 
 // The text maps ("begincmap" ... "endcmap") of pdf with radicals replaced.
 QByteArray MendPdfTextMapping(QByteArray pdf);
-
-// The same on a file, in place; false when it cannot be read or written.
-bool MendPdfTextMappingFile(const QString& path);

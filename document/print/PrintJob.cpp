@@ -65,7 +65,10 @@ bool PrintJob::print()
     beginJob();
     const int pages = printInto(m_printer);
     endJob();
-    if (pages < 0)
+    if (pages == kPrintNotWritten)
+        m_prompts.warn(tr("没能写完打印文件 %1（磁盘可能已满），原有的文件没有改动。")
+                           .arg(m_printer.outputFileName()));
+    else if (pages < 0)
         m_prompts.warn(tr("无法开始打印，请检查打印机或输出文件。"));
     return pages > 0;
 }

@@ -1,12 +1,18 @@
 #include "PrintLayout.h"
 
+#include "AtomicSave.h"
+#include "LogCategories.h"
 #include "PdfTextMapping.h"
+#include "ReadFile.h"
+#include "SystemError.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QMarginsF>
 #include <QPageLayout>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPrinter>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -18,7 +24,9 @@ void SetPaneMargins(QPrinter& printer)
     printer.setPageMargins(QMarginsF(0.5, 0.5, 0.5, 0.5), QPageLayout::Inch);
 }
 
-int PrintTextDocument(const QTextDocument& source, QPrinter& printer)
+namespace {
+
+int paintPages(const QTextDocument& source, QPrinter& printer)
 {
     std::unique_ptr<QTextDocument> doc(source.clone());
     doc->setDocumentMargin(0);
@@ -97,10 +105,50 @@ int PrintTextDocument(const QTextDocument& source, QPrinter& printer)
         ++current;
         ++printed;
     }
-    painter.end();
-    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
-        MendPdfTextMappingFile(printer.outputFileName());
+    return painter.end() ? printed : -1;
+}
+
+// The PDF writer does not notice a write that fails (a full disk cuts the
+// file short), and it writes into the file it is given, so a failed print
+// would leave a broken file in place of a good one.
+int printToPdfFile(const QTextDocument& source, QPrinter& printer, const QString& target)
+{
+    // A target that cannot be saved is known before anything is printed.
+    AtomicSave save(target);
+    QTemporaryDir folder;
+    if (!save.open() || !folder.isValid())
+        return -1;
+    const QString draft = folder.filePath(QStringLiteral("print.pdf"));
+    printer.setOutputFileName(draft);
+    const int printed = paintPages(source, printer);
+    printer.setOutputFileName(target);
+    if (printed < 0)
+        return printed;
+    QByteArray pdf;
+    if (const int error = ReadRegularFile(draft, kMaxPdfBytes, pdf)) {
+        qCWarning(lcIo) << "print not read back" << draft << SystemErrorText(error);
+        return kPrintNotWritten;
+    }
+    // A whole PDF ends with its end-of-file mark.
+    if (!pdf.trimmed().endsWith("%%EOF")) {
+        qCWarning(lcIo) << "print cut short" << draft << pdf.size() << "bytes";
+        return kPrintNotWritten;
+    }
+    if (!save.write(MendPdfTextMapping(std::move(pdf))) || !save.commit())
+        return kPrintNotWritten;
     return printed;
+}
+
+} // namespace
+
+int PrintTextDocument(const QTextDocument& source, QPrinter& printer)
+{
+    const QString target = printer.outputFileName();
+    // A preview paints into its own engine, whatever the printer's output says.
+    const QPaintEngine* engine = printer.paintEngine();
+    if (target.isEmpty() || !engine || engine->type() != QPaintEngine::Pdf)
+        return paintPages(source, printer);
+    return printToPdfFile(source, printer, target);
 }
 
 int PrintPlainText(const QString& text, const QFont& font, QPrinter& printer)

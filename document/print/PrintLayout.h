@@ -5,15 +5,23 @@
 
 #include <QFont>
 #include <QString>
+#include <QtGlobal>
 
 class QPrinter;
 class QTextDocument;
 
 void SetPaneMargins(QPrinter& printer);
 
+// A print into a PDF file that could not be written whole; the file that was
+// there is left as it was.
+constexpr int kPrintNotWritten = -2;
+// Larger PDF files are not read back for their text maps.
+constexpr qsizetype kMaxPdfBytes = qsizetype(1) << 30;
+
 // Prints a copy of source (character formats and default font included) on
 // printer, within the printer's page range when one is set. Returns the number
-// of pages printed; -1 when the printer could not be started.
+// of pages printed; -1 when the printer could not be started, or
+// kPrintNotWritten.
 int PrintTextDocument(const QTextDocument& source, QPrinter& printer);
 
 // The same for plain text in one font.

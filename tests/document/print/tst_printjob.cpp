@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "PdfProbe.h"
 #include "PrintJob.h"
 #include "PrintLayout.h"
@@ -139,6 +140,7 @@ private Q_SLOTS:
     void cancelStartsNothing();
     void previewPrintButtonAsksForTheOptionAgain();
     void printerThatCannotStartIsReported();
+    void pdfCutShortLeavesTheOldFile();
 
 private:
     QTemporaryDir m_dir;
@@ -421,6 +423,46 @@ void TestPrintJob::printerThatCannotStartIsReported()
     // The comparison built for the job is closed again.
     QCOMPARE(window.toggles, 2);
     QVERIFY(!window.comparisonDocument());
+}
+
+void TestPrintJob::pdfCutShortLeavesTheOldFile()
+{
+    // Qt's PDF writer does not notice a write that fails: on a full disk the
+    // print was cut short over the old file and called a success.
+    FakeWindow window(40);
+    ScriptedPrompts prompts;
+    PrintJob job(window, prompts);
+    const QString pdf = m_dir.filePath(QStringLiteral("kept.pdf"));
+    const QByteArray old("%PDF-1.4 an older print\n%%EOF\n");
+    {
+        QFile file(pdf);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(old) == old.size());
+    }
+    toPdf(job.printer(), pdf);
+    prompts.dialog(chooseOption(1))
+        .dialog(acceptPrintDialog())
+        .answer(
+            PromptAnswer::Ok,
+            QStringLiteral("没能写完打印文件 %1（磁盘可能已满），原有的文件没有改动。").arg(pdf));
+    {
+        const FileSizeLimit limit(2048);
+        QVERIFY(limit.active());
+        QVERIFY(!job.print());
+    }
+    {
+        QFile file(pdf);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), old);
+    }
+    prompts.verifyAllUsed();
+
+    // With room, the same job prints the whole text there.
+    prompts.dialog(chooseOption(1)).dialog(acceptPrintDialog());
+    QVERIFY(job.print());
+    const PdfProbe probe = PdfProbe::read(pdf);
+    QVERIFY(probe.ok);
+    QVERIFY(probe.text.contains(QStringLiteral("Translated39")));
+    QCOMPARE(job.printer().outputFileName(), pdf);
 }
 
 QTEST_MAIN(TestPrintJob)
