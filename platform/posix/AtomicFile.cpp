@@ -30,6 +30,20 @@ std::string joined(const std::string& folder, const std::string& name)
     return folder == "/" ? "/" + name : folder + "/" + name;
 }
 
+// The new file's name: the target's with the suffix, cut so that it stays a
+// name the folder allows (a target of the longest name could not be saved).
+std::string besideTarget(const std::string& target, const std::string& suffix)
+{
+    const std::string folder = folderOf(target);
+    const std::size_t slash = target.rfind('/');
+    std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    const long limit = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    const std::size_t most = limit > 0 ? std::size_t(limit) : std::size_t(NAME_MAX);
+    if (name.size() + suffix.size() > most)
+        name.resize(most > suffix.size() ? most - suffix.size() : 0);
+    return slash == std::string::npos ? name + suffix : joined(folder, name + suffix);
+}
+
 int closeFd(int& fd)
 {
     if (fd < 0)
@@ -120,7 +134,7 @@ int AtomicFile::open()
     for (int attempt = 0; attempt < 100; ++attempt) {
         char suffix[64];
         std::snprintf(suffix, sizeof suffix, ".%ld.%u.tmp", long(::getpid()), counter++);
-        const std::string temp = m_target + suffix;
+        const std::string temp = besideTarget(m_target, suffix);
         m_fd =
             ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, ownerOnly ? 0600 : 0666);
         if (m_fd >= 0) {

@@ -29,6 +29,9 @@ std::string native(const QString& path)
     return QFile::encodeName(path).toStdString();
 }
 
+// As long as a file name may be: no room left for a suffix.
+const QString kLongestName(255, QLatin1Char('n'));
+
 QStringList entries(const QString& folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
@@ -48,6 +51,9 @@ void prepare(const QString& setup, const QString& folder)
     } else if (setup == QLatin1String("link to link")) {
         QVERIFY(QFile::link(QStringLiteral("old.txt"), folder + QStringLiteral("/mid")));
         QVERIFY(QFile::link(folder + QStringLiteral("/mid"), target));
+    } else if (setup == QLatin1String("longest name")) {
+        QVERIFY(writeFile(folder + QLatin1Char('/') + kLongestName, "previous"));
+        QVERIFY(QFile::link(kLongestName, target));
     } else if (setup == QLatin1String("dangling link")) {
         QVERIFY(QFile::link(QStringLiteral("gone.txt"), target));
     } else if (setup == QLatin1String("folder")) {
@@ -84,6 +90,8 @@ void AtomicFileTest::save_data()
     QTest::newRow("regular file replaced") << "regular" << 0 << "target";
     QTest::newRow("link followed, link kept") << "link" << 0 << "old.txt";
     QTest::newRow("chain of links followed") << "link to link" << 0 << "old.txt";
+    // The new file beside it cannot take the name with a suffix.
+    QTest::newRow("longest name replaced") << "longest name" << 0 << kLongestName;
     QTest::newRow("dangling link refused") << "dangling link" << ENOENT << "";
     QTest::newRow("folder refused") << "folder" << EISDIR << "";
     QTest::newRow("pipe refused") << "pipe" << AtomicFile::kNotRegular << "";
