@@ -3,6 +3,7 @@
 #include "ChildFrame.h"
 #include "DocTemplate.h"
 #include "DocText.h"
+#include "FileText.h"
 #include "IPrompts.h"
 #include "ParlexDoc.h"
 
@@ -184,6 +185,15 @@ void CRecoveryKeeper::restore(CParlexDoc& document, const RecoveryState& state)
         document.setPathName(state.pathName);
         if (QFileInfo::exists(state.pathName))
             document.RegisterFileStamp(state.pathName);
+        // The recovery file does not hold the file's mark and line ends; its
+        // file does, and a save must not turn every LF into CR LF.
+        const FileBytesResult file = ReadFileBytes(state.pathName);
+        if (file.ok()) {
+            const TextFileFormat format = TextFileFormatOf(file.bytes, state.original.codePage);
+            if (format.codePage == state.original.codePage)
+                document.m_bByteOrderMark = format.byteOrderMark;
+            document.m_lineEnd = format.lineEnd;
+        }
     }
 }
 

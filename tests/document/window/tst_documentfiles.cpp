@@ -9,6 +9,7 @@
 #include "FileError.h"
 #include "ParlexDoc.h"
 #include "ParlexView.h"
+#include "RecoveryKeeper.h"
 #include "ScriptedPrompts.h"
 #include "TestHost.h"
 
@@ -83,6 +84,7 @@ private Q_SLOTS:
     void nameThatIsNotUtf8();
     void bytesAfterZeroAskFirst_data();
     void bytesAfterZeroAskFirst();
+    void recoveredKeepsFileFormat();
     void unreadableFileIsSaid_data();
     void unreadableFileIsSaid();
 };
@@ -281,6 +283,23 @@ void TestDocumentFiles::bytesAfterZeroAskFirst()
     doc->OnFileSave();
     QVERIFY(doc->lastSaveOk());
     f.prompts.verifyAllUsed();
+}
+
+void TestDocumentFiles::recoveredKeepsFileFormat()
+{
+    // A document recovered after a crash and saved over its file gave it CR LF
+    // breaks and no mark: the recovery file holds neither.
+    Fixture f;
+    QVERIFY(writeFile(f.path(), "\xEF\xBB\xBFone\ntwo\n"));
+    CChildFrame* frame = f.docTemplate.newDocument();
+    RecoveryState state;
+    state.original = {QStringLiteral("one\r\ntwo\r\nthree\r\n"), {}, CodePage::Utf8, true};
+    state.pathName = f.path();
+    state.title = QStringLiteral("a.txt");
+    CRecoveryKeeper::restore(*frame->document(), state);
+    frame->document()->OnFileSave();
+    QVERIFY(frame->document()->lastSaveOk());
+    QCOMPARE(contents(f.path()), QByteArray("\xEF\xBB\xBFone\ntwo\nthree\n"));
 }
 
 void TestDocumentFiles::unreadableFileIsSaid_data()
