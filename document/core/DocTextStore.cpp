@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <iterator>
 #include <latch>
+#include <sys/mman.h>
 #include <thread>
 #include <zlib.h>
 
@@ -39,12 +40,35 @@ std::vector<qsizetype> lineStarts(QStringView text)
     return starts;
 }
 
+// A stream's tables (some 256 KB) are mapped on their own: from the heap, a
+// packing thread's arena would keep them after the thread has ended.
+voidpf mapTables(voidpf, uInt items, uInt size)
+{
+    const std::size_t bytes = std::size_t(items) * size + sizeof(std::size_t);
+    void* at = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (at == MAP_FAILED)
+        return Z_NULL;
+    *static_cast<std::size_t*>(at) = bytes;
+    return static_cast<std::size_t*>(at) + 1;
+}
+
+void unmapTables(voidpf, voidpf address)
+{
+    std::size_t* at = static_cast<std::size_t*>(address) - 1;
+    munmap(at, *at);
+}
+
 // Raw deflate streams set up once a thread: setting one up costs more than
 // packing a block.
 class Deflater
 {
 public:
-    Deflater() { deflateInit2(&m_z, kPackLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY); }
+    Deflater()
+    {
+        m_z.zalloc = mapTables;
+        m_z.zfree = unmapTables;
+        deflateInit2(&m_z, kPackLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    }
     ~Deflater() { deflateEnd(&m_z); }
     Deflater(const Deflater&) = delete;
     Deflater& operator=(const Deflater&) = delete;
