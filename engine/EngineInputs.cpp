@@ -14,8 +14,9 @@
 
 namespace {
 
-// User folders hold word lists; a file beyond this is told by its size and time.
-constexpr qsizetype kMaxHashedBytes = qsizetype(64) << 20;
+// User folders hold word lists of a few KiB; a file beyond this (about 9 ms
+// of hashing at every load) is told by its size, time and identity.
+constexpr qsizetype kMaxHashedBytes = qsizetype(8) << 20;
 
 class CStampHash
 {
