@@ -410,10 +410,23 @@ void CParlexDoc::OnFileSave()
         OnFileSaveAs();
         return;
     }
-    if (!SaveDocument(m_strPathName))
+    if (!keepsOtherProgramsChanges() || !SaveDocument(m_strPathName))
         return;
     RegisterFileStamp(m_strPathName);
     m_bLastSaveOk = true;
+}
+
+bool CParlexDoc::keepsOtherProgramsChanges()
+{
+    // The reload offer comes only when the program is switched back to; a
+    // file changed meanwhile would be written over without a word.
+    const FileStampRegister::Entry* entry = m_main.fileStamps().find(m_strPathName);
+    if (!entry || entry->owner != this || !m_main.fileStamps().hasChanged(m_strPathName))
+        return true;
+    const QString question =
+        tr("文件%1已经被其它软件修改，保存将覆盖那些修改。\n\n仍要保存吗？").arg(m_strPathName);
+    return m_main.prompts().message(PromptIcon::Warning, PromptButtons::OkCancel, question) ==
+           PromptAnswer::Ok;
 }
 
 void CParlexDoc::OnFileSaveAs()

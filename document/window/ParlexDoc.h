@@ -135,6 +135,9 @@ private:
     // The file the original was read from ended its text at a zero byte;
     // writing the original over it drops what followed, so that is asked.
     bool keepsBytesAfterZero(const QString& path);
+    // Asks before Ctrl+S writes over changes another program made to the
+    // document's file since it was read or saved here; false when declined.
+    bool keepsOtherProgramsChanges();
     struct CutFile
     {
         QString path;

@@ -14,6 +14,7 @@
 #include "TestHost.h"
 
 #include <QAbstractButton>
+#include <QDateTime>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -85,6 +86,7 @@ private Q_SLOTS:
     void bytesAfterZeroAskFirst_data();
     void bytesAfterZeroAskFirst();
     void recoveredKeepsFileFormat();
+    void changedByAnotherProgramAsksFirst();
     void unreadableFileIsSaid_data();
     void unreadableFileIsSaid();
 };
@@ -300,6 +302,38 @@ void TestDocumentFiles::recoveredKeepsFileFormat()
     frame->document()->OnFileSave();
     QVERIFY(frame->document()->lastSaveOk());
     QCOMPARE(contents(f.path()), QByteArray("\xEF\xBB\xBFone\ntwo\nthree\n"));
+}
+
+void TestDocumentFiles::changedByAnotherProgramAsksFirst()
+{
+    // Without a switch to another program in between, no reload was offered,
+    // and Ctrl+S wrote over the other program's change without a word.
+    Fixture f;
+    CChildFrame* frame = f.open("Mine.\r\n");
+    QVERIFY(frame);
+    CParlexDoc* doc = frame->document();
+    frame->originalView()->setModified(true);
+    QVERIFY(writeFile(f.path(), "Theirs.\r\n"));
+    QFile file(f.path());
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(5),
+                             QFileDevice::FileModificationTime));
+    file.close();
+    const QString question =
+        QStringLiteral("文件%1已经被其它软件修改，保存将覆盖那些修改。\n\n仍要保存吗？");
+    f.prompts.answer(PromptAnswer::Cancel, question.arg(f.path()));
+    doc->OnFileSave();
+    QVERIFY(!doc->lastSaveOk());
+    QCOMPARE(contents(f.path()), QByteArray("Theirs.\r\n"));
+    f.prompts.answer(PromptAnswer::Ok, question.arg(f.path()));
+    doc->OnFileSave();
+    QVERIFY(doc->lastSaveOk());
+    QCOMPARE(contents(f.path()), QByteArray("Mine.\r\n"));
+    // Its own write is no other program's.
+    frame->originalView()->setModified(true);
+    doc->OnFileSave();
+    QVERIFY(doc->lastSaveOk());
+    f.prompts.verifyAllUsed();
 }
 
 void TestDocumentFiles::unreadableFileIsSaid_data()
