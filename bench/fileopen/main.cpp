@@ -73,7 +73,17 @@ DocumentFigures documentFigures(const CParlexDoc& document)
     return figures;
 }
 
-// One child process: prints "<milliseconds> <resident MiB> <tables MiB> <store MiB>".
+void printFigures(double ms, double tables, double store)
+{
+    // Read first: reading the mappings takes memory of its own.
+    const double resident = BenchSupport::residentMiB();
+    const BenchSupport::ResidentParts parts = BenchSupport::residentParts();
+    std::printf("%.1f %.1f %.2f %.2f %.2f %.2f %.2f\n", ms, resident, tables, store, parts.fonts,
+                parts.anonymous, parts.files);
+}
+
+// One child process: prints "<milliseconds> <resident MiB> <tables MiB> <store MiB>
+// <font files MiB> <anonymous MiB> <other files MiB>".
 int child(const QString& mode, const QString& path)
 {
     CountingPrompts prompts;
@@ -111,7 +121,7 @@ int child(const QString& mode, const QString& path)
             gbk = QByteArray();
             waitPainted();
         }
-        std::printf("%.1f %.1f 0 0\n", ms, BenchSupport::residentMiB());
+        printFigures(ms, 0, 0);
         return 0;
     }
     CMainFrame frame(prompts);
@@ -133,8 +143,7 @@ int child(const QString& mode, const QString& path)
         waitPainted();
     }
     const DocumentFigures figures = documentFigures(*opened->document());
-    std::printf("%.1f %.1f %.2f %.2f\n", ms, BenchSupport::residentMiB(), figures.tables,
-                figures.store);
+    printFigures(ms, figures.tables, figures.store);
     return 0;
 }
 
@@ -143,6 +152,7 @@ struct ChildFigures
     double ms = 0;
     double mib = 0;
     DocumentFigures document;
+    BenchSupport::ResidentParts parts;
 };
 
 bool runChild(const QString& mode, const QString& path, ChildFigures& figures)
@@ -153,12 +163,13 @@ bool runChild(const QString& mode, const QString& path, ChildFigures& figures)
     if (!process.waitForFinished(-1) || process.exitCode() != 0)
         return false;
     const QList<QByteArray> printed = process.readAllStandardOutput().trimmed().split(' ');
-    if (printed.size() != 4)
+    if (printed.size() != 7)
         return false;
     figures.ms = printed[0].toDouble();
     figures.mib = printed[1].toDouble();
     figures.document.tables = printed[2].toDouble();
     figures.document.store = printed[3].toDouble();
+    figures.parts = {printed[4].toDouble(), printed[5].toDouble(), printed[6].toDouble()};
     return true;
 }
 
@@ -226,6 +237,12 @@ int main(int argc, char* argv[])
                     opened[0].mib, opened[0].document.tables, opened[0].document.store, bare[0].mib,
                     (opened[0].mib - opened[0].document.tables) / bare[0].mib,
                     opened[0].mib / bare[0].mib);
+        // Where the difference lies: the interface's text and a second CJK face
+        // come out in the font files, widgets and our code in the other files.
+        std::printf("      of which font files %.1f vs %.1f MiB, heap and anonymous %.1f vs %.1f, "
+                    "other mapped files %.1f vs %.1f\n",
+                    opened[0].parts.fonts, bare[0].parts.fonts, opened[0].parts.anonymous,
+                    bare[0].parts.anonymous, opened[0].parts.files, bare[0].parts.files);
         std::printf("    after translation %7.1f MiB (tables %.1f, own lines %.1f), bare %7.1f "
                     "MiB, ratio %5.2f\n",
                     translated.mib, translated.document.tables, translated.document.store,

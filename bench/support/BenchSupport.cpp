@@ -48,6 +48,34 @@ double peakMiB()
     return statusField("VmHWM:");
 }
 
+ResidentParts residentParts()
+{
+    ResidentParts parts;
+    QFile maps(QStringLiteral("/proc/self/smaps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return parts;
+    double* current = &parts.anonymous;
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        if (line.startsWith("Rss:")) {
+            *current += line.mid(4).trimmed().split(' ').first().toDouble() / 1024.0;
+            continue;
+        }
+        // A mapping's first line: "start-end perms offset device inode [path]".
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() < 5 || !fields[0].contains('-') || fields[0].endsWith(':'))
+            continue;
+        const QByteArray path = fields.size() > 5 ? fields[5] : QByteArray();
+        if (!path.startsWith('/'))
+            current = &parts.anonymous;
+        else if (path.contains("/fonts/") || path.endsWith(".ttf") || path.endsWith(".ttc") ||
+                 path.endsWith(".otf"))
+            current = &parts.fonts;
+        else
+            current = &parts.files;
+    }
+    return parts;
+}
+
 QList<int> sizesFromArguments(const QStringList& arguments, const QList<int>& fallback)
 {
     const qsizetype at = arguments.indexOf(QStringLiteral("--sizes"));

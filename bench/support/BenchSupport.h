@@ -15,6 +15,17 @@ void useShippedEngines(const QString& userRoot);
 double residentMiB();
 double peakMiB();
 
+// The resident memory by where it lies, in MiB: pages of font files (a face
+// mapped twice counts twice), the heap with the other anonymous memory, and
+// the other mapped files (the code and data of the program and its libraries).
+struct ResidentParts
+{
+    double fonts = 0;
+    double anonymous = 0;
+    double files = 0;
+};
+ResidentParts residentParts();
+
 // Sizes in MB from "--sizes 1,5,50" (or the given default).
 QList<int> sizesFromArguments(const QStringList& arguments, const QList<int>& fallback);
 
