@@ -260,9 +260,11 @@ void ConfigDialog::testConnection()
     const ServerOptions options = m_options[std::size_t(direction)];
     showStatus(tr("正在测试连接……"));
 
+    m_stopTest = false;
     m_test = QThread::create([this, direction, options] {
         ServerTranslator translator(direction);
         translator.configure(options);
+        translator.setAbortFlag(&m_stopTest);
         std::string result;
         const bool ok = translator.translateText(sampleSentence(direction), result);
         const QString text = ok ? fromStd(result) : describe(translator.lastError());
@@ -284,8 +286,10 @@ void ConfigDialog::testFinished(bool ok, const QString& text)
 void ConfigDialog::waitForTest()
 {
     // Deleted here, not later: the thread holds code of this module, which the
-    // application unloads as soon as DoConfig returns.
+    // application unloads as soon as DoConfig returns. A closing dialog does not
+    // wait for a silent server until the test's timeout.
     if (m_test) {
+        m_stopTest = true;
         m_test->wait();
         delete m_test;
         m_test = nullptr;

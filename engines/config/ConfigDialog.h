@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <array>
+#include <atomic>
 #include <string>
 
 class QCheckBox;
@@ -39,6 +40,7 @@ private:
     int m_current = -1;
     bool m_loaded = false;
     QThread* m_test = nullptr;
+    std::atomic<bool> m_stopTest{false};
 
     QListWidget* m_directions;
     QComboBox* m_kind;

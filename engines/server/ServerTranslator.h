@@ -10,6 +10,7 @@
 #include "TranslationError.h"
 #include "TranslationProtocol.h"
 
+#include <atomic>
 #include <deque>
 #include <memory>
 #include <string>
@@ -47,6 +48,9 @@ public:
     void lookAhead(const char16_t* text, int length, SentenceSplitter& splitter);
     // Forgets what was asked ahead (the user words changed).
     void forgetAhead();
+
+    // A request under way gives up once *flag is true (set from another thread).
+    void setAbortFlag(const std::atomic<bool>* flag) { m_http.setAbortFlag(flag); }
 
     const TranslationError& lastError() const { return m_error; }
     const ServerOptions& options() const { return m_options; }

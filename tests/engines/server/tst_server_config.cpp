@@ -291,6 +291,36 @@ private Q_SLOTS:
                          .toString(),
                      QStringLiteral("secret-key-42"));
     }
+
+    // Closing the dialog while a test waits on a silent server stops the test
+    // instead of holding the window for the test's whole timeout.
+    void closingStopsASilentTest_data()
+    {
+        QTest::addColumn<bool>("accept");
+        QTest::newRow("cancel") << false;
+        QTest::newRow("ok") << true;
+    }
+    void closingStopsASilentTest()
+    {
+        QFETCH(bool, accept);
+        FakeServer fake;
+        fake.setHandler([](const FakeServer::Request&) { return FakeServer::Reply::hanging(); });
+        const int rc = runConfig([&](QDialog* d) {
+            child<QComboBox>(d, "kindCombo")->setCurrentIndex(1);
+            child<QLineEdit>(d, "baseUrlEdit")->setText(QString::fromLatin1(fake.baseUrl()));
+            child<QSpinBox>(d, "timeoutSpin")
+                ->setValue(child<QSpinBox>(d, "timeoutSpin")->maximum());
+            QTest::mouseClick(child<QPushButton>(d, "testButton"), Qt::LeftButton);
+            QTRY_VERIFY_WITH_TIMEOUT(!fake.requests().isEmpty(), 15000);
+            if (accept)
+                d->accept();
+            else
+                d->reject();
+            QVERIFY(!d->isVisible());
+        });
+        QCOMPARE(rc, accept ? 1 : 0);
+        QCOMPARE(QFile::exists(confPath()), accept);
+    }
 };
 
 QTEST_MAIN(TestServerConfig)
