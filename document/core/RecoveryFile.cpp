@@ -1,5 +1,6 @@
 #include "RecoveryFile.h"
 
+#include "CodePage.h"
 #include "GbkPositionMap.h"
 
 #include <QDataStream>
@@ -24,7 +25,8 @@ bool get(QDataStream& in, RecoveredText& t)
     in >> t.text >> codePage >> t.modified >> count;
     if (in.status() != QDataStream::Ok || count > quint32(t.text.size()) + 1)
         return false;
-    t.codePage = codePage;
+    // A code page of none of the encodings would be shown as one and saved as another.
+    t.codePage = CodePage::toEncodingIndex(codePage) >= 0 ? codePage : CodePage::Gbk;
     t.sentences.reserve(count);
     for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
         qint32 start = 0;

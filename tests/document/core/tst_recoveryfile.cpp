@@ -39,6 +39,7 @@ private Q_SLOTS:
     void damagedFilesAreNoRecovery_data();
     void damagedFilesAreNoRecovery();
     void tablesThatDoNotFitAreDropped();
+    void unknownCodePageIsGbk();
     void writtenForTheOwnerOnly();
 };
 
@@ -92,6 +93,18 @@ void TestRecoveryFile::tablesThatDoNotFitAreDropped()
     QCOMPARE(back->translation.text, s.translation.text);
     QVERIFY(back->original.sentences.empty() && back->translation.sentences.empty());
     QCOMPARE(back->transState, TransState::NeverRun);
+}
+
+void TestRecoveryFile::unknownCodePageIsGbk()
+{
+    RecoveryState s = sample();
+    s.original.codePage = 12345;
+    s.translation.codePage = -1;
+    const auto back = RecoveryFile::decode(RecoveryFile::encode(s));
+    QVERIFY(back);
+    QCOMPARE(back->original.codePage, 936);
+    QCOMPARE(back->translation.codePage, 936);
+    QCOMPARE(back->original.text, s.original.text);
 }
 
 void TestRecoveryFile::writtenForTheOwnerOnly()
