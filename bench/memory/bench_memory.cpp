@@ -3,6 +3,10 @@
 // without the memory against the run with lookup and an empty memory (what
 // the lookup and the stores cost, target <= 1.05), and the first run with
 // the memory against a second run of the same text (target >= 5x faster).
+// Then a word is added to the user dictionary, as the dialog adds it, and the
+// text is run again: none of the engine's pairs answer any more, so the run
+// is the engine's again, with the lookup's cost on top (no target; the run
+// without the memory beside it).
 //
 //   bench_memory [--sizes 5]
 
@@ -16,6 +20,7 @@
 #include "ParlexDoc.h"
 #include "ParlexView.h"
 #include "TranslationMemory.h"
+#include "UserDictStore.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -79,6 +84,7 @@ int main(int argc, char* argv[])
         double without = 1e9;
         double empty = 1e9;
         double second = 1e9;
+        double afterWord = 1e9;
         int sentences = 0;
         int hits = 0;
         // The machine is shared: the best of the rounds for each figure.
@@ -95,10 +101,21 @@ int main(int argc, char* argv[])
             empty = std::min(empty, windowRun(frame, text, sentences));
             hits = memory->count(EngineCatalog::EnToHans);
             second = std::min(second, windowRun(frame, text, sentences));
+            CUserDictStore words;
+            words.LoadUserWords();
+            if (words.AddUserWord(EngineCatalog::EnToHans, "frobnicator", "", {1, 0}, "gadget",
+                                  false, [] { return true; }) == CUserDictStore::kFailed) {
+                std::printf("the user word cannot be added\n");
+                return 1;
+            }
+            afterWord = std::min(afterWord, windowRun(frame, text, sentences));
+            words.DeleteUserWord(EngineCatalog::EnToHans, "frobnicator");
         }
         std::printf("%d MB, %d sentences (%d distinct stored): without memory %.3f s, "
-                    "empty memory %.3f s (ratio %.3f), second run %.3f s (%.1fx faster)\n",
-                    mb, sentences, hits, without, empty, empty / without, second, empty / second);
+                    "empty memory %.3f s (ratio %.3f), second run %.3f s (%.1fx faster), "
+                    "after a user word was added %.3f s (ratio %.3f)\n",
+                    mb, sentences, hits, without, empty, empty / without, second, empty / second,
+                    afterWord, afterWord / without);
         std::fflush(stdout);
     }
     if (prompts.count != 0)

@@ -158,7 +158,7 @@ public:
                                                const std::vector<QStringView>& sources);
     bool clear(int direction);
     int count(int direction);
-    bool isEmpty(int direction);
+    bool answersNothing(int direction, qint64 inputs);
     std::optional<Entry> entry(int direction, QStringView source);
 
 private:
@@ -176,11 +176,18 @@ private:
     sqlite3_stmt* m_pFetch = nullptr;
     sqlite3_stmt* m_pKeys = nullptr;
     sqlite3_stmt* m_pDataVersion = nullptr;
+    sqlite3_stmt* m_pAnswers = nullptr;
     // Each direction's keys: their hashes and the ids of their rows, read at
     // the first need and kept in step with what this connection writes; read
     // again when another one wrote.
     using Keys = QHash<qint64, qint64>;
     QHash<int, Keys> m_keys;
+    // Whether some pair answers a direction's lookups with a stamp, asked once
+    // and kept with the keys: a run right after a user word changed finds the
+    // whole memory of the direction made from other inputs, and is spared it.
+    // A pair of this connection's may make a false true; none makes a true false
+    // (what an engine's pair replaced may have been the only one answering).
+    QHash<std::pair<int, qint64>, bool> m_answering;
     qint64 m_nDataVersion = -1;
 
     // Started last: it uses the members above.
@@ -264,14 +271,17 @@ bool CTranslationMemory::CWorker::open(const QString& path)
                    "WHERE id BETWEEN ?1 AND ?2",
                    m_pFetch) &&
            prepare("SELECT hash, id FROM pairs WHERE direction = ?1", m_pKeys) &&
-           prepare("PRAGMA data_version", m_pDataVersion);
+           prepare("PRAGMA data_version", m_pDataVersion) &&
+           prepare("SELECT 1 FROM pairs WHERE direction = ?1 AND (human = 1 OR inputs = ?2) "
+                   "LIMIT 1",
+                   m_pAnswers);
 }
 
 void CTranslationMemory::CWorker::close()
 {
-    for (sqlite3_stmt* statement : {m_pInsert, m_pFetch, m_pKeys, m_pDataVersion})
+    for (sqlite3_stmt* statement : {m_pInsert, m_pFetch, m_pKeys, m_pDataVersion, m_pAnswers})
         sqlite3_finalize(statement);
-    m_pInsert = m_pFetch = m_pKeys = m_pDataVersion = nullptr;
+    m_pInsert = m_pFetch = m_pKeys = m_pDataVersion = m_pAnswers = nullptr;
     m_pHandle = nullptr;
     if (m_strConnection.isEmpty())
         return;
@@ -393,6 +403,8 @@ void CTranslationMemory::CWorker::writeStores(std::vector<StoreJob>& jobs)
         int direction;
         qint64 hash;
         qint64 id;
+        bool human;
+        qint64 inputs;
     };
     std::vector<Added> added;
     // Taking the write lock at once makes a second writer wait here rather
@@ -422,7 +434,8 @@ void CTranslationMemory::CWorker::writeStores(std::vector<StoreJob>& jobs)
             int rc = sqlite3_step(m_pInsert);
             // No row when a person's pair stays.
             if (rc == SQLITE_ROW) {
-                added.push_back({job.direction, hash, sqlite3_column_int64(m_pInsert, 0)});
+                added.push_back({job.direction, hash, sqlite3_column_int64(m_pInsert, 0), job.human,
+                                 job.inputs});
                 rc = sqlite3_step(m_pInsert);
             }
             ok = rc == SQLITE_DONE;
@@ -441,6 +454,11 @@ void CTranslationMemory::CWorker::writeStores(std::vector<StoreJob>& jobs)
         for (const Added& pair : added) {
             if (const auto keys = m_keys.find(pair.direction); keys != m_keys.end())
                 keys->insert(pair.hash, pair.id);
+            for (auto known = m_answering.begin(); known != m_answering.end(); ++known) {
+                if (known.key().first == pair.direction &&
+                    (pair.human || known.key().second == pair.inputs))
+                    known.value() = true;
+            }
         }
     }
     for (const StoreJob& job : jobs) {
@@ -454,8 +472,10 @@ const CTranslationMemory::CWorker::Keys* CTranslationMemory::CWorker::keysOf(int
     // Another connection, maybe another instance, wrote: its keys are not here.
     if (sqlite3_step(m_pDataVersion) == SQLITE_ROW) {
         const qint64 version = sqlite3_column_int64(m_pDataVersion, 0);
-        if (version != m_nDataVersion)
+        if (version != m_nDataVersion) {
             m_keys.clear();
+            m_answering.clear();
+        }
         m_nDataVersion = version;
     }
     sqlite3_reset(m_pDataVersion);
@@ -532,6 +552,10 @@ bool CTranslationMemory::CWorker::clear(int direction)
     if (query.exec()) {
         if (const auto keys = m_keys.find(direction); keys != m_keys.end())
             keys->clear();
+        for (auto known = m_answering.begin(); known != m_answering.end(); ++known) {
+            if (known.key().first == direction)
+                known.value() = false;
+        }
         return true;
     }
     qCWarning(lcIo) << "translation memory: clear" << query.lastError().text();
@@ -548,10 +572,24 @@ int CTranslationMemory::CWorker::count(int direction)
     return query.value(0).toInt();
 }
 
-bool CTranslationMemory::CWorker::isEmpty(int direction)
+bool CTranslationMemory::CWorker::answersNothing(int direction, qint64 inputs)
 {
     const Keys* keys = keysOf(direction);
-    return !keys || keys->isEmpty();
+    if (!keys || keys->isEmpty())
+        return true;
+    if (const auto known = m_answering.constFind({direction, inputs});
+        known != m_answering.constEnd())
+        return !*known;
+    sqlite3_bind_int(m_pAnswers, 1, direction);
+    sqlite3_bind_int64(m_pAnswers, 2, inputs);
+    const int rc = sqlite3_step(m_pAnswers);
+    sqlite3_reset(m_pAnswers);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        qCWarning(lcIo) << "translation memory: answering pairs" << sqlite3_errmsg(m_pHandle);
+        return true;
+    }
+    m_answering.insert({direction, inputs}, rc == SQLITE_ROW);
+    return rc != SQLITE_ROW;
 }
 
 std::optional<CTranslationMemory::Entry> CTranslationMemory::CWorker::entry(int direction,
@@ -652,9 +690,10 @@ int CTranslationMemory::count(int direction)
     return m_bOpen ? m_pWorker->call([&] { return m_pWorker->count(direction); }) : -1;
 }
 
-bool CTranslationMemory::isEmpty(int direction)
+bool CTranslationMemory::answersNothing(int direction, qint64 inputs)
 {
-    return !m_bOpen || m_pWorker->runHere([&] { return m_pWorker->isEmpty(direction); });
+    return !m_bOpen ||
+           m_pWorker->runHere([&] { return m_pWorker->answersNothing(direction, inputs); });
 }
 
 std::optional<CTranslationMemory::Entry> CTranslationMemory::entry(int direction,

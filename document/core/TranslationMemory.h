@@ -71,8 +71,9 @@ public:
     bool clear(int direction);
     // Pairs stored for the direction; -1 on an error.
     int count(int direction);
-    // True also when the memory cannot be read.
-    bool isEmpty(int direction);
+    // No pair would answer a lookup with these inputs (none of a person's, none
+    // of an engine's with this stamp); true also when the memory cannot be read.
+    bool answersNothing(int direction, qint64 inputs);
 
     struct Entry
     {

@@ -167,8 +167,9 @@ WalkResult CTranslationWalker::engineFailure() const
 void CTranslationWalker::setMemory(CTranslationMemory* memory, bool lookup)
 {
     m_pMemory = memory && memory->isOpen() ? memory : nullptr;
-    // An empty memory has nothing to find.
-    m_bLookup = lookup && m_pMemory && !m_pMemory->isEmpty(m_engine.Direction());
+    // A memory with nothing for these inputs (empty, or all made from others) has nothing to find.
+    m_bLookup = lookup && m_pMemory &&
+                !m_pMemory->answersNothing(m_engine.Direction(), m_engine.InputsStamp());
 }
 
 WalkResult CTranslationWalker::walkBuffer(const Walk& walk, std::vector<WalkParagraph>& paragraphs,

@@ -181,7 +181,7 @@ void TestTranslationMemory::storedLaterComesFirst()
                  QStringLiteral("t99"));
         memory.storeLater(1, QStringLiteral("dict"), kInputs, batch(0, 1, 100));
         QVERIFY(memory.clear(1));
-        QVERIFY(memory.isEmpty(1));
+        QVERIFY(memory.answersNothing(1, kInputs));
         memory.storeLater(1, QStringLiteral("dict"), kInputs, batch(0, 2, 100));
     }
     CTranslationMemory memory(path);
@@ -271,7 +271,11 @@ void TestTranslationMemory::engineInputsStamped()
     const QString person = QStringLiteral("Open the file.");
     memory.storeLater(1, QStringLiteral("dict"), kInputs,
                       {{engine, QStringLiteral("old")}, {person, QStringLiteral("engine")}});
+    // Only the engine's pairs: a run from other inputs need not ask.
+    QVERIFY(!memory.answersNothing(1, kInputs));
+    QVERIFY(memory.answersNothing(1, kNewInputs));
     QVERIFY(memory.store(1, QString(), {{person, QStringLiteral("person")}}, true));
+    QVERIFY(!memory.answersNothing(1, kNewInputs));
     auto found = memory.lookup(1, kInputs, {engine, person});
     QCOMPARE(found[0].value_or(QString()), QStringLiteral("old"));
     QCOMPARE(found[1].value_or(QString()), QStringLiteral("person"));
@@ -305,11 +309,13 @@ void TestTranslationMemory::othersPairsFound()
     CTranslationMemory other(path);
     mine.storeLater(1, QStringLiteral("dict"), kInputs, batch(0, 0, 10));
     QVERIFY(!mine.lookup(1, kInputs, {u"w1 b0 s0"})[0]);
-    QVERIFY(mine.isEmpty(2));
+    QVERIFY(mine.answersNothing(2, kInputs));
+    QVERIFY(mine.answersNothing(1, -kInputs));
     QVERIFY(other.store(1, QString(), batch(1, 0, 10), true));
     QVERIFY(other.store(2, QString(), batch(1, 1, 10), true));
     QCOMPARE(mine.lookup(1, kInputs, {u"w1 b0 s0"})[0].value_or(QString()), QStringLiteral("t0"));
-    QVERIFY(!mine.isEmpty(2));
+    QVERIFY(!mine.answersNothing(2, kInputs));
+    QVERIFY(!mine.answersNothing(1, -kInputs));
     QVERIFY(other.clear(1));
     const auto found = mine.lookup(1, kInputs, {u"w0 b0 s0", u"w1 b0 s0"});
     QVERIFY(!found[0]);
