@@ -130,3 +130,20 @@ void CRecoveryFolder::discard(const QString& path) const
     if (left.isEmpty() && lockIsFree(m_strFolder + instance + kLockSuffix))
         QFile::remove(m_strFolder + instance + kLockSuffix);
 }
+
+void CRecoveryFolder::sweep() const
+{
+    const QDir dir(m_strFolder);
+    const QDateTime settled = QDateTime::currentDateTime().addSecs(-60);
+    for (const QFileInfo& lock : dir.entryInfoList({QLatin1Char('*') + kLockSuffix}, QDir::Files)) {
+        const QString instance = lock.fileName().chopped(kLockSuffix.size());
+        if (instance == m_strInstance || lock.lastModified() > settled ||
+            !lockIsFree(lock.filePath()))
+            continue;
+        const QString files = instance + QLatin1String("-*") + kSuffix;
+        for (const QString& cut : dir.entryList({files + QLatin1String(".*.tmp")}, QDir::Files))
+            QFile::remove(m_strFolder + cut);
+        if (dir.entryList({files}, QDir::Files).isEmpty())
+            QFile::remove(lock.filePath());
+    }
+}

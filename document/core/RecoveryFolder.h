@@ -30,6 +30,11 @@ public:
     QStringList orphans() const;
     // Removes an orphan, and its program's lock file once it has no more.
     void discard(const QString& path) const;
+    // Removes what programs that are gone left besides their recovery files:
+    // the new file of a write that a kill cut short, and the lock of a
+    // program that ended with no recovery file. A lock made in the last
+    // minute is left, as its program may not hold it yet.
+    void sweep() const;
 
 private:
     QString m_strFolder;

@@ -224,6 +224,7 @@ int CRecoveryKeeper::offerRecovered(IPrompts& prompts)
         // Taken or declined, the old file has served.
         m_folder.discard(path);
     }
+    m_folder.sweep();
     // Only now, with the old files read, does this program's own file go in.
     for (CParlexDoc* document : std::as_const(taken))
         writeNow(document);

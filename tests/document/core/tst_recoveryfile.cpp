@@ -5,6 +5,7 @@
 #include "RecoveryFile.h"
 #include "RecoveryFolder.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -41,6 +42,7 @@ private Q_SLOTS:
     void tablesThatDoNotFitAreDropped();
     void unknownCodePageIsGbk();
     void writtenForTheOwnerOnly();
+    void leftoversOfEndedProgramsAreSwept();
 };
 
 void TestRecoveryFile::roundTrip()
@@ -139,6 +141,60 @@ void TestRecoveryFile::writtenForTheOwnerOnly()
         }()));
     }
     ::umask(umaskBefore);
+}
+
+void TestRecoveryFile::leftoversOfEndedProgramsAreSwept()
+{
+    // A kill during a write left its new file behind for good, and a program
+    // killed before it wrote anything its lock.
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QString path = home.path() + QStringLiteral("/Recovery/");
+    const auto locks = [&path] {
+        return QDir(path).entryList({QStringLiteral("*.lock")}, QDir::Files);
+    };
+    CRecoveryFolder folder(path);
+    QVERIFY(folder.write(1, RecoveryFile::encode(sample())));
+    const QStringList own = locks();
+    CRecoveryFolder running(path);
+    QVERIFY(running.claim());
+    QStringList others = locks();
+    for (const QString& lock : own)
+        others.removeAll(lock);
+    QCOMPARE(others.size(), 1);
+    const QString runningLock = others.front();
+
+    const auto make = [&path](const QString& name, qint64 ageSeconds) {
+        QFile file(path + name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-ageSeconds),
+                                 QFileDevice::FileModificationTime));
+    };
+    make(QStringLiteral("gone-a.lock"), 3600);
+    make(QStringLiteral("gone-a-3.recovery"), 3600);
+    make(QStringLiteral("gone-a-3.recovery.77.0.tmp"), 3600);
+    make(QStringLiteral("gone-b.lock"), 3600);
+    make(QStringLiteral("gone-b-1.recovery.78.0.tmp"), 3600);
+    make(QStringLiteral("gone-c.lock"), 3600);
+    make(QStringLiteral("young-d.lock"), 0);
+    make(QStringLiteral("young-d-1.recovery.79.0.tmp"), 0);
+    // A program that runs holds its lock, however old.
+    {
+        QFile lock(path + runningLock);
+        QVERIFY(lock.open(QIODevice::ReadWrite));
+        QVERIFY(lock.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                                 QFileDevice::FileModificationTime));
+    }
+    const QStringList before = QDir(path).entryList(QDir::Files);
+
+    folder.sweep();
+    QStringList expected = before;
+    for (const char* gone :
+         {"gone-a-3.recovery.77.0.tmp", "gone-b.lock", "gone-b-1.recovery.78.0.tmp", "gone-c.lock"})
+        QVERIFY(expected.removeOne(QLatin1String(gone)));
+    QCOMPARE(QDir(path).entryList(QDir::Files), expected);
+    // The orphan itself is still offered.
+    QCOMPARE(folder.orphans(), QStringList{path + QStringLiteral("gone-a-3.recovery")});
 }
 
 QTEST_APPLESS_MAIN(TestRecoveryFile)
