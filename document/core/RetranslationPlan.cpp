@@ -30,6 +30,12 @@ bool PlanRetranslation(const SentenceTable& original, const SentenceTable& trans
     SentenceLookup l;
     if (FindSentences(original, std::min(a, b), std::max(a, b), l) == 2)
         return false;
+    // A sentence deleted together with the gap after it leaves an empty entry
+    // where the next one starts; it lies at the range's start, so its old
+    // translation goes too (the lookup passes over it, its gap being empty).
+    while (!l.aBeforeAll && l.first > 0 && original[std::size_t(l.first - 1)].length == 0 &&
+           original[std::size_t(l.first - 1)].start == original[std::size_t(l.first)].start)
+        --l.first;
     plan = RetranslationPlan{};
     widen(original, originalBytes, l, plan.originalStart, plan.originalEnd);
     widen(translation, translationBytes, l, plan.translationStart, plan.translationEnd);

@@ -10,7 +10,8 @@
 // in the gap after a sentence that does not reach the next one, and one that
 // starts before the first sentence while the last touched entry is the
 // first): that sentence is translated again, so its old entry goes as well.
-// Only a selection wholly before the first sentence removes nothing.
+// Only a selection wholly before the first sentence removes nothing. An
+// empty entry (its sentence deleted) at the range's start lies in the range.
 
 #include "SentenceSpan.h"
 

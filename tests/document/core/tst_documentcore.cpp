@@ -44,6 +44,8 @@ private Q_SLOTS:
     void plan_data();
     void plan();
     void planOnEmptyTable();
+    void planTakesEmptiedEntries_data();
+    void planTakesEmptiedEntries();
     void paneText_data();
     void paneText();
     void textChange_data();
@@ -183,6 +185,39 @@ void TestDocumentCore::planOnEmptyTable()
 {
     RetranslationPlan plan;
     QVERIFY(!PlanRetranslation({}, {}, 10, 0, 0, 5, plan));
+}
+
+void TestDocumentCore::planTakesEmptiedEntries_data()
+{
+    QTest::addColumn<SentenceTable>("org");
+    QTest::addColumn<int>("orgBytes");
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<QList<int>>("expected"); // as in plan()
+    // Translation: three pieces of 4 bytes with a line break after the first.
+    // A sentence deleted with the gap after it leaves {5,0} where the next one
+    // starts: its old translation lies in the range and goes with the others.
+    QTest::newRow("deleted sentence at the range's start")
+        << SentenceTable{{0, 4}, {5, 0}, {5, 6}} << 11 << 7 << QList<int>{5, 11, 6, 14, 1, 2, 1};
+    QTest::newRow("the whole text deleted")
+        << SentenceTable{{0, 0}, {0, 0}, {0, 0}} << 0 << 0 << QList<int>{0, 0, 0, 14, 0, 3, 0};
+    // An empty entry elsewhere is not touched.
+    QTest::newRow("deleted sentence before the gap")
+        << SentenceTable{{0, 4}, {4, 0}, {5, 6}} << 11 << 7 << QList<int>{5, 11, 10, 14, 2, 1, 2};
+}
+
+void TestDocumentCore::planTakesEmptiedEntries()
+{
+    QFETCH(SentenceTable, org);
+    QFETCH(int, orgBytes);
+    QFETCH(int, caret);
+    QFETCH(QList<int>, expected);
+    const SentenceTable trans{{0, 4}, {6, 4}, {10, 4}};
+    RetranslationPlan plan;
+    QVERIFY(PlanRetranslation(org, trans, orgBytes, 14, caret, caret, plan));
+    const QList<int> got{plan.originalStart,  plan.originalEnd, plan.translationStart,
+                         plan.translationEnd, plan.removeFirst, plan.removeCount,
+                         plan.insertIndex};
+    QCOMPARE(got, expected);
 }
 
 void TestDocumentCore::paneText_data()
