@@ -146,7 +146,12 @@ int AtomicFile::open()
     }
     if (m_fd < 0)
         return fail(EEXIST);
-    // The replacement keeps the old file's permissions.
+    // The replacement keeps the old file's owner and group where it may (root
+    // saving a user's file would otherwise take it from the user; a group
+    // member, its group), then its permissions, which a change of owner clears.
+    if (replacing && (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) &&
+        ::fchown(m_fd, old.st_uid, old.st_gid) != 0)
+        (void)::fchown(m_fd, uid_t(-1), old.st_gid);
     if (replacing && ::fchmod(m_fd, old.st_mode & (ownerOnly ? 0700 : 07777)) != 0)
         return fail(errno);
     return 0;

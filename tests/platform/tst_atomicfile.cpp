@@ -77,6 +77,7 @@ private Q_SLOTS:
     void save_data();
     void save();
     void failedWriteKeepsOldFile();
+    void replacedFileKeepsItsOwner();
     void read_data();
     void read();
 };
@@ -126,6 +127,29 @@ void AtomicFileTest::save()
     // Nothing but what was there and the new file.
     for (const QString& name : entries(dir.path()))
         QVERIFY2(!name.endsWith(QLatin1String(".tmp")), qPrintable(name));
+}
+
+void AtomicFileTest::replacedFileKeepsItsOwner()
+{
+    // Saved by root (as these tests run), a user's file became root's, and
+    // its user could no longer write it.
+    if (::geteuid() != 0)
+        QSKIP("only root may give a file to another user");
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("users.txt"));
+    QVERIFY(writeFile(target, "theirs"));
+    const std::string name = native(target);
+    QCOMPARE(::chown(name.c_str(), 65534, 65534), 0);
+    QCOMPARE(::chmod(name.c_str(), 04640), 0);
+    QCOMPARE(AtomicFile::writeFile(name, "new"), 0);
+    struct stat info
+    {
+    };
+    QCOMPARE(::stat(name.c_str(), &info), 0);
+    QCOMPARE(int(info.st_uid), 65534);
+    QCOMPARE(int(info.st_gid), 65534);
+    QCOMPARE(int(info.st_mode & 07777), 04640);
+    QCOMPARE(contents(target), QByteArray("new"));
 }
 
 void AtomicFileTest::failedWriteKeepsOldFile()
