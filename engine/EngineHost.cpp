@@ -135,6 +135,15 @@ bool onInterfaceThread()
 
 CEngineHost::~CEngineHost()
 {
+    // An engine closing on its own is let finish: it may be writing its files.
+    QElapsedTimer clock;
+    clock.start();
+    while (m_nOwed > 0 && alive() && clock.elapsed() < EngineWait{}.limitMs) {
+        if (m_input.next())
+            --m_nOwed;
+        else
+            pump(100);
+    }
     if (m_pid > 0 && !m_bReaped) {
         // A healthy host ends on its own when its socket closes.
         closeSocket();
@@ -152,26 +161,64 @@ CEngineHost::~CEngineHost()
     closeSocket();
 }
 
-std::unique_ptr<CEngineHost> CEngineHost::acquire(QString& error)
+std::unique_ptr<CEngineHost> CEngineHost::acquire(const EngineWait& wait, QString& error)
 {
-    std::vector<std::unique_ptr<CEngineHost>> stale;
-    {
-        const std::size_t setting = currentSetting();
-        std::lock_guard lock(g_idleMutex);
-        while (!g_idle.empty()) {
-            std::unique_ptr<CEngineHost> host = std::move(g_idle.back());
+    const std::size_t setting = currentSetting();
+    for (;;) {
+        std::unique_ptr<CEngineHost> host;
+        {
+            std::lock_guard lock(g_idleMutex);
+            if (g_idle.empty())
+                break;
+            host = std::move(g_idle.back());
             g_idle.pop_back();
-            if (host->alive() && host->m_nSetting == setting)
-                return host;
-            stale.push_back(std::move(host));
         }
+        // One that failed while closing its last engine is never used again.
+        if (host->alive() && host->m_nSetting == setting && host->settle(wait))
+            return host;
     }
     return start(error);
 }
 
+bool CEngineHost::settle(const EngineWait& wait)
+{
+    while (m_nOwed > 0) {
+        const auto frame = receive(wait);
+        if (!frame)
+            return false;
+        --m_nOwed;
+        if (HostProtocol::Reader(*frame).message() != HostProtocol::Message::Result) {
+            kill(EngineFault::Garbled);
+            return false;
+        }
+    }
+    return alive() && m_input.empty();
+}
+
+void CEngineHost::settleIdle(const EngineWait& wait)
+{
+    std::vector<std::unique_ptr<CEngineHost>> owing;
+    {
+        std::lock_guard lock(g_idleMutex);
+        for (auto it = g_idle.begin(); it != g_idle.end();) {
+            if ((*it)->m_nOwed > 0) {
+                owing.push_back(std::move(*it));
+                it = g_idle.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    for (std::unique_ptr<CEngineHost>& host : owing) {
+        if (host->settle(wait))
+            release(std::move(host));
+    }
+}
+
 void CEngineHost::release(std::unique_ptr<CEngineHost> host)
 {
-    if (!host || !host->alive() || !host->m_input.empty())
+    // Unread input is only expected as the answers owed.
+    if (!host || !host->alive() || (host->m_nOwed == 0 && !host->m_input.empty()))
         return;
     std::unique_ptr<CEngineHost> oldest;
     std::lock_guard lock(g_idleMutex);
@@ -270,6 +317,14 @@ bool CEngineHost::send(const std::string& frame)
         at += n;
         left -= std::size_t(n);
     }
+    return true;
+}
+
+bool CEngineHost::sendUnawaited(const std::string& frame)
+{
+    if (!send(frame))
+        return false;
+    ++m_nOwed;
     return true;
 }
 

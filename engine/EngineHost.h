@@ -45,8 +45,9 @@ public:
     CEngineHost(const CEngineHost&) = delete;
     CEngineHost& operator=(const CEngineHost&) = delete;
 
-    // A host to use: an idle one kept from an earlier binding, or a new one.
-    static std::unique_ptr<CEngineHost> acquire(QString& error);
+    // A host to use: an idle one kept from an earlier binding (its answers
+    // still owed taken first, within wait), or a new one.
+    static std::unique_ptr<CEngineHost> acquire(const EngineWait& wait, QString& error);
     // Keeps a healthy host for a later binding, as many as the limit.
     static void release(std::unique_ptr<CEngineHost> host);
     // One idle host is kept; each batch worker asks room for one more, and
@@ -54,6 +55,15 @@ public:
     static void addIdleRoom(int count);
 
     bool send(const std::string& frame);
+    // Sends a request whose answer nobody waits for (a closing): the host
+    // serves requests in order, so the answer is taken before the next one's.
+    bool sendUnawaited(const std::string& frame);
+    // Waits for the answers still owed; false when the host is no longer fit
+    // for use (gone, stopped, or it answered something else).
+    bool settle(const EngineWait& wait);
+    // The idle hosts' owed answers taken, so what the engines did on closing
+    // is done; a host that failed meanwhile is ended.
+    static void settleIdle(const EngineWait& wait);
     // The next frame (valid until the next receive); nullopt once the host
     // is gone and nothing is left.
     std::optional<std::string_view> receive(const EngineWait& wait);
@@ -76,6 +86,8 @@ private:
     // The environment, folder and limits the host started with: a host is
     // only reused where a new one would start the same.
     std::size_t m_nSetting = 0;
+    // Answers to unawaited requests that have not come yet.
+    int m_nOwed = 0;
     int m_fd = -1;
     pid_t m_pid = -1;
     int m_nStatus = 0;

@@ -182,7 +182,7 @@ int CTransEngine::Load(int direction)
         m_pLocal = std::move(local);
     } else {
         QString why;
-        m_pHost = CEngineHost::acquire(why);
+        m_pHost = CEngineHost::acquire(m_wait, why);
         if (!m_pHost) {
             m_fault = EngineFault::StartFailed;
             m_strFault = why;
@@ -253,6 +253,23 @@ int CTransEngine::Load(int direction)
 
 int CTransEngine::Unload()
 {
+    return unload(true);
+}
+
+int CTransEngine::UnloadWithoutWaiting()
+{
+    return unload(false);
+}
+
+void CTransEngine::FinishUnloads()
+{
+    EngineWait wait;
+    wait.limitMs = g_callLimitMs;
+    CEngineHost::settleIdle(wait);
+}
+
+int CTransEngine::unload(bool wait)
+{
     AbandonWalk();
     const bool complete = IsLoaded();
     if (m_pLocal) {
@@ -265,7 +282,7 @@ int CTransEngine::Unload()
         // CloseEngine (for a complete binding) and the release in one round trip.
         Writer unload(Message::Unload);
         unload.u8(complete ? 1 : 0);
-        if (call(unload.frame()))
+        if (wait ? bool(call(unload.frame())) : m_pHost->sendUnawaited(unload.frame()))
             CEngineHost::release(std::move(m_pHost));
     }
     m_pHost.reset();

@@ -40,6 +40,12 @@ public:
     int Load(int direction);
     // 1 when it closed and released an engine, else 0.
     int Unload();
+    // Unload, but the engine host closes the engine while the caller goes on.
+    // The next binding on that host waits for it first, as FinishUnloads
+    // does; a fault while closing ends that host without a word here.
+    int UnloadWithoutWaiting();
+    // Waits until the engines unloaded without waiting have closed.
+    static void FinishUnloads();
     // The module and every entry point except ExtractSentenceW were found.
     bool IsLoaded() const;
     int Direction() const { return m_nDirection; }
@@ -152,6 +158,7 @@ private:
     std::deque<WalkRecord> m_localRecords;
 
     bool has(int entry) const;
+    int unload(bool wait);
     // Sends one call and waits for its Result; nullopt when the engine failed.
     std::optional<std::string_view> call(const std::string& frame);
     void fail(EngineFault fault);

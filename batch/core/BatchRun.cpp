@@ -78,6 +78,8 @@ int CBatchRun::RunBatch()
     m_pFolderSync = &folders;
     const int state = runFiles(folders);
     m_pFolderSync = nullptr;
+    // The last engines closed while the run went on; done before it returns.
+    CTransEngine::FinishUnloads();
     return state;
 }
 
@@ -196,7 +198,8 @@ CBatchRun::FileStep CBatchRun::runFile(int k, const QString& name, CBatchWorkers
     }
     ++m_nNextFile;
     m_host.setOverallPosition(m_nNextFile);
-    engine.Unload();
+    // The next file's engine waits for this one to have closed, not the run.
+    engine.UnloadWithoutWaiting();
     // A stop confirmed while a worker finished this file ends the run here.
     return stopped ? FileStep::End : FileStep::Next;
 }

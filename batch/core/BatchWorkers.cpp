@@ -228,7 +228,7 @@ void CBatchWorkers::translate(CBatchRun& own, Slot& slot, int k)
     out->deferFolderSync();
     own.m_nCurrentFile = k;
     const int result = own.translateInto(engine, source, output, *out, false);
-    engine.Unload();
+    engine.UnloadWithoutWaiting();
     int older = -1;
     if (result == 2) {
         older = ::open(QFile::encodeName(output).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);

@@ -93,6 +93,8 @@ private Q_SLOTS:
     void queuedWalks_data();
     void queuedWalks();
     void idleHostsForWorkers();
+    void closingWithoutWaiting_data();
+    void closingWithoutWaiting();
 };
 
 void TestEngineHost::faultInEntryPoint_data()
@@ -302,8 +304,8 @@ void TestEngineHost::idleHostsForWorkers()
     };
     const auto acquireTwo = [&why] {
         std::vector<std::unique_ptr<CEngineHost>> hosts;
-        hosts.push_back(CEngineHost::acquire(why));
-        hosts.push_back(CEngineHost::acquire(why));
+        hosts.push_back(CEngineHost::acquire(EngineWait{}, why));
+        hosts.push_back(CEngineHost::acquire(EngineWait{}, why));
         return hosts;
     };
     const auto releaseAll = [](std::vector<std::unique_ptr<CEngineHost>>& hosts) {
@@ -329,6 +331,49 @@ void TestEngineHost::idleHostsForWorkers()
     QCOMPARE((pids(hosts) & before).size(), 1);
     for (const auto& host : hosts)
         QVERIFY(host->alive());
+}
+
+void TestEngineHost::closingWithoutWaiting_data()
+{
+    QTest::addColumn<QString>("closing"); // what the engine does in CloseEngine
+    QTest::newRow("closes") << QString();
+    QTest::newRow("crashes") << QStringLiteral("crash=CloseEngine");
+    QTest::newRow("never returns") << QStringLiteral("hang=CloseEngine");
+}
+
+void TestEngineHost::closingWithoutWaiting()
+{
+    // The closing is not waited for, but the next binding on that host is
+    // served after it, and a host that went down while closing is not used again.
+    QFETCH(QString, closing);
+    TestProgramFolder folder;
+    QVERIFY(
+        folder.installEngine(kDirection, closing.isEmpty() ? QStringList() : QStringList{closing}));
+    const int previous = CTransEngine::CallLimitMs();
+    CTransEngine::SetCallLimitMs(150);
+    const auto lifecycle = [&folder] {
+        QStringList calls;
+        for (const QString& line : folder.callLog(kDirection)) {
+            if (line == QLatin1String("InitializeEngine") || line == QLatin1String("CloseEngine"))
+                calls << line;
+        }
+        return calls;
+    };
+    for (int i = 0; i < 3; ++i) {
+        CTransEngine engine;
+        QVERIFY(engine.Load(kDirection));
+        char16_t out[64];
+        QCOMPARE(engine.SimpleTransSent(u"Again.", out, 64, 0), 0);
+        QCOMPARE(QString::fromStdU16String(out), QStringLiteral("[Again.]"));
+        QCOMPARE(engine.Fault(), EngineFault::None);
+        QCOMPARE(engine.UnloadWithoutWaiting(), 1);
+        QVERIFY(!engine.IsLoaded());
+    }
+    CTransEngine::FinishUnloads();
+    CTransEngine::SetCallLimitMs(previous);
+    QCOMPARE(lifecycle(), (QStringList{"InitializeEngine", "CloseEngine", "InitializeEngine",
+                                       "CloseEngine", "InitializeEngine", "CloseEngine"}));
+    QVERIFY(loadsCleanly(folder));
 }
 
 QTEST_APPLESS_MAIN(TestEngineHost)
