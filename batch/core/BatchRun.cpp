@@ -479,6 +479,8 @@ int CBatchRun::translateInto(CTransEngine& engine, const QString& source, const 
         firstLine += int(lines.size());
         current = std::move(next);
     }
+    // Closed while the file is saved.
+    engine.UnloadWithoutWaiting();
     if (reader.failed())
         return fail(tr("读取原文文件出错（%1）").arg(SystemErrorText(reader.error())));
     m_host.setFilePosition(size);

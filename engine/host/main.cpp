@@ -26,8 +26,13 @@ namespace {
 
 constexpr int kSocket = 3;
 // The next request mostly follows an answer within this (the walk after the
-// opening, the next file's opening after the closing).
+// opening, a closing after the walk).
 constexpr int kNextRequestUs = 300;
+// After a closing, a batch opens the next file's engine once it has saved
+// the last file; a host that went to sleep meanwhile would cost it a wake-up.
+constexpr int kNextOpeningUs = 2000;
+// How long the next request is looked for before the host sleeps on it.
+int g_nAwaitUs = kNextRequestUs;
 
 FrameBuffer g_input;
 CEngineLibrary g_engine;
@@ -45,7 +50,7 @@ std::optional<std::string_view> nextFrame()
         if (g_input.broken())
             return std::nullopt;
         char chunk[65536];
-        ReadableSoon(kSocket, kNextRequestUs);
+        ReadableSoon(kSocket, g_nAwaitUs);
         const ssize_t n = ::recv(kSocket, chunk, sizeof chunk, 0);
         if (n < 0 && errno == EINTR)
             continue;
@@ -319,6 +324,7 @@ int main(int argc, char** argv)
             break;
         }
         Reader in(frame);
+        g_nAwaitUs = kNextRequestUs;
         switch (in.message()) {
         case Message::Open: {
             const std::string path = in.bytes();
@@ -364,6 +370,7 @@ int main(int argc, char** argv)
             g_engine.close();
             Writer w = result(closed);
             reply(w);
+            g_nAwaitUs = kNextOpeningUs;
             break;
         }
         case Message::CancelWalk:
