@@ -1,5 +1,6 @@
 #include "HostOutput.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -14,6 +15,9 @@ namespace {
 // One fixed area, so a signal handler never meets a buffer being moved.
 constexpr std::size_t kCapacity = 1u << 20;
 constexpr std::size_t kEnough = 32u << 10;
+// The first write of an answer is small, so the application starts on it
+// while the engine goes on; each later one as large as all before, up to kEnough.
+constexpr std::size_t kFirst = 4u << 10;
 char g_buffer[kCapacity];
 std::string g_large;
 int g_fd = -1;
@@ -21,6 +25,8 @@ int g_fd = -1;
 volatile std::sig_atomic_t g_committed = 0;
 volatile std::sig_atomic_t g_writing = 0;
 long long g_oldestMs = -1;
+// Bytes of the current answer written so far.
+std::size_t g_nWritten = 0;
 
 long long nowMs()
 {
@@ -41,6 +47,19 @@ bool writeAll(const char* data, std::size_t size)
         size -= std::size_t(n);
     }
     return true;
+}
+
+bool writeGathered()
+{
+    g_oldestMs = -1;
+    if (g_committed == 0)
+        return true;
+    g_writing = 1;
+    const bool ok = writeAll(g_buffer, std::size_t(g_committed));
+    g_nWritten += std::size_t(g_committed);
+    g_committed = 0;
+    g_writing = 0;
+    return ok;
 }
 
 void onFatalSignal(int signal)
@@ -82,7 +101,7 @@ void add(const std::string& frame)
         g_oldestMs = nowMs();
     const std::size_t used = std::size_t(g_committed);
     if (frame.size() > kCapacity - used) {
-        flush();
+        writeGathered();
         if (frame.size() > kCapacity) {
             g_writing = 1;
             g_large = frame;
@@ -98,13 +117,8 @@ void add(const std::string& frame)
 
 bool flush()
 {
-    g_oldestMs = -1;
-    if (g_committed == 0)
-        return true;
-    g_writing = 1;
-    const bool ok = writeAll(g_buffer, std::size_t(g_committed));
-    g_committed = 0;
-    g_writing = 0;
+    const bool ok = writeGathered();
+    g_nWritten = 0;
     return ok;
 }
 
@@ -112,8 +126,9 @@ bool flushIfStale()
 {
     // Enough to be worth a write, or waiting too long: the application works
     // on it while the engine goes on.
-    if (std::size_t(g_committed) >= kEnough || (g_oldestMs >= 0 && nowMs() - g_oldestMs >= 2))
-        return flush();
+    const std::size_t enough = std::clamp(g_nWritten, kFirst, kEnough);
+    if (std::size_t(g_committed) >= enough || (g_oldestMs >= 0 && nowMs() - g_oldestMs >= 2))
+        return writeGathered();
     return true;
 }
 
