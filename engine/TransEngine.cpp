@@ -85,6 +85,13 @@ int leadingInt(const QByteArray& text)
     return ok ? value : 0;
 }
 
+// The result of a Result reply, the rest of it left for the caller to read.
+int resultOf(Reader& r)
+{
+    r.message();
+    return r.i32();
+}
+
 // GBK text as the engines take it; null stays null. The CWideText must outlive the call.
 const char16_t* wideOf(CWideText& holder, const char* gbk)
 {
@@ -138,6 +145,30 @@ bool CTransEngine::HasExtractSentence() const
 
 int CTransEngine::Load(int direction)
 {
+    return load(direction, nullptr);
+}
+
+int CTransEngine::LoadWithDictionaries(int direction, int& professional, int& user)
+{
+    professional = 0;
+    user = 0;
+    if (IsLoaded() || inProcess()) {
+        if (!Load(direction))
+            return 0;
+        professional = LoadProfessionalDictionaries(0);
+        user = LoadUserDictionary(0);
+        return 1;
+    }
+    DictionaryCalls dictionaries;
+    if (!load(direction, &dictionaries))
+        return 0;
+    professional = dictionaries.professionalResult;
+    user = dictionaries.userResult;
+    return 1;
+}
+
+int CTransEngine::load(int direction, DictionaryCalls* dictionaries)
+{
     if (IsLoaded())
         return 1;
     m_nDirection = direction;
@@ -188,10 +219,25 @@ int CTransEngine::Load(int direction)
             m_strFault = why;
             return 0;
         }
-        // Opening, InitializeEngine and the basic dictionary in one round trip.
+        // Opening, InitializeEngine and the basic dictionary in one round
+        // trip, and the further dictionaries if asked.
         Writer open(Message::Open);
         open.bytes(library);
         open.bytes(basic);
+        std::vector<std::string> tried;
+        if (dictionaries) {
+            dictionaries->professionalFound =
+                professionalPaths(0, folder, dictionaries->professional);
+            std::copy_if(dictionaries->professional.begin(), dictionaries->professional.end(),
+                         std::back_inserter(tried),
+                         [](const std::string& p) { return !p.empty(); });
+            dictionaries->userReady = userDictionaryFolder(0, true, dictionaries->user);
+        }
+        open.u32(std::uint32_t(tried.size()));
+        for (const std::string& path : tried)
+            open.bytes(path);
+        open.u8(dictionaries && dictionaries->userReady == 1 ? 1 : 0);
+        open.bytes(dictionaries ? dictionaries->user : std::string());
         if (!m_pHost->send(open.frame())) {
             fail(EngineFault::Died);
             return 0;
@@ -248,7 +294,40 @@ int CTransEngine::Load(int direction)
         forget();
         return 0;
     }
+    if (dictionaries)
+        takeDictionaryAnswers(*dictionaries);
     return 1;
+}
+
+void CTransEngine::takeDictionaryAnswers(DictionaryCalls& dictionaries)
+{
+    // The host answers each call in order; one it did not live to answer failed.
+    const auto answer = [this]() -> std::optional<int> {
+        if (!m_pHost || !m_pHost->alive())
+            return std::nullopt;
+        const auto reply = result();
+        if (!reply)
+            return std::nullopt;
+        Reader r(*reply);
+        return resultOf(r);
+    };
+    if (dictionaries.professionalFound != 1) {
+        dictionaries.professionalResult = dictionaries.professionalFound;
+    } else {
+        int successes = 0;
+        int failures = 0;
+        for (const std::string& path : dictionaries.professional) {
+            if (!path.empty() && answer() == 0)
+                ++successes;
+            else
+                ++failures;
+        }
+        dictionaries.professionalResult = successes + kFailureWeight * failures;
+    }
+    if (dictionaries.userReady != 1)
+        dictionaries.userResult = dictionaries.userReady;
+    else
+        dictionaries.userResult = answer() == 0 ? 1 : -1;
 }
 
 int CTransEngine::Unload()
@@ -381,6 +460,11 @@ std::optional<std::string_view> CTransEngine::call(const std::string& frame)
         fail(EngineFault::Died);
         return std::nullopt;
     }
+    return result();
+}
+
+std::optional<std::string_view> CTransEngine::result()
+{
     auto reply = m_pHost->receive(m_wait);
     if (!reply) {
         fail(m_pHost->fault());
@@ -393,22 +477,18 @@ std::optional<std::string_view> CTransEngine::call(const std::string& frame)
     return reply;
 }
 
-int CTransEngine::LoadProfessionalDictionaries(int all)
+int CTransEngine::professionalPaths(int all, const std::string& engineFolder,
+                                    std::vector<std::string>& paths) const
 {
     const std::string ini = programFile("ProfDict.INI");
     if (ini.empty())
         return -1;
-    if (!IsLoaded())
-        return 0;
     const QString iniPath = QFile::decodeName(QByteArray::fromStdString(ini));
     if (QFileInfo(iniPath).size() <= 0)
         return 0;
     const auto lines = IniProfile::readSection(iniPath, EngineCatalog::engineCode(m_nDirection));
     if (!lines)
         return 0;
-
-    int successes = 0;
-    int failures = 0;
     for (const QByteArray& line : *lines) {
         const qsizetype eq = line.indexOf('=');
         if (eq < 0)
@@ -417,14 +497,33 @@ int CTransEngine::LoadProfessionalDictionaries(int all)
         if (name.isEmpty() || name.compare("User", Qt::CaseInsensitive) == 0)
             continue;
         // Every dictionary tried counts toward the cap, loaded or not.
-        if (successes + failures >= kMaxProfessionalDictionaries)
+        if (paths.size() >= std::size_t(kMaxProfessionalDictionaries))
             break;
         if (!all && leadingInt(line.sliced(eq + 1)) == 0)
             continue;
         // Names in the file are GBK, paths for the engine UTF-8.
-        const std::string path =
-            m_strEngineFolder + CodePage::decode(name, CodePage::Gbk).toStdString();
-        if (path.size() + 1 <= std::size_t(kMaxPath) && SetProfDictPath(path.c_str(), -1) == 0)
+        std::string path = engineFolder + CodePage::decode(name, CodePage::Gbk).toStdString();
+        if (path.size() + 1 > std::size_t(kMaxPath))
+            path.clear();
+        paths.push_back(std::move(path));
+    }
+    return 1;
+}
+
+int CTransEngine::LoadProfessionalDictionaries(int all)
+{
+    if (programFile("ProfDict.INI").empty())
+        return -1;
+    if (!IsLoaded())
+        return 0;
+    std::vector<std::string> paths;
+    const int found = professionalPaths(all, m_strEngineFolder, paths);
+    if (found != 1)
+        return found;
+    int successes = 0;
+    int failures = 0;
+    for (const std::string& path : paths) {
+        if (!path.empty() && SetProfDictPath(path.c_str(), -1) == 0)
             ++successes;
         else
             ++failures;
@@ -432,7 +531,7 @@ int CTransEngine::LoadProfessionalDictionaries(int all)
     return successes + kFailureWeight * failures;
 }
 
-int CTransEngine::LoadUserDictionary(int force)
+int CTransEngine::userDictionaryFolder(int force, bool loaded, std::string& folder) const
 {
     if (!force) {
         const std::string ini = programFile("ProfDict.INI");
@@ -442,15 +541,23 @@ int CTransEngine::LoadUserDictionary(int force)
         if (IniProfile::readInt(iniPath, EngineCatalog::engineCode(m_nDirection), "User", 0) == 0)
             return 0;
     }
-    std::string user;
-    if (!IsLoaded() || !GetUserFolder(user))
+    if (!loaded || !GetUserFolder(folder))
         return -1;
-    if (!UserData::makeFolders(user)) {
+    if (!UserData::makeFolders(folder)) {
         const int cause = errno; // the first log line reads configuration files
-        qCWarning(lcUserDict, "User folder %s cannot be created: %s", user.c_str(),
+        qCWarning(lcUserDict, "User folder %s cannot be created: %s", folder.c_str(),
                   std::strerror(cause));
         return -1;
     }
+    return 1;
+}
+
+int CTransEngine::LoadUserDictionary(int force)
+{
+    std::string user;
+    const int ready = userDictionaryFolder(force, IsLoaded(), user);
+    if (ready != 1)
+        return ready;
     return SetUserDictPath(user.c_str()) != 0 ? -1 : 1;
 }
 
@@ -473,17 +580,6 @@ int CTransEngine::GetEngineFolder(std::string& folder) const
     folder = m_strEngineFolder;
     return 1;
 }
-
-namespace {
-
-// The result of a Result reply, the rest of it left for the caller to read.
-int resultOf(Reader& r)
-{
-    r.message();
-    return r.i32();
-}
-
-} // namespace
 
 int CTransEngine::InitializeEngine()
 {

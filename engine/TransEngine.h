@@ -38,6 +38,10 @@ public:
     // other than ExtractSentenceW missing, or the basic dictionary refused.
     // A failed Load keeps no library loaded.
     int Load(int direction);
+    // Load, then LoadProfessionalDictionaries(0) and LoadUserDictionary(0)
+    // with their results in professional and user (both 0 when Load fails);
+    // the engine host is asked for all of it at once.
+    int LoadWithDictionaries(int direction, int& professional, int& user);
     // 1 when it closed and released an engine, else 0.
     int Unload();
     // Unload, but the engine host closes the engine while the caller goes on.
@@ -157,10 +161,34 @@ private:
     std::deque<QueuedWalk> m_queuedWalks;
     std::deque<WalkRecord> m_localRecords;
 
+    // The dictionary calls sent with the opening.
+    struct DictionaryCalls
+    {
+        // Without a path to try: the result, else the paths (a path too long
+        // counts as failed, untried).
+        int professionalFound = 0;
+        std::vector<std::string> professional;
+        // Without a call: the result, else 1 and the folder.
+        int userReady = 0;
+        std::string user;
+        int professionalResult = 0;
+        int userResult = 0;
+    };
+
     bool has(int entry) const;
+    int load(int direction, DictionaryCalls* dictionaries);
+    // -1 (no program folder), 0 (nothing to try) or 1 and the paths to try.
+    int professionalPaths(int all, const std::string& engineFolder,
+                          std::vector<std::string>& paths) const;
+    // -1 or 0 (nothing to hand over) or 1 and the folder, made if need be.
+    int userDictionaryFolder(int force, bool loaded, std::string& folder) const;
+    // The answers to the dictionary calls sent with the opening.
+    void takeDictionaryAnswers(DictionaryCalls& dictionaries);
     int unload(bool wait);
     // Sends one call and waits for its Result; nullopt when the engine failed.
     std::optional<std::string_view> call(const std::string& frame);
+    // Waits for the Result of a call sent.
+    std::optional<std::string_view> result();
     void fail(EngineFault fault);
     bool acceptRecord(WalkRecord& record);
     bool sendWalk(const WalkOptions& options, const std::vector<WalkParagraph>& paragraphs);

@@ -125,10 +125,10 @@ int CBatchRun::runFiles(CBatchFolderSync& folders)
 
 bool CBatchRun::loadEngine(CTransEngine& engine)
 {
-    if (!engine.Load(m_job.direction))
+    int professional = 0;
+    int user = 0;
+    if (!engine.LoadWithDictionaries(m_job.direction, professional, user))
         return false;
-    engine.LoadProfessionalDictionaries(0);
-    engine.LoadUserDictionary(0);
     engine.SetSlowCallHandler([this](int seconds) {
         return m_host.ask(BatchQuestion::EngineNotResponding,
                           CTransEngine::SlowCallQuestion(m_job.direction, seconds)) ==

@@ -19,7 +19,8 @@ constexpr std::uint32_t kMaxFrame = 512u * 1024u * 1024u;
 enum class Message : std::uint8_t
 {
     // Application to host.
-    Open = 1,    // library path → Opened
+    Open = 1,    // library path, basic dictionary, further dictionaries → Opened, then a
+                 // Result for each further dictionary of an engine that took the basic one
     Call,        // entry point, arguments → Result
     Walk,        // options, paragraphs → WalkSentence / WalkLong / WalkParagraphEnd ..., WalkEnd;
                  // one sent during a walk follows it

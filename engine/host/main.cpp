@@ -7,6 +7,7 @@
 #include "HostProtocol.h"
 #include "ReadableSoon.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -329,6 +330,11 @@ int main(int argc, char** argv)
         case Message::Open: {
             const std::string path = in.bytes();
             const std::string basic = in.bytes();
+            std::vector<std::string> professional(std::min<std::uint32_t>(in.u32(), 64));
+            for (std::string& dictionary : professional)
+                dictionary = in.bytes();
+            const bool setUser = in.u8() != 0;
+            const std::string user = in.bytes();
             std::string error;
             const bool opened = in.ok() && g_engine.open(path, error);
             const unsigned mask = opened ? g_engine.foundMask() : 0;
@@ -351,6 +357,17 @@ int main(int argc, char** argv)
             w.u8(prepared ? 1 : 0);
             w.i32(basicResult);
             reply(w);
+            // The further dictionaries of a prepared engine, each answered as its own call.
+            if (prepared && basicResult == 0) {
+                for (const std::string& dictionary : professional) {
+                    Writer answer = result(g_engine.setProfDictPath(dictionary.c_str(), -1));
+                    reply(answer);
+                }
+                if (setUser) {
+                    Writer answer = result(g_engine.setUserDictPath(user.c_str()));
+                    reply(answer);
+                }
+            }
             break;
         }
         case Message::Call:

@@ -6,6 +6,8 @@
 
 #include <QFile>
 #include <QTest>
+#include <csignal>
+#include <cstring>
 
 class EnginePreparationTest : public QObject
 {
@@ -41,6 +43,13 @@ void EnginePreparationTest::messages_data()
     QTest::newRow("user dictionary fails")
         << true << QStringList{"userDictResult=-1"} << dictionaries << false << true
         << QStringList{"载入用户词典失败"};
+    QTest::newRow("engine goes down on a dictionary")
+        << true << QStringList{"crash=SetProfDictPath"} << dictionaries << false << false
+        << QStringList{"0 个专业词库载入成功, 但有 3 个载入失败", "载入用户词典失败",
+                       QStringLiteral("翻译引擎异常退出（%1）：收到信号 %2（%3）。")
+                           .arg(EngineCatalog::displayName(EngineCatalog::EnToHant))
+                           .arg(SIGSEGV)
+                           .arg(QString::fromLocal8Bit(::strsignal(SIGSEGV)))};
     QTest::newRow("both fail, in order")
         << true << QStringList{"profDictFail=Law"} << dictionaries << true << true
         << QStringList{"2 个专业词库载入成功, 但有 1 个载入失败", "载入用户词典失败"};

@@ -393,6 +393,20 @@ void TransEngineTest::professionalDictionaries()
     QCOMPARE(callsNamed(program.callLog(EngineCatalog::EnToHans), "SetProfDictPath"), expected);
     // The switch is read by LoadUserDictionary only.
     QVERIFY(callsNamed(program.callLog(EngineCatalog::EnToHans), "SetUserDictPath").isEmpty());
+
+    // Sent with the opening, the same dictionaries are tried with the same result.
+    if (all == 0) {
+        const qsizetype before = program.callLog(EngineCatalog::EnToHans).size();
+        CTransEngine together;
+        int professional = -2;
+        int user = -2;
+        QCOMPARE(together.LoadWithDictionaries(EngineCatalog::EnToHans, professional, user), 1);
+        QCOMPARE(professional, result);
+        QCOMPARE(
+            callsNamed(program.callLog(EngineCatalog::EnToHans).mid(before), "SetProfDictPath"),
+            expected);
+        QVERIFY(together.IsLoaded());
+    }
 }
 
 void TransEngineTest::userDictionary_data()
@@ -460,6 +474,18 @@ void TransEngineTest::userDictionary()
         QVERIFY(QFileInfo(user).isDir());
     if (userIsAFile)
         QVERIFY(QFileInfo(user).isFile());
+
+    // Sent with the opening, the same folder is handed over with the same result.
+    if (force == 0) {
+        const qsizetype before = program.callLog(direction).size();
+        CTransEngine together;
+        int professional = -2;
+        int userResult = -2;
+        QCOMPARE(together.LoadWithDictionaries(direction, professional, userResult), 1);
+        QCOMPARE(userResult, result);
+        QCOMPARE(argumentsOf(program.callLog(direction).mid(before), "SetUserDictPath"),
+                 called ? QStringList{user} : QStringList());
+    }
 }
 
 void TransEngineTest::addAndDeleteWord_data()
