@@ -973,6 +973,12 @@ void CTransEngine::AbandonWalk()
                 return;
         }
     }
+    // A host that went down by itself meanwhile (ahead, in a queued walk) is
+    // what happened to the operation; one that is only slow to stop is not.
+    if (m_pHost->fault() == EngineFault::Died || m_pHost->fault() == EngineFault::Garbled) {
+        fail(m_pHost->fault());
+        return;
+    }
     m_pHost->kill(EngineFault::Interrupted);
     m_pHost.reset();
     forget();
