@@ -135,15 +135,22 @@ void CRecoveryFolder::sweep() const
 {
     const QDir dir(m_strFolder);
     const QDateTime settled = QDateTime::currentDateTime().addSecs(-60);
+    // A cut write's file outlives its lock once the program's recovery files
+    // have been taken, so it is judged by its own name.
+    for (const QFileInfo& cut :
+         dir.entryInfoList({QLatin1Char('*') + kSuffix + QLatin1String(".*.tmp")}, QDir::Files)) {
+        const QString name = cut.fileName();
+        const QString instance = instanceOf(name.left(name.indexOf(kSuffix) + kSuffix.size()));
+        if (!instance.isEmpty() && instance != m_strInstance && cut.lastModified() <= settled &&
+            lockIsFree(m_strFolder + instance + kLockSuffix))
+            QFile::remove(cut.filePath());
+    }
     for (const QFileInfo& lock : dir.entryInfoList({QLatin1Char('*') + kLockSuffix}, QDir::Files)) {
         const QString instance = lock.fileName().chopped(kLockSuffix.size());
         if (instance == m_strInstance || lock.lastModified() > settled ||
             !lockIsFree(lock.filePath()))
             continue;
-        const QString files = instance + QLatin1String("-*") + kSuffix;
-        for (const QString& cut : dir.entryList({files + QLatin1String(".*.tmp")}, QDir::Files))
-            QFile::remove(m_strFolder + cut);
-        if (dir.entryList({files}, QDir::Files).isEmpty())
+        if (dir.entryList({instance + QLatin1String("-*") + kSuffix}, QDir::Files).isEmpty())
             QFile::remove(lock.filePath());
     }
 }

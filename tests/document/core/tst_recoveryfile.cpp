@@ -178,6 +178,8 @@ void TestRecoveryFile::leftoversOfEndedProgramsAreSwept()
     make(QStringLiteral("gone-c.lock"), 3600);
     make(QStringLiteral("young-d.lock"), 0);
     make(QStringLiteral("young-d-1.recovery.79.0.tmp"), 0);
+    // Its program's recovery files were taken and its lock went with them.
+    make(QStringLiteral("taken-e-2.recovery.80.0.tmp"), 3600);
     // A program that runs holds its lock, however old.
     {
         QFile lock(path + runningLock);
@@ -190,7 +192,8 @@ void TestRecoveryFile::leftoversOfEndedProgramsAreSwept()
     folder.sweep();
     QStringList expected = before;
     for (const char* gone :
-         {"gone-a-3.recovery.77.0.tmp", "gone-b.lock", "gone-b-1.recovery.78.0.tmp", "gone-c.lock"})
+         {"gone-a-3.recovery.77.0.tmp", "gone-b.lock", "gone-b-1.recovery.78.0.tmp", "gone-c.lock",
+          "taken-e-2.recovery.80.0.tmp"})
         QVERIFY(expected.removeOne(QLatin1String(gone)));
     QCOMPARE(QDir(path).entryList(QDir::Files), expected);
     // The orphan itself is still offered.
