@@ -45,9 +45,13 @@ CParlexApp::~CParlexApp()
 QStringList CParlexApp::commandLineFiles(const QStringList& arguments)
 {
     QStringList files;
+    bool onlyFiles = false;
     for (int i = 1; i < arguments.size(); ++i) {
         const QString& a = arguments[i];
-        if (!a.startsWith(QLatin1Char('-')))
+        // After "--" a name may start with "-" too.
+        if (!onlyFiles && a == QLatin1String("--"))
+            onlyFiles = true;
+        else if (onlyFiles || !a.startsWith(QLatin1Char('-')))
             files << a;
     }
     return files;

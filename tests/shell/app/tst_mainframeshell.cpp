@@ -209,6 +209,9 @@ void TestMainFrameShell::commandLineNamesEveryFile_data()
     // A desktop entry's %F passes every chosen file; switches are not files.
     QTest::newRow("several") << QStringList{"parlex", "/d/a.txt", "-reverse", "b c.txt"}
                              << QStringList{"/d/a.txt", "b c.txt"};
+    // A file whose name starts with "-" could not be named at all.
+    QTest::newRow("after --") << QStringList{"parlex", "-reverse", "--", "-a.txt", "--", "b.txt"}
+                              << QStringList{"-a.txt", "--", "b.txt"};
 }
 
 void TestMainFrameShell::commandLineNamesEveryFile()
