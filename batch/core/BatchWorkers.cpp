@@ -170,15 +170,18 @@ void CBatchWorkers::work()
         std::vector<int> older;
         {
             std::unique_lock lock(m_mutex);
+            // With no file left to take a worker stays, for the older
+            // outputs of the files the run still follows.
             m_workerWake.wait(lock, [&] {
-                return m_bQuit || !m_older.empty() || m_nNext >= end ||
-                       m_nNext < m_nFollowed + m_nAhead;
+                return m_bQuit || !m_older.empty() ||
+                       (m_nNext < end && m_nNext < m_nFollowed + m_nAhead);
             });
             older.swap(m_older);
-            if (older.empty() && (m_bQuit || m_nNext >= end))
-                break;
-            if (older.empty())
+            if (older.empty()) {
+                if (m_bQuit)
+                    break;
                 k = m_nNext++;
+            }
         }
         if (!older.empty()) {
             for (const int fd : older)
@@ -205,7 +208,7 @@ void CBatchWorkers::work()
         }
         m_runWake.notify_one();
     }
-    // This worker's host ends here, beside the others' rather than after them.
+    // This worker's host ends here, beside the others' rather than one after another.
     CTransEngine::KeepIdleHosts(-1);
 }
 
