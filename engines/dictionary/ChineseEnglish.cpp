@@ -6,10 +6,23 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unicode/uchar.h>
 
 using namespace TextUnits;
 
 namespace {
+
+// A letter of an alphabet or syllabary other than Chinese and Japanese
+// ("José", "мир", "한국어"): it belongs to a word that goes out whole.
+bool isWordLetter(char16_t c)
+{
+    return isAsciiLetter(c) || (c >= 0x80 && !isHan(c) && !isKana(c) && u_isalpha(c));
+}
+
+bool isWordMark(char16_t c)
+{
+    return (U_GET_GC_MASK(c) & U_GC_M_MASK) != 0;
+}
 
 constexpr int kLongestWord = 16;
 // Preferred words always win the segmentation over whatever else covers them.
@@ -473,14 +486,14 @@ std::u16string ChineseEnglish::translate(std::u16string_view sentence)
             i = j;
             continue;
         }
-        if (isAsciiAlnum(c) || isLatinLetter(c) || isFullWidthAlnum(c)) {
+        if (isAsciiAlnum(c) || isWordLetter(c) || isFullWidthAlnum(c)) {
             // A word of letters, accents or full-width letters goes out whole.
             size_t j = i + 1;
             while (
                 j < sentence.size() &&
-                (isAsciiAlnum(sentence[j]) || isLatinLetter(sentence[j]) ||
-                 isCombiningMark(sentence[j]) || isFullWidthAlnum(sentence[j]) ||
-                 sentence[j] == u'\'' || sentence[j] == u'-' ||
+                (isAsciiAlnum(sentence[j]) || isWordLetter(sentence[j]) ||
+                 isWordMark(sentence[j]) || isFullWidthAlnum(sentence[j]) || sentence[j] == u'\'' ||
+                 sentence[j] == u'-' ||
                  (sentence[j] == u'.' && j + 1 < sentence.size() && isAsciiDigit(sentence[j + 1]))))
                 ++j;
             out.word(sentence.substr(i, j - i));

@@ -178,8 +178,8 @@ private Q_SLOTS:
     void spaceOnlyBetweenSentences();
     void technicalTokensIntact_data();
     void technicalTokensIntact();
-    void latinWordsStayWhole_data();
-    void latinWordsStayWhole();
+    void foreignWordsStayWhole_data();
+    void foreignWordsStayWhole();
     void userWordsWin_data();
     void userWordsWin();
     void professionalGlossary_data();
@@ -537,7 +537,7 @@ void DictionaryEnginesTest::technicalTokensIntact()
     QVERIFY2(!t.text.contains(QString::fromUtf8("。g")), qPrintable(t.text));
 }
 
-void DictionaryEnginesTest::latinWordsStayWhole_data()
+void DictionaryEnginesTest::foreignWordsStayWhole_data()
 {
     QTest::addColumn<int>("direction");
     QTest::addColumn<QString>("source");
@@ -560,9 +560,12 @@ void DictionaryEnginesTest::latinWordsStayWhole_data()
     QTest::newRow("zh-hant-en full-width letters")
         << 5 << QStringLiteral("這是ＣＰＵ和ｘ８６。")
         << QStringList{QStringLiteral("ＣＰＵ"), QStringLiteral("ｘ８６")};
+    QTest::newRow("zh-en other alphabets")
+        << 4 << QStringLiteral("希腊语Ελληνικά、俄语мир和韩语한국어。")
+        << QStringList{QStringLiteral("Ελληνικά"), QStringLiteral("мир"), QStringLiteral("한국어")};
 }
 
-void DictionaryEnginesTest::latinWordsStayWhole()
+void DictionaryEnginesTest::foreignWordsStayWhole()
 {
     QFETCH(int, direction);
     QFETCH(QString, source);
