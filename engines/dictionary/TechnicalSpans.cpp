@@ -114,26 +114,43 @@ std::vector<Span> backtickSpans(std::u16string_view text)
     return spans;
 }
 
-// The number of words of two or more letters outside the spans.
-int wordsOutside(std::u16string_view text, const std::vector<Span>& spans)
+// How often two plain words (letters only, the second perhaps ending a
+// clause) follow each other with one blank between, outside the spans: prose
+// has many such pairs ("to see it"), a command line few ("export PATH=`pwd`").
+int wordPairsOutside(std::u16string_view text, const std::vector<Span>& spans)
 {
-    int words = 0;
+    int pairs = 0;
+    bool lastPlain = false; // the token before the blank was a plain word
     size_t next = 0;
     size_t i = 0;
     while (i < text.size()) {
         if (next < spans.size() && i >= spans[next].start) {
             i = spans[next++].end;
+            lastPlain = false;
+            continue;
+        }
+        if (isSpace(text[i])) {
+            ++i;
             continue;
         }
         size_t j = i;
-        while (j < text.size() && isAsciiLetter(text[j]) &&
+        while (j < text.size() && !isSpace(text[j]) &&
                !(next < spans.size() && j >= spans[next].start))
             ++j;
-        if (j - i >= 2)
-            ++words;
-        i = j > i ? j : i + 1;
+        size_t letters = i;
+        while (letters < j && isAsciiLetter(text[letters]))
+            ++letters;
+        const bool word = letters - i >= 2;
+        const bool closes = letters + 1 == j && std::u16string_view(u".,;:!?").find(
+                                                    text[letters]) != std::u16string_view::npos;
+        const bool plain = word && (letters == j || closes);
+        const bool oneBlank = i > 0 && text[i - 1] == u' ' && (i < 2 || !isSpace(text[i - 2]));
+        if (plain && lastPlain && oneBlank)
+            ++pairs;
+        lastPlain = plain && !closes && j < text.size() && isSpace(text[j]);
+        i = j;
     }
-    return words;
+    return pairs;
 }
 
 } // namespace
@@ -215,7 +232,8 @@ bool looksLikeCode(std::u16string_view text)
     if (t.find(u'`') != std::u16string_view::npos && ascii) {
         const std::vector<Span> code = backtickSpans(t);
         const size_t paired = 2 * code.size();
-        return size_t(std::count(t.begin(), t.end(), u'`')) != paired || wordsOutside(t, code) < 2;
+        return size_t(std::count(t.begin(), t.end(), u'`')) != paired ||
+               wordPairsOutside(t, code) < 2;
     }
     return false;
 }

@@ -490,8 +490,12 @@ void DictionaryEnginesTest::technicalTokensIntact_data()
     QTest::newRow("en-hant inline code")
         << 1 << "The default branch is `main`, other branches are old."
         << QStringList{QStringLiteral("`main`"), QString::fromUtf8("預設")};
-    QTest::newRow("en-hans command with backticks")
-        << 0 << "cd `dirname $0`" << QStringList{QStringLiteral("cd `dirname $0`")};
+    QTest::newRow("en-hans commands with backticks")
+        << 0 << "cd `dirname $0`; export PATH=`pwd`/bin:$PATH"
+        << QStringList{QStringLiteral("cd `dirname $0`; export PATH=`pwd`/bin:$PATH")};
+    QTest::newRow("en-hans loop with backticks")
+        << 0 << "for f in `ls`; do echo $f; done"
+        << QStringList{QStringLiteral("for f in `ls`; do echo $f; done")};
     QTest::newRow("ja-hans") << 2
                              << u("www.debian.org を参照し、/etc/fstab と apt-get を使います。")
                              << QStringList{QStringLiteral("apt-get")};
