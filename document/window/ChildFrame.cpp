@@ -37,6 +37,30 @@ QColor HighlightColour(const QColor& background, const QColor& ink)
                             background.blueF() * (1 - kInk) + ink.blueF() * kInk);
 }
 
+// The main frame refuses to close, and its commands wait, from the first
+// wait for an engine to the end of the run: every wait turns the event loop,
+// and a close let through then would take the run's window with it.
+class CBusyRun
+{
+public:
+    explicit CBusyRun(IMainFrameLink& main) : m_main(main), m_bWasBusy(main.isBusy())
+    {
+        if (!m_bWasBusy)
+            m_main.setBusy(true);
+    }
+    ~CBusyRun()
+    {
+        if (!m_bWasBusy)
+            m_main.setBusy(false);
+    }
+    CBusyRun(const CBusyRun&) = delete;
+    CBusyRun& operator=(const CBusyRun&) = delete;
+
+private:
+    IMainFrameLink& m_main;
+    bool m_bWasBusy;
+};
+
 } // namespace
 
 CChildFrame::CChildFrame(CParlexDoc* document, IMainFrameLink& main, QWidget* parent)
@@ -283,6 +307,7 @@ int CChildFrame::ChangeEngine()
     if (m_pDocument->translationComplete() && !original->sentences().empty() &&
         !prompts.askYesNo(tr("要重新翻译全文吗？")))
         return 0;
+    const CBusyRun busy(m_main);
     CTransEngine engine;
     if (!PrepareEngine(engine, m_pDocument->direction(), prompts))
         return 0;
@@ -304,7 +329,7 @@ int CChildFrame::RunFullTranslation(CTransEngine& engine, CParlexView* original,
         view->m_nSyncEnd = -1;
         view->ResetUndo();
     }
-    m_main.setBusy(true);
+    const CBusyRun busy(m_main);
     translation->content()->setTrackEdits(false);
     if (m_nViewMode != ViewMode::Both) {
         ShowBoth();
@@ -371,7 +396,6 @@ int CChildFrame::RunFullTranslation(CTransEngine& engine, CParlexView* original,
     original->setSelection(0, 0);
     translation->setSelection(0, 0);
     translation->content()->setTrackEdits(true);
-    m_main.setBusy(false);
     return 1;
 }
 
@@ -400,6 +424,7 @@ void CChildFrame::TranslateCurrentSentence()
 {
     if (m_pComparePane)
         return;
+    const CBusyRun busy(m_main);
     CTransEngine engine;
     if (!PrepareEngine(engine, m_pDocument->direction(), m_main.prompts()))
         return;

@@ -256,7 +256,7 @@ void TestChildFrame::failedEngineLoadRestoresDirection()
     QVERIFY(!f.frame->document()->isTranslated());
     QCOMPARE(f.frame->document()->transState(), TransState::NeverRun);
     QVERIFY(!f.frame->toolButton(Cmd::ToolbarEnHan)->isDown());
-    QCOMPARE(f.host.busyRaised, 0);
+    QVERIFY(!f.host.isBusy());
 }
 
 void TestChildFrame::failedSentence_data()

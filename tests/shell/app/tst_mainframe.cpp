@@ -23,6 +23,7 @@
 #include <QRawFont>
 #include <QTest>
 #include <QTextLayout>
+#include <QTimer>
 
 Q_DECLARE_METATYPE(SentenceTable)
 
@@ -37,6 +38,8 @@ private Q_SLOTS:
     void accelerators();
     void commandsReachTheActiveWindow();
     void busyRefusesClose();
+    void closeDuringARunIsRefused_data();
+    void closeDuringARunIsRefused();
     void closeKeptByCancel();
     void textSize();
     void printSetupUsesTheWindowsPrinter();
@@ -180,6 +183,40 @@ void TestMainFrame::busyRefusesClose()
     QCOMPARE(frame.mdiArea()->subWindowList().size(), 1);
     frame.setBusy(false);
     QVERIFY(frame.close());
+}
+
+void TestMainFrame::closeDuringARunIsRefused_data()
+{
+    QTest::addColumn<int>("command");
+    QTest::addColumn<bool>("askedToRetranslate");
+    QTest::newRow("current sentence") << int(Cmd::TranslateCurrent) << false;
+    QTest::newRow("whole text again") << int(Cmd::EnToHans) << true;
+}
+
+// The window manager's close reaches the frame whenever a run turns the event
+// loop; a window closed under a run would take the run's panes with it.
+void TestMainFrame::closeDuringARunIsRefused()
+{
+    QFETCH(int, command);
+    QFETCH(bool, askedToRetranslate);
+    TranslatedWindow w;
+    w.view->setSelection(0, 4);
+    if (askedToRetranslate)
+        w.prompts.answer(PromptAnswer::Yes, QStringLiteral("要重新翻译全文吗？"));
+    bool closedDuringRun = false;
+    bool closeAccepted = false;
+    QTimer::singleShot(0, &w.frame, [&] {
+        closedDuringRun = w.view->isReadOnly();
+        closeAccepted = w.frame.close();
+    });
+    w.frame.action(command)->trigger();
+    QVERIFY(closedDuringRun);
+    QVERIFY(!closeAccepted);
+    QVERIFY(!w.frame.isBusy());
+    QCOMPARE(w.frame.mdiArea()->subWindowList().size(), 1);
+    QVERIFY(w.child->translationComplete());
+    QVERIFY(!w.view->isReadOnly());
+    w.prompts.verifyAllUsed();
 }
 
 void TestMainFrame::closeKeptByCancel()
