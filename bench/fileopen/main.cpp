@@ -1,8 +1,10 @@
 // Opening a large BIG5 text in the shown main frame (offscreen, painted)
 // against a bare window with one plain text edit that reads, decodes and
 // shows the same file, at 1, 5 and 50 MB; then the memory after translating
-// it against the bare window holding both texts. Each figure comes from a
-// fresh process, so memory is not left over from an earlier step.
+// it against the bare window holding both texts, and with the comparison
+// pane shown against the bare window showing the same interleaved text in a
+// third edit. Each figure comes from a fresh process, so memory is not left
+// over from an earlier step.
 //
 //   bench_fileopen [--sizes 1,5,50] [--runs 5]
 
@@ -49,6 +51,31 @@ QByteArray big5Text(int mb)
     return out;
 }
 
+// The interleaved text as the comparison pane shows it: for each pair an empty
+// line, the original sentence and its translation, each segment without the
+// line breaks it ends with.
+QString interleaved(const QByteArray& original, const SentenceTable& originalTable,
+                    const QByteArray& translation, const SentenceTable& translationTable)
+{
+    const auto segment = [](const QByteArray& text, const SentenceTable& table, std::size_t i) {
+        const qsizetype from = i == 0 ? 0 : table[i].start;
+        qsizetype to = i + 1 < table.size() ? table[i + 1].start : text.size();
+        while (to > from && (text[to - 1] == '\r' || text[to - 1] == '\n'))
+            --to;
+        return QByteArrayView(text.constData() + from, to - from);
+    };
+    QByteArray out;
+    out.reserve(original.size() + translation.size() + 3 * qsizetype(originalTable.size()));
+    for (std::size_t i = 0; i < originalTable.size(); ++i) {
+        out += '\n';
+        out += segment(original, originalTable, i);
+        out += '\n';
+        out += segment(translation, translationTable, i);
+        out += '\n';
+    }
+    return CodePage::decode(out, CodePage::Gbk);
+}
+
 void waitPainted()
 {
     for (int i = 0; i < 3; ++i)
@@ -93,7 +120,8 @@ int child(const QString& mode, const QString& path)
         auto* original = new QPlainTextEdit(&window);
         layout->addWidget(original);
         QPlainTextEdit* translation = nullptr;
-        if (mode == QLatin1String("bare-translated")) {
+        const bool compared = mode == QLatin1String("bare-compared");
+        if (compared || mode == QLatin1String("bare-translated")) {
             translation = new QPlainTextEdit(&window);
             layout->addWidget(translation);
         }
@@ -113,13 +141,26 @@ int child(const QString& mode, const QString& path)
             file.seek(0);
             int sentences = 0;
             QByteArray gbk;
-            if (BareTranslation(CodePage::decode(file.readAll(), CodePage::Big5), sentences, &gbk) <
-                    0 ||
+            SentenceTable originalTable;
+            SentenceTable translationTable;
+            const QString text = CodePage::decode(file.readAll(), CodePage::Big5);
+            if (BareTranslation(text, sentences, &gbk, &originalTable, &translationTable) < 0 ||
                 sentences == 0)
                 return 1;
             translation->setPlainText(CodePage::decode(gbk, CodePage::Gbk));
-            gbk = QByteArray();
             waitPainted();
+            if (compared) {
+                // Both texts stay behind the comparison, as in a document window.
+                auto* comparison = new QPlainTextEdit(&window);
+                comparison->setReadOnly(true);
+                layout->addWidget(comparison);
+                original->hide();
+                translation->hide();
+                comparison->setPlainText(interleaved(CodePage::encode(text, CodePage::Gbk),
+                                                     originalTable, gbk, translationTable));
+                waitPainted();
+            }
+            gbk = QByteArray();
         }
         printFigures(ms, 0, 0);
         return 0;
@@ -137,9 +178,13 @@ int child(const QString& mode, const QString& path)
     const double ms = timer.nsecsElapsed() / 1e6;
     if (!opened)
         return 1;
-    if (mode == QLatin1String("translated")) {
+    if (mode == QLatin1String("translated") || mode == QLatin1String("compared")) {
         opened->document()->setDirection(EngineCatalog::EnToHans);
         opened->ChangeEngine();
+        waitPainted();
+    }
+    if (mode == QLatin1String("compared")) {
+        opened->ToggleComparison(0);
         waitPainted();
     }
     const DocumentFigures figures = documentFigures(*opened->document());
@@ -202,7 +247,8 @@ int main(int argc, char* argv[])
     std::printf("targets: open <= 1.1x the bare window; memory after open, less the document's "
                 "tables (position maps and sentence tables of both texts with their undo copies), "
                 "<= 1.1x the bare window; after translation <= 2x the bare window with both "
-                "texts\n");
+                "texts; with the comparison shown <= 2x the bare window with the interleaved "
+                "text beside both\n");
     for (int mb : sizes) {
         const QString path = dir.filePath(QStringLiteral("big5-%1.txt").arg(mb));
         QFile file(path);
@@ -215,12 +261,16 @@ int main(int argc, char* argv[])
         std::vector<ChildFigures> opened(std::size_t(runs), ChildFigures{});
         ChildFigures bareBoth;
         ChildFigures translated;
+        ChildFigures bareCompared;
+        ChildFigures compared;
         bool ok = true;
         for (int run = 0; run < runs && ok; ++run)
             ok = runChild(QStringLiteral("bare"), path, bare[std::size_t(run)]) &&
                  runChild(QStringLiteral("open"), path, opened[std::size_t(run)]);
         if (!ok || !runChild(QStringLiteral("bare-translated"), path, bareBoth) ||
-            !runChild(QStringLiteral("translated"), path, translated)) {
+            !runChild(QStringLiteral("translated"), path, translated) ||
+            !runChild(QStringLiteral("bare-compared"), path, bareCompared) ||
+            !runChild(QStringLiteral("compared"), path, compared)) {
             std::fprintf(stderr, "a measuring process failed\n");
             return 1;
         }
@@ -247,6 +297,10 @@ int main(int argc, char* argv[])
                     "MiB, ratio %5.2f\n",
                     translated.mib, translated.document.tables, translated.document.store,
                     bareBoth.mib, translated.mib / bareBoth.mib);
+        std::printf("    comparison shown %7.1f MiB, bare with the interleaved text %7.1f MiB, "
+                    "ratio %5.2f; the pane's own cost %.1f MiB, the bare edit's %.1f MiB\n",
+                    compared.mib, bareCompared.mib, compared.mib / bareCompared.mib,
+                    compared.mib - translated.mib, bareCompared.mib - bareBoth.mib);
         std::fflush(stdout);
         QFile::remove(path);
     }

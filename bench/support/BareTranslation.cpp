@@ -7,6 +7,7 @@
 
 #include <QElapsedTimer>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -36,7 +37,8 @@ void bareSentence(CTransEngine& engine, const char16_t* cursor, int n,
 
 } // namespace
 
-double BareTranslation(const QString& text, int& sentencesOut, QByteArray* translationOut)
+double BareTranslation(const QString& text, int& sentencesOut, QByteArray* translationOut,
+                       SentenceTable* originalOut, SentenceTable* translatedOut)
 {
     CWideText whole;
     whole.SetWide(reinterpret_cast<const char16_t*>(text.utf16()), int(text.size()));
@@ -91,5 +93,9 @@ double BareTranslation(const QString& text, int& sentencesOut, QByteArray* trans
     sentencesOut = int(original.size());
     if (translationOut)
         *translationOut = QByteArray::fromStdString(translation);
+    if (originalOut)
+        *originalOut = std::move(original);
+    if (translatedOut)
+        *translatedOut = std::move(translated);
     return double(timer.nsecsElapsed()) / 1e9;
 }

@@ -125,13 +125,15 @@ QString BuildComparisonFormText(const QString& original, const SentenceTable& or
 {
     if (originalTable.empty())
         return original + QStringLiteral("\r\n\r\n\r\n\r\n") + translation;
-    // The comparison pane's pieces start with their line break; the
-    // translation's ends with one too.
     QString out;
-    for (const ComparisonPiece& piece :
-         BuildComparisonText(original, originalTable, translation, translationTable)) {
-        out += piece.original ? QStringLiteral("\r\n【原文】") : QStringLiteral("\r\n【译文】");
-        out += piece.text;
-    }
+    out.reserve(original.size() + translation.size() + 16 * qsizetype(originalTable.size()));
+    ForEachComparisonSegment(original, originalTable, translation, translationTable,
+                             [&out](int, QStringView o, QStringView t) {
+                                 out += QStringLiteral("\r\n【原文】\r\n");
+                                 out += o;
+                                 out += QStringLiteral("\r\n【译文】\r\n");
+                                 out += t;
+                                 out += QStringLiteral("\r\n");
+                             });
     return out;
 }

@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QTextCursor>
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -22,9 +23,9 @@ constexpr int kRefreshDelayMs = 100;
 constexpr int kRefreshShare = 5;
 constexpr int kLongestDelayMs = 2000;
 
-bool samePiece(const ComparisonPiece& a, const ComparisonPiece& b)
+std::size_t hashOf(const ComparisonPiece& piece)
 {
-    return a.original == b.original && a.text == b.text;
+    return qHash(piece.text, piece.original ? 1 : 2);
 }
 
 } // namespace
@@ -54,12 +55,26 @@ CComparePane::CComparePane(CChildFrame* frame) : QPlainTextEdit(frame), m_pFrame
     connect(doc, &CParlexDoc::translationStateChanged, this, &CComparePane::scheduleWhole);
 }
 
-QList<ComparisonPiece> CComparePane::currentPieces() const
+void CComparePane::refreshWhole()
 {
-    const CParlexView* original = m_pFrame->originalView();
-    const CParlexView* translation = m_pFrame->translationView();
-    return BuildComparisonText(original->text(), original->sentences(), translation->text(),
-                               translation->sentences());
+    const CParlexView* originalView = m_pFrame->originalView();
+    const CParlexView* translationView = m_pFrame->translationView();
+    const QString original = originalView->text();
+    const QString translation = translationView->text();
+    const PieceWalk walk = [&](const PieceSink& take) {
+        ForEachComparisonPiece(original, originalView->sentences(), translation,
+                               translationView->sentences(), take);
+    };
+    if (m_hashes.empty()) {
+        replacePieces(0, 0, nullptr, walk);
+        return;
+    }
+    // One walk finds what changed, a second puts it in: the pieces are not
+    // held all at once.
+    std::vector<std::size_t> hashes;
+    hashes.reserve(2 * originalView->sentences().size());
+    walk([&hashes](int, const ComparisonPiece& p) { hashes.push_back(hashOf(p)); });
+    replacePieces(0, int(m_hashes.size()), &hashes, walk);
 }
 
 void CComparePane::fill(const QColor& original, const QColor& translation)
@@ -69,10 +84,10 @@ void CComparePane::fill(const QColor& original, const QColor& translation)
     m_refreshTimer.stop();
     m_bWholeDue = false;
     m_nDueLast = -1;
-    m_pieces.clear();
+    m_hashes.clear();
     m_starts.assign(1, 0);
     clear();
-    replacePieces(0, 0, currentPieces());
+    refreshWhole();
     QTextCursor start(document());
     setTextCursor(start);
 }
@@ -124,14 +139,21 @@ void CComparePane::refresh()
     took.start();
     const CParlexDoc* doc = m_pFrame->document();
     const int entries = int(doc->originalText()->sentences().size());
-    if (m_bWholeDue || 2 * entries != int(m_pieces.size())) {
-        replacePieces(0, int(m_pieces.size()), currentPieces());
+    if (m_bWholeDue || 2 * entries != int(m_hashes.size())) {
+        refreshWhole();
     } else if (m_nDueLast >= 0) {
         const int first = std::min(m_nDueFirst, entries);
         const int last = std::min(m_nDueLast + 1, entries);
-        replacePieces(
-            2 * first, 2 * last,
-            BuildComparisonPieces(*doc->originalText(), *doc->translationText(), first, last));
+        const QList<ComparisonPiece> pieces =
+            BuildComparisonPieces(*doc->originalText(), *doc->translationText(), first, last);
+        std::vector<std::size_t> hashes;
+        hashes.reserve(std::size_t(pieces.size()));
+        for (const ComparisonPiece& p : pieces)
+            hashes.push_back(hashOf(p));
+        replacePieces(2 * first, 2 * last, &hashes, [&pieces](const PieceSink& take) {
+            for (int i = 0; i < int(pieces.size()); ++i)
+                take(i, pieces[i]);
+        });
     }
     m_bWholeDue = false;
     m_nDueLast = -1;
@@ -139,20 +161,24 @@ void CComparePane::refresh()
         std::clamp(int(took.elapsed()) * kRefreshShare, kRefreshDelayMs, kLongestDelayMs));
 }
 
-void CComparePane::replacePieces(int first, int oldEnd, const QList<ComparisonPiece>& pieces)
+void CComparePane::replacePieces(int first, int oldEnd, const std::vector<std::size_t>* hashes,
+                                 const PieceWalk& walk)
 {
     int from = 0;
-    int to = int(pieces.size());
-    while (first < oldEnd && from < to && samePiece(m_pieces[first], pieces[from])) {
-        ++first;
-        ++from;
+    int to = hashes ? int(hashes->size()) : std::numeric_limits<int>::max();
+    if (hashes) {
+        while (first < oldEnd && from < to && m_hashes[std::size_t(first)] == (*hashes)[from]) {
+            ++first;
+            ++from;
+        }
+        while (oldEnd > first && to > from &&
+               m_hashes[std::size_t(oldEnd - 1)] == (*hashes)[std::size_t(to - 1)]) {
+            --oldEnd;
+            --to;
+        }
+        if (first == oldEnd && from == to)
+            return;
     }
-    while (oldEnd > first && to > from && samePiece(m_pieces[oldEnd - 1], pieces[to - 1])) {
-        --oldEnd;
-        --to;
-    }
-    if (first == oldEnd && from == to)
-        return;
     QTextCharFormat orgFormat;
     orgFormat.setForeground(m_crOriginal);
     QTextCharFormat transFormat;
@@ -163,20 +189,27 @@ void CComparePane::replacePieces(int first, int oldEnd, const QList<ComparisonPi
     c.setPosition(m_starts[std::size_t(oldEnd)], QTextCursor::KeepAnchor);
     c.removeSelectedText();
     std::vector<int> starts;
-    starts.reserve(std::size_t(to - from));
-    for (int i = from; i < to; ++i) {
-        starts.push_back(c.position());
-        c.insertText(pieces[i].text, pieces[i].original ? orgFormat : transFormat);
+    std::vector<std::size_t> inserted;
+    if (hashes) {
+        starts.reserve(std::size_t(to - from));
+        inserted.assign(hashes->begin() + from, hashes->begin() + to);
     }
+    walk([&](int i, const ComparisonPiece& p) {
+        if (i < from || i >= to)
+            return;
+        starts.push_back(c.position());
+        c.insertText(p.text, p.original ? orgFormat : transFormat);
+        if (!hashes)
+            inserted.push_back(hashOf(p));
+    });
     c.endEditBlock();
     const int delta = c.position() - m_starts[std::size_t(oldEnd)];
     for (auto it = m_starts.begin() + oldEnd; it != m_starts.end(); ++it)
         *it += delta;
     m_starts.erase(m_starts.begin() + first, m_starts.begin() + oldEnd);
     m_starts.insert(m_starts.begin() + first, starts.begin(), starts.end());
-    m_pieces.erase(m_pieces.begin() + first, m_pieces.begin() + oldEnd);
-    m_pieces.insert(first, to - from, ComparisonPiece());
-    std::copy(pieces.begin() + from, pieces.begin() + to, m_pieces.begin() + first);
+    m_hashes.erase(m_hashes.begin() + first, m_hashes.begin() + oldEnd);
+    m_hashes.insert(m_hashes.begin() + first, inserted.begin(), inserted.end());
 }
 
 void CComparePane::contextMenuEvent(QContextMenuEvent* e)

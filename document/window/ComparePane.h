@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTimer>
+#include <functional>
 #include <vector>
 
 class CChildFrame;
@@ -40,7 +41,9 @@ private:
     QPointer<QMenu> m_pContextMenu;
     QColor m_crOriginal;
     QColor m_crTranslation;
-    QList<ComparisonPiece> m_pieces;
+    // A hash of each piece shown, to tell which ones a refresh has to put in
+    // again without keeping a second copy of the text.
+    std::vector<std::size_t> m_hashes;
     std::vector<int> m_starts; // where each piece starts in the pane, and its end last
     QTimer m_refreshTimer;
     // Edits keep the tables' sizes: only the pieces of entries [first, last]
@@ -49,11 +52,17 @@ private:
     int m_nDueFirst = 0;
     int m_nDueLast = -1;
 
-    QList<ComparisonPiece> currentPieces() const;
+    using PieceSink = std::function<void(int, const ComparisonPiece&)>;
+    // Hands the new pieces in order to a sink, each with its index.
+    using PieceWalk = std::function<void(const PieceSink&)>;
+
+    void refreshWhole();
     void scheduleRefresh();
     void scheduleWhole();
     void noteEdit(const CDocText* text, const CDocText::Edit& edit);
-    // Pieces [first, oldEnd) of the pane give way to pieces, with the ones
-    // that stay the same at either end left alone.
-    void replacePieces(int first, int oldEnd, const QList<ComparisonPiece>& pieces);
+    // Pieces [first, oldEnd) of the pane give way to the pieces walk hands
+    // out. With their hashes given, the ones that stay the same at either end
+    // are left alone; without, all are put in.
+    void replacePieces(int first, int oldEnd, const std::vector<std::size_t>* hashes,
+                       const PieceWalk& walk);
 };

@@ -15,12 +15,13 @@ Q_DECLARE_METATYPE(SentenceTable)
 
 namespace {
 
+// The pieces as "O:" or "T:" and their text, a line separator shown as "|".
 QString joined(const QList<ComparisonPiece>& pieces)
 {
     QString s;
     for (const ComparisonPiece& p : pieces)
         s += (p.original ? QStringLiteral("O:") : QStringLiteral("T:")) + p.text;
-    return s;
+    return s.replace(QChar::LineSeparator, QLatin1Char('|'));
 }
 
 void fill(CDocText& text, const QString& paneText, const SentenceTable& table)
@@ -36,6 +37,7 @@ class TestDocumentCore : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void comparison_data();
     void comparison();
     void comparisonCountsGbkBytes();
     void comparisonClamps();
@@ -54,16 +56,42 @@ private Q_SLOTS:
     void editedPairsMarked();
 };
 
+void TestDocumentCore::comparison_data()
+{
+    QTest::addColumn<QString>("original");
+    QTest::addColumn<SentenceTable>("originalTable");
+    QTest::addColumn<QString>("translation");
+    QTest::addColumn<SentenceTable>("translationTable");
+    QTest::addColumn<QString>("expected");
+
+    // Each pair shows its sentence and translation on consecutive lines, an
+    // empty line between pairs: the line breaks a segment ends with are not
+    // shown again. A paragraph ends ("\n") where an original line does.
+    QTest::newRow("lines of one, two and three sentences, an empty line")
+        << QStringLiteral("One.\r\nTwo a. Two b.\r\n\r\nThree a. Three b. Three c.\r\n")
+        << SentenceTable{{0, 4}, {6, 6}, {13, 6}, {23, 8}, {32, 8}, {41, 8}}
+        << QStringLiteral("一。\r\n二甲。二乙。\r\n\r\n三甲。三乙。三丙。\r\n")
+        << SentenceTable{{0, 4}, {6, 6}, {12, 6}, {22, 6}, {28, 6}, {34, 6}}
+        << QStringLiteral("O:|One.T:|一。\n"
+                          "O:|Two a. T:|二甲。|O:|Two b.T:|二乙。\n"
+                          "O:|Three a. T:|三甲。|O:|Three b. T:|三乙。|O:|Three c.T:|三丙。\n");
+    // Text before the first sentence and a line inside a segment stay.
+    QTest::newRow("leading lines, a skipped line, no break at the end")
+        << QStringLiteral("\r\nTitle\r\nA. ---\r\nB.") << SentenceTable{{9, 2}, {17, 2}}
+        << QStringLiteral("甲。\r\n乙。") << SentenceTable{{0, 4}, {6, 4}}
+        << QStringLiteral("O:|Title\r\nA. ---T:|甲。\nO:|B.T:|乙。|");
+}
+
 void TestDocumentCore::comparison()
 {
-    const QString org = QStringLiteral("Hello world. Bye.\r\n");
-    const QString trans = QStringLiteral("你好。再见。\r\n");
-    const QList<ComparisonPiece> pieces =
-        BuildComparisonText(org, {{0, 12}, {13, 4}}, trans, {{0, 6}, {6, 6}});
-    QCOMPARE(pieces.size(), 4);
-    QCOMPARE(joined(pieces), QStringLiteral("O:\r\nHello world. T:\r\n你好。\r\n"
-                                            "O:\r\nBye.\r\nT:\r\n再见。\r\n\r\n"));
-    QCOMPARE(BuildComparisonText(org, {}, trans, {}).size(), 0);
+    QFETCH(QString, original);
+    QFETCH(SentenceTable, originalTable);
+    QFETCH(QString, translation);
+    QFETCH(SentenceTable, translationTable);
+    QFETCH(QString, expected);
+    QCOMPARE(joined(BuildComparisonText(original, originalTable, translation, translationTable)),
+             expected);
+    QCOMPARE(BuildComparisonText(original, {}, translation, {}).size(), 0);
 }
 
 void TestDocumentCore::comparisonCountsGbkBytes()
@@ -73,10 +101,7 @@ void TestDocumentCore::comparisonCountsGbkBytes()
     const QString trans = QStringLiteral("[ｶﾀ。][日。]");
     const QList<ComparisonPiece> pieces =
         BuildComparisonText(org, {{0, 4}, {4, 4}}, trans, {{0, 6}, {6, 6}});
-    QCOMPARE(pieces.at(0).text, QStringLiteral("\r\nｶﾀ。"));
-    QCOMPARE(pieces.at(1).text, QStringLiteral("\r\n[ｶﾀ。]\r\n"));
-    QCOMPARE(pieces.at(2).text, QStringLiteral("\r\n日。"));
-    QCOMPARE(pieces.at(3).text, QStringLiteral("\r\n[日。]\r\n"));
+    QCOMPARE(joined(pieces), QStringLiteral("O:|ｶﾀ。T:|[ｶﾀ。]|O:|日。T:|[日。]|"));
 }
 
 void TestDocumentCore::comparisonClamps()
@@ -84,8 +109,7 @@ void TestDocumentCore::comparisonClamps()
     // A translation table shorter than the original's, and starts past the end.
     const QList<ComparisonPiece> pieces = BuildComparisonText(
         QStringLiteral("abcdef"), {{0, 2}, {2, 2}, {50, 1}}, QStringLiteral("xy"), {{0, 1}});
-    QCOMPARE(joined(pieces), QStringLiteral("O:\r\nabT:\r\nxy\r\nO:\r\ncdefT:\r\n\r\n"
-                                            "O:\r\nT:\r\n\r\n"));
+    QCOMPARE(joined(pieces), QStringLiteral("O:|abT:|xy|O:|cdefT:||O:|T:||"));
 }
 
 void TestDocumentCore::comparisonStretchMatchesWhole_data()

@@ -196,6 +196,17 @@ void TestSaveForms::comparisonSlicing_data()
     QTest::newRow("leading text") << QByteArray("  A. B.") << SentenceTable{{2, 2}, {5, 2}}
                                   << QByteArray("a b") << SentenceTable{{0, 1}, {2, 1}}
                                   << o + "  A. " + t + "a " + "\r\n" + o + "B." + t + "b\r\n";
+    // Segments keep their own line breaks: one that ends a line is followed
+    // by one more empty line.
+    QTest::newRow("lines of one, two and three sentences, an empty line")
+        << QByteArray("One.\r\nTwo a. Two b.\r\n\r\nThree a. Three b. Three c.")
+        << SentenceTable{{0, 4}, {6, 6}, {13, 6}, {23, 8}, {32, 8}, {41, 8}}
+        << gbk("一。\r\n二甲。二乙。\r\n\r\n三甲。三乙。三丙。")
+        << SentenceTable{{0, 4}, {6, 6}, {12, 6}, {22, 6}, {28, 6}, {34, 6}}
+        << o + "One.\r\n" + t + gbk("一。\r\n") + "\r\n" + o + "Two a. " + t + gbk("二甲。") +
+               "\r\n" + o + "Two b.\r\n\r\n" + t + gbk("二乙。\r\n\r\n") + "\r\n" + o +
+               "Three a. " + t + gbk("三甲。") + "\r\n" + o + "Three b. " + t + gbk("三乙。") +
+               "\r\n" + o + "Three c." + t + gbk("三丙。") + "\r\n";
     QTest::newRow("start beyond the text")
         << QByteArray("A.") << SentenceTable{{0, 2}, {9, 1}} << QByteArray("ab")
         << SentenceTable{{0, 1}, {1, 1}} << o + "A." + t + "a\r\n" + o + t + "b\r\n";

@@ -27,6 +27,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QToolBar>
 #include <QToolButton>
 #include <memory>
@@ -485,21 +486,30 @@ void TestChildFrame::pasteNormalisesLineBreaks()
 void TestChildFrame::comparisonPane()
 {
     Fixture f;
-    f.translate(kText);
+    // Lines of one, two and three sentences and an empty line: every pair is
+    // its sentence and its translation on consecutive lines, an empty line
+    // between pairs, whichever place the sentence has in its line.
+    f.translate(QStringLiteral("One.\r\nTwo a. Two b.\r\n\r\nThree a. Three b. Three c.\r\n"));
     f.frame->runCommand(Cmd::CompareReading);
     CComparePane* pane = f.frame->comparePane();
     QVERIFY(pane);
     QCOMPARE(pane->accessibleName(), QStringLiteral("对照"));
-    QString expected = QStringLiteral("\r\nHello world. \r\n[Hello world. ]\r\n"
-                                      "\r\nBye.\r\n\r\n[Bye.]\r\n\r\n"
-                                      "\r\nNext one.\r\n\r\n[Next one.]\r\n\r\n");
-    expected.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    const QString expected = QStringLiteral("\nOne.\n[One.]\n"
+                                            "\nTwo a. \n[Two a. ]\n\nTwo b.\n[Two b.]\n"
+                                            "\nThree a. \n[Three a. ]\n\nThree b. \n[Three b. ]\n"
+                                            "\nThree c.\n[Three c.]\n");
     QCOMPARE(pane->toPlainText(), expected);
-    const QTextBlock orgLine = pane->document()->findBlockByNumber(1);
-    const QTextBlock transLine = pane->document()->findBlockByNumber(2);
-    QCOMPARE(orgLine.begin().fragment().charFormat().foreground().color(), f.host.settings.refOrg);
-    QCOMPARE(transLine.begin().fragment().charFormat().foreground().color(),
-             f.host.settings.refTrans);
+    // No more paragraphs than the original has lines: each costs a layout.
+    QVERIFY(pane->document()->blockCount() <= f.org->document()->blockCount());
+    // Copied, the separators inside a paragraph are line breaks too.
+    pane->selectAll();
+    pane->copy();
+    QCOMPARE(QApplication::clipboard()->text(), expected);
+    QTextCursor at(pane->document());
+    at.setPosition(int(expected.indexOf(QStringLiteral("Two b."))) + 1);
+    QCOMPARE(at.charFormat().foreground().color(), f.host.settings.refOrg);
+    at.setPosition(int(expected.indexOf(QStringLiteral("[Two b.]"))) + 1);
+    QCOMPARE(at.charFormat().foreground().color(), f.host.settings.refTrans);
     QVERIFY(f.org->isReadOnly() && f.trans->isReadOnly());
     QVERIFY(!f.frame->isCommandEnabled(Cmd::EnToHans));
     QVERIFY(!f.org->isCommandEnabled(Cmd::EditPaste));

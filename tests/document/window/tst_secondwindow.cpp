@@ -19,7 +19,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QTest>
-#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 
 namespace {
@@ -60,13 +60,20 @@ struct Fixture
 
 // What a comparison pane shows of these pieces: each original piece on a line
 // of its own, then its translation piece and an empty line.
+// What the pane shows for these sentences (each with what follows it up to
+// the next one): the line breaks a sentence ends with are not shown again.
 QString comparison(const QStringList& original, const QStringList& translation)
 {
+    const auto shown = [](QString s) {
+        while (s.endsWith(QLatin1Char('\n')) || s.endsWith(QLatin1Char('\r')))
+            s.chop(1);
+        return s;
+    };
     QString text;
     for (qsizetype i = 0; i < original.size(); ++i)
-        text += QStringLiteral("\r\n") + original[i] + QStringLiteral("\r\n") + translation[i] +
-                QStringLiteral("\r\n");
-    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        text += QLatin1Char('\n') + shown(original[i]) + QLatin1Char('\n') + shown(translation[i]) +
+                QLatin1Char('\n');
+    return text;
 }
 
 } // namespace
@@ -204,10 +211,9 @@ void TestSecondWindow::comparisonFollowsTheOtherWindow()
     f.second->runCommand(Cmd::TranslateCurrent);
     trans[0] = QStringLiteral("[Hi Hello world. ]");
     QTRY_COMPARE(pane->toPlainText(), comparison(org, trans));
-    const QTextBlock transLine = pane->document()->findBlockByNumber(2);
-    QCOMPARE(transLine.text(), trans[0]);
-    QCOMPARE(transLine.begin().fragment().charFormat().foreground().color(),
-             f.host.settings.refTrans);
+    QTextCursor transLine(pane->document());
+    transLine.setPosition(int(pane->toPlainText().indexOf(trans[0])) + 1);
+    QCOMPARE(transLine.charFormat().foreground().color(), f.host.settings.refTrans);
     QCOMPARE(pane->textCursor().selectedText(), QStringLiteral("[Next one.]"));
 
     // Typed over a whole translation sentence in the second window.
@@ -227,7 +233,8 @@ void TestSecondWindow::comparisonFollowsTheOtherWindow()
                  f.second->originalView()->text(), f.second->originalView()->sentences(),
                  f.second->translationView()->text(), f.second->translationView()->sentences()))
             text += p.text;
-        return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+            .replace(QChar::LineSeparator, QLatin1Char('\n'));
     };
     const QList<std::pair<int, int>> spans = {{14, 24}, {3, 3}, {0, 40}};
     for (const auto& [from, to] : spans) {
