@@ -9,6 +9,7 @@
 #include "DocTemplate.h"
 #include "ExternalChanges.h"
 #include "FindDlg.h"
+#include "FramePlacement.h"
 #include "IPrompts.h"
 #include "PaneFont.h"
 #include "ParlexDoc.h"
@@ -38,6 +39,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QProgressBar>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -535,8 +537,13 @@ void CMainFrame::applySettings(const AppSettings& s)
     m_pToolBar->setVisible(m_bShowToolBar);
     statusBar()->setVisible(m_bShowStatusBar);
     applyToolBarText();
-    if (s.normalRect.isValid())
-        setGeometry(s.normalRect);
+    if (s.normalRect.isValid()) {
+        const QScreen* screen = QGuiApplication::screenAt(s.normalRect.center());
+        if (!screen)
+            screen = QGuiApplication::primaryScreen();
+        setGeometry(screen ? keptOnScreen(s.normalRect, screen->availableGeometry())
+                           : s.normalRect);
+    }
 }
 
 AppSettings CMainFrame::currentSettings() const

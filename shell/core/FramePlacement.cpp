@@ -20,3 +20,15 @@ QRect firstStartRect(const QRect& available)
     rect.moveCenter(available.center());
     return rect;
 }
+
+QRect keptOnScreen(const QRect& wanted, const QRect& available)
+{
+    if (!available.isValid() || !wanted.isValid())
+        return wanted;
+    QRect rect(wanted.topLeft(), wanted.size().boundedTo(available.size()));
+    rect.moveLeft(std::clamp(rect.left(), available.left(),
+                             available.left() + available.width() - rect.width()));
+    rect.moveTop(std::clamp(rect.top(), available.top(),
+                            available.top() + available.height() - rect.height()));
+    return rect;
+}

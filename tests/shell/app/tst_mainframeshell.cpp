@@ -30,6 +30,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -62,6 +63,8 @@ class TestMainFrameShell : public QObject
 private Q_SLOTS:
     void settingsRoundTrip();
     void garbageSettingsFallBack();
+    void rememberedPlacementOutOfReach_data();
+    void rememberedPlacementOutOfReach();
     void openAndCloseKeepStamps();
     void openChooserStartsWhereTheLastFileCameFrom();
     void droppedFilesOpen();
@@ -133,6 +136,34 @@ void TestMainFrameShell::garbageSettingsFallBack()
     QCOMPARE(frame.display().fontSize, 2);
     QCOMPARE(frame.m_nDefCode, 0);
     QCOMPARE(frame.display().orgBk, QColor(248, 248, 234));
+}
+
+void TestMainFrameShell::rememberedPlacementOutOfReach_data()
+{
+    QTest::addColumn<QByteArray>("edges");
+    QTest::newRow("larger than any screen")
+        << QByteArray("Left=-1000000\nrcNormalPositionTop=-1000000\n"
+                      "rcNormalPositionRight=1000000\nrcNormalPositionBottom=1000000\n");
+    QTest::newRow("on a screen that is gone")
+        << QByteArray("Left=5000\nrcNormalPositionTop=3000\n"
+                      "rcNormalPositionRight=5800\nrcNormalPositionBottom=3500\n");
+}
+
+void TestMainFrameShell::rememberedPlacementOutOfReach()
+{
+    QFETCH(QByteArray, edges);
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("settings.ini"));
+    QVERIFY(writeFile(ini, "[Settings]\nrcNormalPosition" + edges));
+    ScriptedPrompts prompts;
+    CMainFrame frame(prompts);
+    frame.applySettings(CSettingsStore(ini).read(frame.geometry()));
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    QVERIFY2(available.contains(frame.geometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                  .arg(frame.x())
+                                                                  .arg(frame.y())
+                                                                  .arg(frame.width())
+                                                                  .arg(frame.height())));
 }
 
 void TestMainFrameShell::openAndCloseKeepStamps()

@@ -26,6 +26,25 @@ private Q_SLOTS:
         QCOMPARE(rect, expected);
         QVERIFY(available.contains(rect));
     }
+    void keptOnScreen_data()
+    {
+        QTest::addColumn<QRect>("wanted");
+        QTest::addColumn<QRect>("expected");
+        QTest::newRow("inside stays") << QRect(100, 100, 800, 600) << QRect(100, 100, 800, 600);
+        QTest::newRow("partly off to the right")
+            << QRect(1000, 100, 800, 600) << QRect(480, 100, 800, 600);
+        QTest::newRow("above and left") << QRect(-300, -50, 800, 600) << QRect(0, 32, 800, 600);
+        QTest::newRow("screen that is gone")
+            << QRect(3000, 1500, 800, 600) << QRect(480, 448, 800, 600);
+        QTest::newRow("larger than the screen")
+            << QRect(-1000000, -1000000, 2000000, 2000000) << QRect(0, 32, 1280, 1016);
+    }
+    void keptOnScreen()
+    {
+        QFETCH(QRect, wanted);
+        QFETCH(QRect, expected);
+        QCOMPARE(::keptOnScreen(wanted, QRect(0, 32, 1280, 1016)), expected);
+    }
 };
 
 QTEST_APPLESS_MAIN(TestFramePlacement)
