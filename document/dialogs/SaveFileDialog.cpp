@@ -3,6 +3,7 @@
 #include "CodePage.h"
 #include "FileListTexts.h"
 #include "IPrompts.h"
+#include "OneFileChooser.h"
 #include "SaveForms.h"
 #include "SaveKindRule.h"
 
@@ -17,10 +18,10 @@
 
 // The embedded chooser hands its confirmation to the dialog instead of
 // closing, so that the dialog can ask before replacing a file.
-class SaveFileChooser : public QFileDialog
+class SaveFileChooser : public COneFileChooser
 {
 public:
-    SaveFileChooser(CSaveFileDialog* owner) : QFileDialog(owner), m_owner(owner) {}
+    SaveFileChooser(CSaveFileDialog* owner) : COneFileChooser(owner), m_owner(owner) {}
 
     void done(int result) override
     {
@@ -28,8 +29,8 @@ public:
             m_owner->reject();
             return;
         }
-        const QStringList files = selectedFiles();
-        if (files.isEmpty() || !m_owner->confirmPath(files.first()))
+        const QString path = chosenPath();
+        if (path.isEmpty() || !m_owner->confirmPath(path))
             return;
         QFileDialog::done(result);
         m_owner->accept();

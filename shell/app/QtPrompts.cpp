@@ -2,6 +2,7 @@
 
 #include "FileListTexts.h"
 #include "MessageBoxTitle.h"
+#include "OneFileChooser.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -90,14 +91,15 @@ QStringList choose(const FileRequest& r, QFileDialog::FileMode mode, QFileDialog
     QString start = r.folder;
     if (!r.suggestedName.isEmpty())
         start = start.isEmpty() ? r.suggestedName : start + QLatin1Char('/') + r.suggestedName;
-    QFileDialog chooser(owner(), r.title, start, r.filter);
-    chooser.setOption(QFileDialog::DontUseNativeDialog);
+    COneFileChooser chooser(owner(), r.title, start, r.filter);
     chooser.setFileMode(mode);
     chooser.setAcceptMode(accept);
     FileListTexts::apply(chooser);
     if (chooser.exec() != QDialog::Accepted)
         return {};
-    return chooser.selectedFiles();
+    // Several files are named in quotes; one is taken whole.
+    return mode == QFileDialog::ExistingFiles ? chooser.selectedFiles()
+                                              : QStringList{chooser.chosenPath()};
 }
 
 } // namespace

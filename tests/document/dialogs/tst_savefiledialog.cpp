@@ -60,6 +60,8 @@ private Q_SLOTS:
     void confirmSetsKindAndCodePage_data();
     void confirmSetsKindAndCodePage();
     void addsExtension();
+    void nameWithQuotesIsTakenWhole_data();
+    void nameWithQuotesIsTakenWhole();
     void asksBeforeReplacing();
     void cancelChangesNothing();
 };
@@ -214,6 +216,31 @@ void TestSaveFileDialog::addsExtension()
                            prompts);
     QCOMPARE(confirm(dialog, dir.filePath(QStringLiteral("Parlex1"))), int(QDialog::Accepted));
     QCOMPARE(dialog.selectedPath(), dir.filePath(QStringLiteral("Parlex1.TXT")));
+}
+
+void TestSaveFileDialog::nameWithQuotesIsTakenWhole_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("saved");
+    QTest::newRow("one quote") << "my\"quote.txt"
+                               << "my\"quote.txt";
+    QTest::newRow("quoted words") << "say \"hi\" twice.txt"
+                                  << "say \"hi\" twice.txt";
+    QTest::newRow("no extension") << "a\"b"
+                                  << "a\"b.TXT";
+}
+
+void TestSaveFileDialog::nameWithQuotesIsTakenWhole()
+{
+    // Qt's chooser read the quotes as marks around several names, so the
+    // save went to "quote.txt" instead.
+    QFETCH(QString, typed);
+    QFETCH(QString, saved);
+    QTemporaryDir dir;
+    ScriptedPrompts prompts;
+    CSaveFileDialog dialog({0, false, 936, 936, 0}, dir.path(), QStringLiteral("a.txt"), prompts);
+    QCOMPARE(confirm(dialog, dir.filePath(typed)), int(QDialog::Accepted));
+    QCOMPARE(dialog.selectedPath(), dir.filePath(saved));
 }
 
 void TestSaveFileDialog::asksBeforeReplacing()
