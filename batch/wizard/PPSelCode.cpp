@@ -1,5 +1,6 @@
 #include "PPSelCode.h"
 
+#include <QAbstractButton>
 #include <QButtonGroup>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -43,6 +44,15 @@ CPPSelCode::CPPSelCode(QWidget* parent)
         QStringList{QStringLiteral("GBK"), QStringLiteral("BIG5"), QStringLiteral("SHIFT-JIS")} +
             unicode,
         m_pDst, this));
+    connect(m_pSrc, &QButtonGroup::idClicked, this, [this] { m_bSrcChosen = true; });
+}
+
+void CPPSelCode::proposeSource(int code)
+{
+    if (m_bSrcChosen)
+        return;
+    if (QAbstractButton* button = m_pSrc->button(code < 0 ? kDetect : code))
+        button->setChecked(true);
 }
 
 int CPPSelCode::srcCode() const

@@ -19,10 +19,15 @@ public:
     int dstCode() const;
     static constexpr int kDetect = 5;
 
+    // Checks the source choice for code (-1 detect) unless the user has
+    // made one on this page.
+    void proposeSource(int code);
+
     QAbstractButton* srcButton(int code) const;
     QAbstractButton* dstButton(int code) const;
 
 private:
     QButtonGroup* m_pSrc;
     QButtonGroup* m_pDst;
+    bool m_bSrcChosen = false;
 };

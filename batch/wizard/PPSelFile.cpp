@@ -1,5 +1,6 @@
 #include "PPSelFile.h"
 
+#include "CodePage.h"
 #include "IPrompts.h"
 #include "RememberedFolder.h"
 #include "SourceEncodingColumn.h"
@@ -82,6 +83,24 @@ QList<int> CPPSelFile::sourceCodes() const
     for (int i = 0; i < m_pList->topLevelItemCount(); ++i)
         codes.append(SourceEncodingColumn::chosenCode(m_pList->topLevelItem(i)));
     return codes;
+}
+
+int CPPSelFile::proposedSourceCode(int defCode) const
+{
+    // Bytes without a byte-order mark are never read as UTF-16, so that
+    // default would garble every file that shows no encoding of its own.
+    const int fallback = CodePage::fromEncodingIndex(defCode) == CodePage::Utf16Le ? -1 : defCode;
+    std::optional<int> agreed;
+    for (int i = 0; i < m_pList->topLevelItemCount(); ++i) {
+        const std::optional<int> code =
+            SourceEncodingColumn::proposedCode(m_pList->topLevelItem(i), defCode);
+        if (!code)
+            continue;
+        if (agreed && *agreed != *code)
+            return -1;
+        agreed = code;
+    }
+    return agreed.value_or(fallback);
 }
 
 QStringList CPPSelFile::sources() const

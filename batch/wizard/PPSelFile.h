@@ -21,6 +21,10 @@ public:
     QStringList sources() const;
     // Per source, the encoding index the user set in the list, or -1.
     QList<int> sourceCodes() const;
+    // The source encoding the listed files' detection proposes for the run:
+    // the one encoding they agree on, -1 (detect each) when they differ,
+    // defCode when none of them shows one.
+    int proposedSourceCode(int defCode) const;
     // Ends with "/" once chosen.
     QString outDir() const { return m_strOutDir; }
     // The folder a previous run wrote to, taken while it still exists.

@@ -16,10 +16,10 @@ namespace {
 constexpr int kEndWaitMs = 5;
 }
 
-CPSBatchTrans::CPSBatchTrans(IPrompts& prompts, QWidget* parent)
+CPSBatchTrans::CPSBatchTrans(IPrompts& prompts, QWidget* parent, int defCode)
     : QWizard(parent), m_prompts(prompts), m_pSelFile(new CPPSelFile(prompts, this)),
       m_pSelEngine(new CPPSelEngine(this)), m_pSelCode(new CPPSelCode(this)),
-      m_pReport(new CPPReport(this)), m_host(*this, prompts), m_run(m_host)
+      m_pReport(new CPPReport(this)), m_host(*this, prompts), m_run(m_host), m_nDefCode(defCode)
 {
     setWindowTitle(tr("批量翻译文件"));
     setWizardStyle(QWizard::ClassicStyle);
@@ -64,11 +64,9 @@ void CPSBatchTrans::restoreChoices()
     if (settings.contains(QStringLiteral("JoinWrappedLines")))
         m_pSelEngine->joinWrappedLinesBox()->setChecked(
             settings.value(QStringLiteral("JoinWrappedLines")).toBool());
-    if (settings.contains(QStringLiteral("SourceEncoding"))) {
-        // -1: each file's own encoding is detected.
-        const int code = settings.value(QStringLiteral("SourceEncoding")).toInt();
-        check(m_pSelCode->srcButton(code < 0 ? CPPSelCode::kDetect : code));
-    }
+    // The source encoding is not taken from the last run: the files of
+    // this one propose it.
+    m_pSelCode->proposeSource(m_nDefCode);
     if (settings.contains(QStringLiteral("TargetEncoding")))
         check(m_pSelCode->dstButton(settings.value(QStringLiteral("TargetEncoding")).toInt()));
     m_pSelFile->proposeOutDir(settings.value(QStringLiteral("OutputFolder")).toString());
@@ -82,7 +80,6 @@ void CPSBatchTrans::rememberChoices(const BatchJob& job) const
     settings.setValue(QStringLiteral("WithSource"), job.saveCompare);
     settings.setValue(QStringLiteral("JoinWrappedLines"), job.joinWrappedLines);
     settings.setValue(QStringLiteral("Jobs"), job.jobs);
-    settings.setValue(QStringLiteral("SourceEncoding"), job.srcCode);
     settings.setValue(QStringLiteral("TargetEncoding"), job.dstCode);
     settings.setValue(QStringLiteral("OutputFolder"), job.outDir);
 }
@@ -105,6 +102,15 @@ BatchJob CPSBatchTrans::currentJob() const
     job.sourceCodes = m_pSelFile->sourceCodes();
     job.dstCode = m_pSelCode->dstCode();
     return job;
+}
+
+void CPSBatchTrans::initializePage(int id)
+{
+    // Proposed anew each time the page is reached, so that files added on
+    // the way back count.
+    if (page(id) == m_pSelCode)
+        m_pSelCode->proposeSource(m_pSelFile->proposedSourceCode(m_nDefCode));
+    QWizard::initializePage(id);
 }
 
 void CPSBatchTrans::SetFinishText(int runState)

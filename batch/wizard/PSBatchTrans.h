@@ -23,7 +23,8 @@ class CPSBatchTrans : public QWizard
     Q_OBJECT
 
 public:
-    CPSBatchTrans(IPrompts& prompts, QWidget* parent = nullptr);
+    // defCode: the user's default encoding, proposed for sources that show none.
+    CPSBatchTrans(IPrompts& prompts, QWidget* parent = nullptr, int defCode = 0);
     ~CPSBatchTrans() override;
 
     CPPSelFile* selFilePage() const { return m_pSelFile; }
@@ -41,6 +42,9 @@ public:
 
     void reject() override;
 
+protected:
+    void initializePage(int id) override;
+
 private:
     IPrompts& m_prompts;
     CPPSelFile* m_pSelFile;
@@ -50,6 +54,7 @@ private:
     CBatchWizardHost m_host;
     CBatchRun m_run;
     std::unique_ptr<QThread> m_pWorker;
+    int m_nDefCode;
 
     void restoreChoices();
     void rememberChoices(const BatchJob& job) const;

@@ -13,6 +13,14 @@ namespace {
 // The encoding index shown (detected or set) and whether the user set it.
 constexpr int kCodeRole = Qt::UserRole + 1;
 constexpr int kChosenRole = Qt::UserRole + 2;
+// What detection made of the row's bytes.
+constexpr int kFoundRole = Qt::UserRole + 3;
+enum Found
+{
+    Code,
+    PlainAscii,
+    Undecided
+};
 // Enough of a file for its encoding to show; the run reads all of it.
 constexpr qint64 kSampleBytes = 64 * 1024;
 
@@ -49,6 +57,8 @@ void SourceEncodingColumn::detect(QTreeWidgetItem* row, const QString& path)
     const int code = std::max(0, CodePage::toEncodingIndex(guess.codePage));
     row->setData(kColumn, kCodeRole, code);
     row->setData(kColumn, kChosenRole, false);
+    row->setData(kColumn, kFoundRole,
+                 guess.plainAscii ? PlainAscii : (guess.undecided ? Undecided : Code));
     row->setText(kColumn, guess.certain || guess.plainAscii
                               ? CodePage::encodingName(code)
                               : tr("%1（推测）").arg(CodePage::encodingName(code)));
@@ -57,6 +67,21 @@ void SourceEncodingColumn::detect(QTreeWidgetItem* row, const QString& path)
 int SourceEncodingColumn::chosenCode(const QTreeWidgetItem* row)
 {
     return row->data(kColumn, kChosenRole).toBool() ? row->data(kColumn, kCodeRole).toInt() : -1;
+}
+
+std::optional<int> SourceEncodingColumn::proposedCode(const QTreeWidgetItem* row, int defCode)
+{
+    if (chosenCode(row) >= 0)
+        return std::nullopt;
+    switch (row->data(kColumn, kFoundRole).toInt()) {
+    case PlainAscii:
+        return std::nullopt;
+    case Undecided:
+        // Such bytes are neither UTF-8 nor UTF-16.
+        return defCode >= 0 && defCode < CodePage::kLegacyEncodingCount ? defCode : -1;
+    default:
+        return row->data(kColumn, kCodeRole).toInt();
+    }
 }
 
 QWidget* SourceEncodingColumn::createEditor(QWidget* parent, const QStyleOptionViewItem&,

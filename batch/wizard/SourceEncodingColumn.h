@@ -5,6 +5,7 @@
 // the run detects again from the whole file.
 
 #include <QStyledItemDelegate>
+#include <optional>
 
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -22,6 +23,11 @@ public:
     static void detect(QTreeWidgetItem* row, const QString& path);
     // The encoding index the user set for the row, or -1 when it follows detection.
     static int chosenCode(const QTreeWidgetItem* row);
+    // What the row's detection proposes for the run's source encoding (-1
+    // detect): the encoding found or guessed; where the bytes favour no code
+    // page, defCode if it is one; nothing when the row does not care (plain
+    // ASCII, or set by the user).
+    static std::optional<int> proposedCode(const QTreeWidgetItem* row, int defCode);
 
     using QStyledItemDelegate::QStyledItemDelegate;
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,

@@ -125,7 +125,7 @@ const CCommandTable<CMainFrame>& CMainFrame::commands()
             {Cmd::BatchTranslation,
              CommandLook("批量翻译(&B)...").button("批译", "批量翻译文件", "batch"),
              [](CMainFrame& f) {
-                 CPSBatchTrans wizard(f.m_prompts, &f);
+                 CPSBatchTrans wizard(f.m_prompts, &f, f.m_nDefCode);
                  f.m_prompts.exec(wizard);
              }},
             {Cmd::CheckTranslation, CommandLook("检查译文(&K)"),

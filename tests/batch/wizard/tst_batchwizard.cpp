@@ -3,6 +3,7 @@
 // Cancel during a run and closing with a worker still going.
 
 #include "BatchRun.h"
+#include "CodePage.h"
 #include "EngineCatalog.h"
 #include "PPReport.h"
 #include "PPSelCode.h"
@@ -85,6 +86,9 @@ private Q_SLOTS:
     void addFilesStartsInTheLastSourceFolder();
     void lastRunsChoicesComeBack();
     void eachFileShowsAndKeepsItsEncoding();
+    void sourceEncodingFollowsTheList_data();
+    void sourceEncodingFollowsTheList();
+    void utf8FilesWithTheDefaults();
     void removeRenumbers();
     void sortAlternates();
     void nextButton_data();
@@ -206,7 +210,8 @@ void TestBatchWizard::lastRunsChoicesComeBack()
     QCOMPARE(job.direction, int(EngineCatalog::JaToHant));
     QVERIFY(job.saveCompare);
     QCOMPARE(job.jobs, 3);
-    QCOMPARE(job.srcCode, 2);
+    // The source encoding is proposed by the next files, not carried over.
+    QCOMPARE(job.srcCode, 0);
     QCOMPARE(job.dstCode, 1);
     QCOMPARE(job.outDir, out);
     QVERIFY(job.sources.isEmpty());
@@ -243,6 +248,130 @@ void TestBatchWizard::eachFileShowsAndKeepsItsEncoding()
     // The names and folders stay as they are.
     list->editItem(list->topLevelItem(0), 0);
     QVERIFY(!list->findChild<QLineEdit*>());
+}
+
+void TestBatchWizard::sourceEncodingFollowsTheList_data()
+{
+    // Files by the encoding the list shows: u UTF-8, m UTF-8 with a mark, w
+    // UTF-16 with a mark, b a guessed BIG5, a plain ASCII, x bytes that favour
+    // no code page; B the guessed BIG5 set to GBK in the list.
+    QTest::addColumn<QString>("files");
+    QTest::addColumn<int>("defCode");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("UTF-8") << QStringLiteral("uu") << 0 << 3;
+    QTest::newRow("UTF-8 and ASCII") << QStringLiteral("aua") << 1 << 3;
+    QTest::newRow("marked UTF-8 and UTF-8") << QStringLiteral("mu") << 0 << 3;
+    QTest::newRow("UTF-16") << QStringLiteral("ww") << 0 << 4;
+    QTest::newRow("guessed BIG5") << QStringLiteral("b") << 0 << 1;
+    QTest::newRow("UTF-8 and BIG5 differ") << QStringLiteral("ub") << 0 << -1;
+    QTest::newRow("UTF-8 and UTF-16 differ") << QStringLiteral("uw") << 3 << -1;
+    QTest::newRow("a file set in the list does not count") << QStringLiteral("uB") << 0 << 3;
+    QTest::newRow("ASCII only: the default") << QStringLiteral("aa") << 2 << 2;
+    QTest::newRow("undecided: the default") << QStringLiteral("xa") << 1 << 1;
+    QTest::newRow("undecided and UTF-8 differ") << QStringLiteral("xu") << 0 << -1;
+    // Such bytes are not UTF-8.
+    QTest::newRow("undecided with a UTF-8 default") << QStringLiteral("xa") << 3 << -1;
+    // Such files are never read as UTF-16; each is detected instead.
+    QTest::newRow("ASCII with a UTF-16 default") << QStringLiteral("a") << 4 << -1;
+}
+
+void TestBatchWizard::sourceEncodingFollowsTheList()
+{
+    QFETCH(QString, files);
+    QFETCH(int, defCode);
+    QFETCH(int, expected);
+    QTemporaryDir dir;
+    QTemporaryDir out;
+    const QByteArray big5 = CodePage::encode(
+        QStringLiteral("這是臺灣的繁體中文檔案，請對照譯文閱讀。\r\n"), CodePage::Big5);
+    const QHash<QChar, QByteArray> bytes{
+        {QLatin1Char('u'), QStringLiteral("中文。\n").toUtf8()},
+        {QLatin1Char('m'), "\xEF\xBB\xBF" + QStringLiteral("中文。\n").toUtf8()},
+        {QLatin1Char('w'), QByteArray("\xFF\xFEH\0i\0\n\0", 8)},
+        {QLatin1Char('b'), big5},
+        {QLatin1Char('B'), big5},
+        {QLatin1Char('a'), "Hello.\n"},
+        {QLatin1Char('x'), "Caf\xE9 na\xEFve r\xE9sum\xE9 in plain English text.\n"},
+    };
+    QStringList paths;
+    for (const QChar kind : files) {
+        paths.append(dir.filePath(QStringLiteral("%1.txt").arg(paths.size())));
+        QVERIFY(writeBytes(paths.last(), bytes.value(kind)));
+    }
+    ScriptedPrompts prompts;
+    prompts.openFiles(paths).folder(out.path());
+    CPSBatchTrans wizard(prompts, nullptr, defCode);
+    wizard.show();
+    wizard.selFilePage()->addButton()->click();
+    QTreeWidget* list = wizard.selFilePage()->fileList();
+    for (int i = 0; i < int(files.size()); ++i) {
+        const QString shown = list->topLevelItem(i)->text(2);
+        if (files.at(i) == QLatin1Char('b'))
+            QCOMPARE(shown, QStringLiteral("BIG5（推测）"));
+        if (files.at(i) != QLatin1Char('B'))
+            continue;
+        list->setCurrentItem(list->topLevelItem(i), 2);
+        list->editItem(list->topLevelItem(i), 2);
+        auto* choice = list->findChild<QComboBox*>();
+        QVERIFY(choice);
+        QCOMPARE(choice->currentIndex(), 1);
+        QTest::keyClick(choice, Qt::Key_Up); // GBK
+        QCOMPARE(wizard.selFilePage()->sourceCodes().value(i), 0);
+    }
+    wizard.selFilePage()->browseButton()->click();
+    wizard.next();
+    wizard.next();
+    QCOMPARE(wizard.currentPage(), wizard.selCodePage());
+    QCOMPARE(wizard.currentJob().srcCode, expected);
+    QVERIFY(wizard.selCodePage()
+                ->srcButton(expected < 0 ? CPPSelCode::kDetect : expected)
+                ->isChecked());
+}
+
+void TestBatchWizard::utf8FilesWithTheDefaults()
+{
+    // UTF-8 files run with the wizard's defaults come out right; a choice
+    // the user makes on the page still wins, also after going back.
+    TestProgramFolder program;
+    QVERIFY(program.installEngine(EngineCatalog::EnToHans));
+    QTemporaryDir sources;
+    QTemporaryDir out;
+    QVERIFY(sources.isValid() && out.isValid());
+    const QString text = QStringLiteral("混合文字和kana かな文本。");
+    const QStringList paths{sources.filePath(QStringLiteral("a.txt")),
+                            sources.filePath(QStringLiteral("b.txt"))};
+    for (const QString& path : paths)
+        QVERIFY(writeBytes(path, (text + QLatin1Char('\n')).toUtf8()));
+
+    ScriptedPrompts prompts;
+    prompts.openFiles(paths).folder(out.path());
+    CPSBatchTrans wizard(prompts, nullptr);
+    wizard.show();
+    wizard.selFilePage()->addButton()->click();
+    wizard.selFilePage()->browseButton()->click();
+    wizard.next();
+    wizard.next();
+    QCOMPARE(wizard.currentPage(), wizard.selCodePage());
+    QCOMPARE(wizard.currentJob().srcCode, 3);
+    wizard.selCodePage()->srcButton(1)->click();
+    wizard.back();
+    wizard.next();
+    QCOMPARE(wizard.currentJob().srcCode, 1);
+    wizard.selCodePage()->srcButton(0)->click();
+    wizard.selCodePage()->srcButton(3)->click(); // back to what was proposed
+    wizard.next();
+    QCOMPARE(wizard.currentPage(), wizard.reportPage());
+    prompts.answer(PromptAnswer::Ok,
+                   CBatchRun::statisticsText(out.path() + QLatin1Char('/'), 2, 0, false));
+    wizard.button(QWizard::FinishButton)->click();
+    QTRY_VERIFY(!wizard.run().isRunning() && prompts.pending() == 0);
+    QCOMPARE(wizard.run().succeeded(), 2);
+    // The translation is GBK, as chosen by default; the test engine keeps
+    // the text it is given.
+    const QString written =
+        CodePage::decode(readBytes(out.filePath(QStringLiteral("b.txt"))), CodePage::Gbk);
+    QVERIFY2(written.contains(QStringLiteral("混合文字和kana")), qPrintable(written));
+    QVERIFY2(written.contains(QStringLiteral("かな文本")), qPrintable(written));
 }
 
 void TestBatchWizard::removeRenumbers()
