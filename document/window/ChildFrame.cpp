@@ -24,6 +24,7 @@
 #include <QProgressBar>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -78,14 +79,18 @@ CChildFrame::CChildFrame(CParlexDoc* document, IMainFrameLink& main, QWidget* pa
     m_pTranslation = new CParlexView(m_pSplitter);
     m_pOriginal->setAccessibleName(tr("原文"));
     m_pTranslation->setAccessibleName(tr("译文"));
+    // A further window on a document leaves its unsaved changes marked.
+    const bool originalModified = document->originalText()->isModified();
+    const bool translationModified = document->translationText()->isModified();
     m_pOriginal->setContent(document->originalText());
     m_pTranslation->setContent(document->translationText());
     for (CParlexView* view : {m_pOriginal, m_pTranslation}) {
         view->setFrame(this);
         view->SetTextSize(main.display().fontSize);
         view->installEventFilter(this);
-        view->setModified(false);
     }
+    m_pOriginal->setModified(originalModified);
+    m_pTranslation->setModified(translationModified);
     m_pSplitter->addWidget(m_pOriginal);
     connect(document, &CParlexDoc::translationStateChanged, this, &CChildFrame::updatePaneScripts);
     connect(document, &CParlexDoc::textFormatChanged, this, &CChildFrame::updatePaneScripts);
@@ -703,7 +708,11 @@ void CChildFrame::closeEvent(QCloseEvent* event)
         return;
     }
     // The document stays open in its other windows: the questions come with the last.
-    if (m_pDocument->frames().size() > 1) {
+    // A window closed a moment ago is still among them until it is deleted.
+    const QList<CChildFrame*>& frames = m_pDocument->frames();
+    if (std::any_of(frames.cbegin(), frames.cend(),
+                    [this](const CChildFrame* f) { return f != this && !f->m_bClosed; })) {
+        m_bClosed = true;
         event->accept();
         return;
     }
@@ -738,5 +747,6 @@ void CChildFrame::closeEvent(QCloseEvent* event)
     m_pOriginal->setModified(false);
     m_pTranslation->setModified(false);
     m_main.documentClosing(m_pDocument);
+    m_bClosed = true;
     event->accept();
 }

@@ -124,6 +124,8 @@ private:
     QMenu* m_pSwitchMenu = nullptr;
     QMenu* m_pOtherMenu = nullptr;
     std::unique_ptr<PrintJob> m_pPrintJob;
+    // Closed, waiting to be deleted: it no longer keeps its document open.
+    bool m_bClosed = false;
 
     void buildToolBar();
     void layoutSplitter();

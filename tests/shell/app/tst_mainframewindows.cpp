@@ -60,6 +60,7 @@ private Q_SLOTS:
     void enginePaneWhenRunEnds();
     void windowListInWindowMenu();
     void closingSeveralWindowsWarnsNothing();
+    void quitAsksForADocumentInTwoWindows();
 };
 
 void TestMainFrameWindows::comparisonButtonFollowsState()
@@ -181,6 +182,33 @@ void TestMainFrameWindows::closingSeveralWindowsWarnsNothing()
     QVERIFY(frame.close());
     QCOMPARE(frame.mdiArea()->subWindowList().size(), 0);
     QVERIFY(!frame.activeChild());
+}
+
+// The question comes with a document's last window, also when the frame
+// closes every window in one pass.
+void TestMainFrameWindows::quitAsksForADocumentInTwoWindows()
+{
+    ScriptedPrompts prompts;
+    CMainFrame frame(prompts);
+    frame.show();
+    CChildFrame* first = frame.docTemplate().newDocument();
+    first->originalView()->setText(QStringLiteral("text"));
+    first->originalView()->setModified(true);
+    frame.docTemplate().newWindow(first);
+    QVERIFY(first->document()->isModified());
+    prompts.answer(PromptAnswer::Cancel,
+                   QStringLiteral("文档 'Parlex1' 的原文已经被改动，要保存到文件吗？"));
+    QVERIFY(!frame.close());
+    prompts.verifyAllUsed();
+    QCOMPARE(frame.mdiArea()->subWindowList().size(), 1);
+    CChildFrame* kept = frame.activeChild();
+    QVERIFY(kept);
+    QCOMPARE(kept->originalView()->text(), QStringLiteral("text"));
+    QVERIFY(kept->document()->isModified());
+
+    prompts.answer(PromptAnswer::No);
+    QVERIFY(frame.close());
+    QCOMPARE(frame.mdiArea()->subWindowList().size(), 0);
 }
 
 QTEST_MAIN(TestMainFrameWindows)
