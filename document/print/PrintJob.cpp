@@ -70,6 +70,8 @@ bool PrintJob::print()
                            .arg(m_printer.outputFileName()));
     else if (pages < 0)
         m_prompts.warn(tr("无法开始打印，请检查打印机或输出文件。"));
+    else if (pages == 0)
+        m_prompts.warn(tr("所选的页码超出了文档的页数，没有打印任何内容。"));
     return pages > 0;
 }
 

@@ -35,10 +35,6 @@ int paintPages(const QTextDocument& source, QPrinter& printer)
     // where they will be printed.
     doc->documentLayout()->setPaintDevice(&printer);
 
-    QPainter painter;
-    if (!painter.begin(&printer))
-        return -1;
-
     // The painter's origin is the top-left corner of the area inside the margins.
     const QRectF area = printer.pageLayout().paintRectPixels(printer.resolution());
     doc->setTextWidth(area.width());
@@ -83,10 +79,18 @@ int paintPages(const QTextDocument& source, QPrinter& printer)
         first = std::max(1, printer.fromPage());
         last = std::min(pageCount, printer.toPage() > 0 ? printer.toPage() : pageCount);
     }
+    // A range past the last page prints nothing: not even the blank sheet
+    // (or blank PDF in place of the old one) a started job would give.
+    if (first > last)
+        return 0;
+
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return -1;
 
     painter.setPen(Qt::black);
     int current = first;
-    int printed = first <= last ? 1 : 0;
+    int printed = 1;
     for (const PlacedLine& entry : std::as_const(placed)) {
         if (entry.page < first)
             continue;
@@ -122,7 +126,7 @@ int printToPdfFile(const QTextDocument& source, QPrinter& printer, const QString
     printer.setOutputFileName(draft);
     const int printed = paintPages(source, printer);
     printer.setOutputFileName(target);
-    if (printed < 0)
+    if (printed <= 0)
         return printed;
     QByteArray pdf;
     if (const int error = ReadRegularFile(draft, kMaxPdfBytes, pdf)) {

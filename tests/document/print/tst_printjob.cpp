@@ -114,6 +114,21 @@ std::function<int(QDialog&)> chooseOption(int option, bool expectComparison = tr
     };
 }
 
+// An earlier print, which a print that fails or prints nothing must leave.
+const QByteArray kOldPrint("%PDF-1.4 an older print\n%%EOF\n");
+
+bool putOldPrint(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(kOldPrint) == kOldPrint.size();
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 std::function<int(QDialog&)> acceptPrintDialog()
 {
     return [](QDialog& dialog) {
@@ -141,6 +156,7 @@ private Q_SLOTS:
     void previewPrintButtonAsksForTheOptionAgain();
     void printerThatCannotStartIsReported();
     void pdfCutShortLeavesTheOldFile();
+    void rangePastTheEndPrintsNothing();
 
 private:
     QTemporaryDir m_dir;
@@ -433,11 +449,7 @@ void TestPrintJob::pdfCutShortLeavesTheOldFile()
     ScriptedPrompts prompts;
     PrintJob job(window, prompts);
     const QString pdf = m_dir.filePath(QStringLiteral("kept.pdf"));
-    const QByteArray old("%PDF-1.4 an older print\n%%EOF\n");
-    {
-        QFile file(pdf);
-        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(old) == old.size());
-    }
+    QVERIFY(putOldPrint(pdf));
     toPdf(job.printer(), pdf);
     prompts.dialog(chooseOption(1))
         .dialog(acceptPrintDialog())
@@ -449,11 +461,7 @@ void TestPrintJob::pdfCutShortLeavesTheOldFile()
         QVERIFY(limit.active());
         QVERIFY(!job.print());
     }
-    {
-        QFile file(pdf);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), old);
-    }
+    QCOMPARE(fileBytes(pdf), kOldPrint);
     prompts.verifyAllUsed();
 
     // With room, the same job prints the whole text there.
@@ -463,6 +471,41 @@ void TestPrintJob::pdfCutShortLeavesTheOldFile()
     QVERIFY(probe.ok);
     QVERIFY(probe.text.contains(QStringLiteral("Translated39")));
     QCOMPARE(job.printer().outputFileName(), pdf);
+}
+
+void TestPrintJob::rangePastTheEndPrintsNothing()
+{
+    // Pages 5 to 6 of a one-page text printed a blank sheet, here a blank PDF
+    // over the old file, and said nothing.
+    FakeWindow window(3);
+    ScriptedPrompts prompts;
+    PrintJob job(window, prompts);
+    const QString pdf = m_dir.filePath(QStringLiteral("range.pdf"));
+    QVERIFY(putOldPrint(pdf));
+    toPdf(job.printer(), pdf);
+    job.printer().setPrintRange(QPrinter::PageRange);
+    job.printer().setFromTo(5, 6);
+    prompts.dialog(chooseOption(0))
+        .dialog(acceptPrintDialog())
+        .answer(PromptAnswer::Ok, QStringLiteral("所选的页码超出了文档的页数，没有打印任何内容。"));
+    QVERIFY(!job.print());
+    QCOMPARE(job.lastPageCount(), 0);
+    QCOMPARE(fileBytes(pdf), kOldPrint);
+    prompts.verifyAllUsed();
+
+    // A preview of that range has no page to show, and copes.
+    int shown = -1;
+    prompts.dialog(chooseOption(0)).dialog([&shown](QDialog& dialog) {
+        auto* view = dialog.findChild<QPrintPreviewWidget*>();
+        if (!view)
+            return int(QDialog::Rejected);
+        view->updatePreview();
+        shown = view->pageCount();
+        return int(QDialog::Rejected);
+    });
+    QVERIFY(job.preview());
+    QCOMPARE(shown, 0);
+    prompts.verifyAllUsed();
 }
 
 QTEST_MAIN(TestPrintJob)
