@@ -78,7 +78,7 @@ int CBatchRun::RunBatch()
     m_pFolderSync = &folders;
     const int state = runFiles(folders);
     m_pFolderSync = nullptr;
-    // The last engines closed while the run went on; done before it returns.
+    // A run that ended early returns with its engines closed too.
     CTransEngine::FinishUnloads();
     return state;
 }
@@ -111,8 +111,9 @@ int CBatchRun::runFiles(CBatchFolderSync& folders)
     }
 
     workers.reset();
-    // On disk before the run says it is done.
+    // On disk before the run says it is done, and the engines closed.
     folders.syncAll();
+    CTransEngine::FinishUnloads();
     int running = Running;
     if (m_nRunState.compare_exchange_strong(running, Finished)) {
         const int succeeded = m_nSucceeded;
