@@ -152,7 +152,10 @@ void CMainFrame::rebuildWindowList()
         ++number;
         const QString prefix =
             number < 10 ? QStringLiteral("&%1 ").arg(number) : QStringLiteral("%1 ").arg(number);
-        QAction* a = m_pWindowMenu->addAction(prefix + frame->windowTitle());
+        // A title's own '&' is shown, not taken for a mnemonic.
+        QString title = frame->windowTitle();
+        title.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        QAction* a = m_pWindowMenu->addAction(prefix + title);
         a->setCheckable(true);
         a->setChecked(frame == active);
         QPointer<QMdiSubWindow> sub = frame->subWindow();

@@ -165,10 +165,11 @@ void TestMainFrameWindows::windowListInWindowMenu()
     // A closed window leaves the list.
     second->requestClose();
     QTRY_COMPARE(frame.mdiArea()->subWindowList().size(), 1);
+    first->document()->setTitle(QStringLiteral("R&D.txt"));
     Q_EMIT menu->aboutToShow();
     list = windowList(menu);
     QCOMPARE(list.size(), 1);
-    QCOMPARE(list.at(0)->text(), QStringLiteral("&1 Parlex1"));
+    QCOMPARE(list.at(0)->text(), QStringLiteral("&1 R&&D.txt"));
 }
 
 void TestMainFrameWindows::closingSeveralWindowsWarnsNothing()
