@@ -215,6 +215,11 @@ bool CParlexDoc::isUnchangedOriginal(const QString& path) const
 void CParlexDoc::RegisterFileStamp(const QString& path)
 {
     m_main.fileStamps().RegisterFileStamp(path, this);
+    // The register keeps one stamp a path, the last document's to read or
+    // write it; this document's own is kept here as well.
+    m_known.reset();
+    if (const std::optional<FileStamp> stamp = ReadFileStamp(path))
+        m_known = KnownFile{path, *stamp};
 }
 
 namespace {
@@ -420,8 +425,11 @@ bool CParlexDoc::keepsOtherProgramsChanges()
 {
     // The reload offer comes only when the program is switched back to; a
     // file changed meanwhile would be written over without a word.
-    const FileStampRegister::Entry* entry = m_main.fileStamps().find(m_strPathName);
-    if (!entry || entry->owner != this || !m_main.fileStamps().hasChanged(m_strPathName))
+    // Another window's save over the file counts as well: it took the register's stamp.
+    if (!m_known || m_known->path != m_strPathName)
+        return true;
+    const std::optional<FileStamp> now = ReadFileStamp(m_strPathName);
+    if (!now || now->modifiedNs == m_known->stamp.modifiedNs)
         return true;
     const QString question =
         tr("文件%1已经被其它软件修改，保存将覆盖那些修改。\n\n仍要保存吗？").arg(m_strPathName);

@@ -122,6 +122,13 @@ private:
         FileStamp stamp;
     };
     std::optional<UnchangedFile> m_unchanged;
+    // The document's file as this document last read or wrote it.
+    struct KnownFile
+    {
+        QString path;
+        FileStamp stamp;
+    };
+    std::optional<KnownFile> m_known;
 
     void rememberUnchanged(const QString& path);
     bool isUnchangedOriginal(const QString& path) const;

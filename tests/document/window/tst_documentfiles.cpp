@@ -334,6 +334,26 @@ void TestDocumentFiles::changedByAnotherProgramAsksFirst()
     doc->OnFileSave();
     QVERIFY(doc->lastSaveOk());
     f.prompts.verifyAllUsed();
+
+    // Another window of the program saved over the file: its save took the
+    // register's one stamp for the path, and the first window's Ctrl+S wrote
+    // over it without a word.
+    CChildFrame* other = f.docTemplate.newDocument();
+    other->document()->originalText()->setText(QStringLiteral("Other window.\r\n"));
+    other->document()->setSaveKind(0);
+    QVERIFY(other->document()->SaveDocument(f.path()));
+    other->document()->RegisterFileStamp(f.path());
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(10),
+                             QFileDevice::FileModificationTime));
+    file.close();
+    other->document()->RegisterFileStamp(f.path());
+    frame->originalView()->setModified(true);
+    f.prompts.answer(PromptAnswer::Cancel, question.arg(f.path()));
+    doc->OnFileSave();
+    QVERIFY(!doc->lastSaveOk());
+    QCOMPARE(contents(f.path()), QByteArray("Other window.\r\n"));
+    f.prompts.verifyAllUsed();
 }
 
 void TestDocumentFiles::unreadableFileIsSaid_data()
