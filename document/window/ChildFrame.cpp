@@ -716,8 +716,9 @@ void CChildFrame::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
-    const int changed = m_pDocument->ChangedPanes();
-    if (changed != -1) {
+    // A save holds one form: what it leaves unsaved is asked about again.
+    for (int changed = m_pDocument->ChangedPanes(); changed != -1;
+         changed = m_pDocument->ChangedPanes()) {
         static const char* const parts[] = {QT_TR_NOOP("原文已经被改动"),
                                             QT_TR_NOOP("译文已经被改动"),
                                             QT_TR_NOOP("原文和译文都已经被改动")};
@@ -732,16 +733,16 @@ void CChildFrame::closeEvent(QCloseEvent* event)
             event->ignore();
             return;
         }
-        if (answer == PromptAnswer::Yes) {
-            const int kind = m_pDocument->saveKind();
-            if (kind == changed || (kind == -1 && changed == 0))
-                m_pDocument->OnFileSave();
-            else
-                m_pDocument->OnFileSaveAs();
-            if (!m_pDocument->lastSaveOk()) {
-                event->ignore();
-                return;
-            }
+        if (answer != PromptAnswer::Yes)
+            break;
+        const int kind = m_pDocument->saveKind();
+        if (kind == changed || (kind == -1 && changed == 0))
+            m_pDocument->OnFileSave();
+        else
+            m_pDocument->OnFileSaveAs();
+        if (!m_pDocument->lastSaveOk()) {
+            event->ignore();
+            return;
         }
     }
     m_pOriginal->setModified(false);

@@ -19,12 +19,15 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPointer>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -105,6 +108,7 @@ private Q_SLOTS:
     void closeQuestions_data();
     void closeQuestions();
     void closeWithComparisonShown();
+    void closeAsksAgainForTheTextLeftUnsaved();
     void printAsksForTheText();
     void comparisonBuiltForPrintingLeavesThePanesInView();
     void selectedWordGoesToTheUserDictionary();
@@ -753,6 +757,37 @@ void TestChildFrame::closeWithComparisonShown()
     f.prompts.answer(PromptAnswer::No, QStringLiteral("文档 'Parlex1' 已被改动，要保存到文件吗？"));
     f.frame->requestClose();
     QTRY_VERIFY(sub.isNull());
+}
+
+// Yes saves one form; a text that form does not hold is still the user's to keep.
+void TestChildFrame::closeAsksAgainForTheTextLeftUnsaved()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("saved.txt"));
+    Fixture f;
+    f.translate(kText);
+    f.org->setModified(true);
+    f.prompts.answer(PromptAnswer::Yes,
+                     QStringLiteral("文档 'Parlex1' 的原文和译文都已经被改动，要保存到文件吗？"));
+    f.prompts.dialog([&path](QDialog& dialog) {
+        auto* save = qobject_cast<CSaveFileDialog*>(&dialog);
+        if (!save)
+            return int(QDialog::Rejected);
+        save->chooseKind(0);
+        save->fileChooser()->selectFile(path);
+        static_cast<QDialog*>(save->fileChooser())->accept();
+        return save->result();
+    });
+    f.prompts.answer(PromptAnswer::Cancel,
+                     QStringLiteral("文档 'saved.txt' 的译文已经被改动，要保存到文件吗？"));
+    QPointer<QMdiSubWindow> sub = f.frame->subWindow();
+    f.frame->requestClose();
+    f.prompts.verifyAllUsed();
+    QVERIFY(QFileInfo::exists(path));
+    QVERIFY(!sub.isNull() && sub->isVisible());
+    QVERIFY(!f.org->isModified());
+    QVERIFY(f.trans->isModified());
+    QCOMPARE(f.host.closed, 0);
 }
 
 void TestChildFrame::printAsksForTheText()
