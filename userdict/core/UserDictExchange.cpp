@@ -2,6 +2,7 @@
 
 #include "AtomicSave.h"
 #include "EngineCatalog.h"
+#include "ListingLock.h"
 #include "LogCategories.h"
 #include "StagedImport.h"
 #include "UserDataPaths.h"
@@ -275,6 +276,11 @@ int ImportUserDict(const QString& path)
 
     // Everything is read into the staging area first; the dictionaries in use
     // change only when all of it arrived.
+    // Under the lock from the staging on: an add in another instance could
+    // otherwise write its section into the imported listing.
+    const ListingLock lock;
+    if (!lock.held())
+        return FailedUnchanged;
     CStagedImport staging;
     if (!staging.begin() || !stageListing(listing.get(), staging) ||
         !stageEngines(root.get(), staging) || damage.seen())

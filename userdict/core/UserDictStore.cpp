@@ -2,6 +2,7 @@
 
 #include "EngineCatalog.h"
 #include "IniProfile.h"
+#include "ListingLock.h"
 #include "LogCategories.h"
 #include "TransEngine.h"
 #include "UserDictPaths.h"
@@ -9,57 +10,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
 #include <string>
-#include <sys/file.h>
-#include <unistd.h>
 
 namespace {
 
 constexpr char kDelete = 0x7F;
-
-// Every change of the listing is made by one instance at a time: an exclusive
-// lock on a file beside it, held while the section is re-read, changed and
-// written. (The listing itself is replaced on every save, so it cannot carry
-// the lock.)
-class ListingLock
-{
-public:
-    ListingLock()
-    {
-        const QString listing = UserDictPaths::listingFile();
-        if (listing.isEmpty() || !UserDictPaths::makeListingFolder())
-            return;
-        const QByteArray path = QFile::encodeName(listing + QStringLiteral(".lock"));
-        m_fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
-        if (m_fd < 0) {
-            qCWarning(lcUserDict) << "cannot open the listing's lock" << path << strerror(errno);
-            return;
-        }
-        int result;
-        do {
-            result = ::flock(m_fd, LOCK_EX);
-        } while (result != 0 && errno == EINTR);
-        if (result != 0) {
-            qCWarning(lcUserDict) << "cannot lock the listing" << strerror(errno);
-            ::close(m_fd);
-            m_fd = -1;
-        }
-    }
-    ~ListingLock()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd); // releases the lock
-    }
-    ListingLock(const ListingLock&) = delete;
-    ListingLock& operator=(const ListingLock&) = delete;
-    bool held() const { return m_fd >= 0; }
-
-private:
-    int m_fd = -1;
-};
 
 // The engine's text for an optional field.
 const char* textOrNull(const QByteArray& text)
@@ -272,8 +227,13 @@ int CUserDictStore::DeleteUserWord(int direction, const QByteArray& word)
     return 1;
 }
 
-void CUserDictStore::ClearUserDictionaries()
+bool CUserDictStore::ClearUserDictionaries()
 {
+    // Under the lock, or an add in another instance could write its section
+    // back over the cleared listing.
+    const ListingLock lock;
+    if (!lock.held())
+        return false;
     const QString listing = UserDictPaths::listingFile();
     if (!listing.isEmpty())
         QFile::remove(listing);
@@ -287,6 +247,7 @@ void CUserDictStore::ClearUserDictionaries()
         for (const QString& name : names)
             QFile::remove(dir.filePath(name));
     }
+    return true;
 }
 
 const QList<UserWord>& CUserDictStore::words(int direction) const

@@ -43,8 +43,9 @@ public:
     int DeleteUserWord(int direction, const QByteArray& word);
 
     // Deletes the listing and every file (not the sub-folders) of the six user
-    // folders. No engine is loaded; failures to delete are ignored.
-    static void ClearUserDictionaries();
+    // folders, under the lock. No engine is loaded; failures to delete are
+    // ignored. False when the lock could not be taken: nothing was deleted.
+    static bool ClearUserDictionaries();
 
     const QList<UserWord>& words(int direction) const;
 

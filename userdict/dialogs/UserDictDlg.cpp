@@ -404,8 +404,13 @@ void CUserDictDlg::onClear()
                           tr("此操作将删除所有用户词汇，真的要清空所有用户词典吗？")) !=
         PromptAnswer::Yes)
         return;
-    const CWaitCursor busy;
-    CUserDictStore::ClearUserDictionaries();
+    bool cleared = false;
+    {
+        const CWaitCursor busy;
+        cleared = CUserDictStore::ClearUserDictionaries();
+    }
+    if (!cleared)
+        m_prompts.message(PromptIcon::Warning, PromptButtons::Ok, tr("清空用户词典失败！"));
     m_store.LoadUserWords();
     RefreshWordList();
 }

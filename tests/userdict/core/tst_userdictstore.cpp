@@ -1,11 +1,18 @@
 #include "EngineCatalog.h"
 #include "TestProgramFolder.h"
+#include "UserDictExchange.h"
 #include "UserDictFixture.h"
 #include "UserDictPaths.h"
 #include "UserDictStore.h"
 
 #include <QDirIterator>
 #include <QTest>
+#include <fcntl.h>
+#include <functional>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace UserDictFixture;
 using EngineCatalog::Direction;
@@ -35,6 +42,50 @@ QString tabbed(const QStringList& fields)
 
 const QList<int> kNounVerb{1, 3, 0};
 
+// The listing's lock held as another instance holds it: its own open file.
+class HeldLock
+{
+public:
+    explicit HeldLock(const QString& path)
+    {
+        m_fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        struct stat info
+        {
+        };
+        if (m_fd >= 0 && ::flock(m_fd, LOCK_EX) == 0 && ::fstat(m_fd, &info) == 0)
+            m_inode = QByteArray::number(quint64(info.st_ino));
+    }
+    ~HeldLock() { release(); }
+    HeldLock(const HeldLock&) = delete;
+    HeldLock& operator=(const HeldLock&) = delete;
+    bool held() const { return m_fd >= 0 && !m_inode.isEmpty(); }
+    void release()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+    // Whether someone is blocked on it: the kernel lists each waiter as
+    // "N: -> FLOCK ADVISORY WRITE pid major:minor:inode ...".
+    bool waitedFor() const
+    {
+        QFile locks(QStringLiteral("/proc/locks"));
+        if (!locks.open(QIODevice::ReadOnly))
+            return false;
+        for (const QByteArray& entry : locks.readAll().split('\n')) {
+            const QList<QByteArray> fields = entry.simplified().split(' ');
+            if (fields.size() > 6 && fields[1] == "->" && fields[2] == "FLOCK" &&
+                fields[6].endsWith(':' + m_inode))
+                return true;
+        }
+        return false;
+    }
+
+private:
+    int m_fd = -1;
+    QByteArray m_inode;
+};
+
 } // namespace
 
 class UserDictStoreTest : public QObject
@@ -62,6 +113,8 @@ private Q_SLOTS:
     void deleteResults();
     void deleteLastWordLeavesEmptySection();
     void clearLeavesSubFolders();
+    void changesWaitForTheListingLock_data();
+    void changesWaitForTheListingLock();
     void installedWritesOnlyUserData();
 };
 
@@ -546,6 +599,66 @@ void UserDictStoreTest::clearLeavesSubFolders()
     store.LoadUserWords();
     for (int d = 0; d < EngineCatalog::kDirectionCount; ++d)
         QVERIFY(store.words(d).isEmpty());
+}
+
+void UserDictStoreTest::changesWaitForTheListingLock_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QByteArrayList>("after");
+    QTest::newRow("add") << QStringLiteral("add") << QByteArrayList{"old", "new"};
+    QTest::newRow("clear") << QStringLiteral("clear") << QByteArrayList{};
+    QTest::newRow("import") << QStringLiteral("import") << QByteArrayList{"imported"};
+}
+
+void UserDictStoreTest::changesWaitForTheListingLock()
+{
+    // Another instance holds the lock (adding a word, say): the change waits
+    // for it and leaves the listing alone until then.
+    QFETCH(QString, change);
+    QFETCH(QByteArrayList, after);
+    TestProgramFolder program;
+    QVERIFY(program.installEngine(Direction::EnToHans));
+    const QString listing = listingPath(program);
+    const QString exchange = program.dataFolder() + QStringLiteral("words.udt");
+    QVERIFY(writeBytes(listing, "[EnHans]\r\n" + line("imported", "", "2") + "\r\n"));
+    QCOMPARE(UserDictExchange::ExportUserDict(exchange), 1);
+    const QByteArray before = "[EnHans]\r\n" + line("old", "", "1") + "\r\n";
+    QVERIFY(writeBytes(listing, before));
+
+    CUserDictStore store;
+    store.LoadUserWords();
+    const std::function<bool()> changes[] = {
+        [&] {
+            return store.AddUserWord(Direction::EnToHans, "new", "", {1, 0}, "3", false, nullptr) ==
+                   CUserDictStore::kAdded;
+        },
+        [] { return CUserDictStore::ClearUserDictionaries(); },
+        [&] { return UserDictExchange::ImportUserDict(exchange) == UserDictExchange::Imported; },
+    };
+    const int which = int(QStringList{"add", "clear", "import"}.indexOf(change));
+
+    HeldLock other(listing + QStringLiteral(".lock"));
+    QVERIFY(other.held());
+    bool done = false;
+    std::thread worker([&] { done = changes[which](); });
+    // A failed check returns early; the worker must still end.
+    const auto joined = qScopeGuard([&] {
+        other.release();
+        if (worker.joinable())
+            worker.join();
+    });
+    QTRY_VERIFY(other.waitedFor());
+    QCOMPARE(readBytes(listing), before);
+    other.release();
+    worker.join();
+    QVERIFY(done);
+
+    CUserDictStore reloaded;
+    reloaded.LoadUserWords();
+    QByteArrayList words;
+    for (const UserWord& entry : reloaded.words(Direction::EnToHans))
+        words << entry.word;
+    QCOMPARE(words, after);
 }
 
 void UserDictStoreTest::installedWritesOnlyUserData()
