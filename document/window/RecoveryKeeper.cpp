@@ -5,6 +5,7 @@
 #include "DocText.h"
 #include "FileText.h"
 #include "IPrompts.h"
+#include "LogCategories.h"
 #include "ParlexDoc.h"
 
 #include <QFile>
@@ -207,6 +208,9 @@ int CRecoveryKeeper::offerRecovered(IPrompts& prompts)
         if (file.open(QIODevice::ReadOnly))
             state = RecoveryFile::decode(file.readAll());
         file.close();
+        if (!state)
+            qCWarning(lcIo, "Recovery file %s cannot be read back whole; it is dropped",
+                      qPrintable(path));
         if (state) {
             const QString name =
                 state->pathName.isEmpty() ? state->title : QFileInfo(state->pathName).fileName();

@@ -81,6 +81,7 @@ private Q_SLOTS:
     void killedProgramOffersItsWork_data();
     void killedProgramOffersItsWork();
     void savedOrClosedLeavesNothing();
+    void damagedFileIsDroppedWithAWord();
 
 private:
     QTemporaryDir m_home;
@@ -182,6 +183,26 @@ void TestRecovery::savedOrClosedLeavesNothing()
     prompts.answer(PromptAnswer::No);
     second->subWindow()->close();
     QTRY_COMPARE(recoveryFiles(folder).size(), 0);
+}
+
+void TestRecovery::damagedFileIsDroppedWithAWord()
+{
+    // A damaged file went without a trace of why the work was not offered.
+    const QString folder = recoveryFolderIn(m_home);
+    QVERIFY(QDir().mkpath(folder));
+    const QString damaged = folder + QStringLiteral("gone-1.recovery");
+    {
+        QFile file(damaged);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("PXRC cut short") > 0);
+    }
+    ScriptedPrompts prompts;
+    CMainFrame frame(prompts);
+    QTest::ignoreMessage(QtWarningMsg,
+                         qPrintable(QStringLiteral("Recovery file %1 cannot be read back whole; "
+                                                   "it is dropped")
+                                        .arg(damaged)));
+    QCOMPARE(frame.recovery().offerRecovered(prompts), 0);
+    QVERIFY(!QFile::exists(damaged));
 }
 
 int main(int argc, char** argv)
