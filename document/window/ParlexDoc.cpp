@@ -354,7 +354,10 @@ bool CParlexDoc::SaveDocument(const QString& path)
     storeEditedPairs();
     if (m_nSaveKind == 1 || m_nSaveKind == 2)
         translation->setModified(false);
-    original->setModified(false);
+    // The translation's file does not hold the original's edits: they stay
+    // marked, so closing still asks for them.
+    if (m_nSaveKind != 1)
+        original->setModified(false);
     return true;
 }
 

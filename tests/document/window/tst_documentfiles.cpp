@@ -89,6 +89,8 @@ private Q_SLOTS:
     void changedByAnotherProgramAsksFirst();
     void unreadableFileIsSaid_data();
     void unreadableFileIsSaid();
+    void savingOneTextKeepsTheOtherMarked_data();
+    void savingOneTextKeepsTheOtherMarked();
 };
 
 void TestDocumentFiles::savedBackUnchanged_data()
@@ -405,6 +407,34 @@ void TestDocumentFiles::unreadableFileIsSaid()
     QCOMPARE(f.docTemplate.frames().size(), 1);
     QCOMPARE(frame->originalView()->text(), QStringLiteral("Hello.\r\n"));
     f.prompts.verifyAllUsed();
+}
+
+void TestDocumentFiles::savingOneTextKeepsTheOtherMarked_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("originalAfter");
+    QTest::addColumn<bool>("translationAfter");
+    QTest::newRow("original") << 0 << false << true;
+    QTest::newRow("translation") << 1 << true << false;
+    QTest::newRow("comparison") << 2 << false << false;
+}
+
+// A text the saved form does not hold stays marked, so closing still asks for it.
+void TestDocumentFiles::savingOneTextKeepsTheOtherMarked()
+{
+    QFETCH(int, kind);
+    QFETCH(bool, originalAfter);
+    QFETCH(bool, translationAfter);
+    Fixture f;
+    CChildFrame* frame = f.open("One. Two.\r\n");
+    QVERIFY(frame);
+    frame->originalView()->setModified(true);
+    frame->translationView()->setModified(true);
+    CParlexDoc* doc = frame->document();
+    doc->setSaveKind(kind);
+    QVERIFY(doc->SaveDocument(f.dir.filePath(QStringLiteral("saved.txt"))));
+    QCOMPARE(frame->originalView()->isModified(), originalAfter);
+    QCOMPARE(frame->translationView()->isModified(), translationAfter);
 }
 
 QTEST_MAIN(TestDocumentFiles)
