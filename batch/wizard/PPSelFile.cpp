@@ -85,6 +85,17 @@ QList<int> CPPSelFile::sourceCodes() const
     return codes;
 }
 
+QList<int> CPPSelFile::detectedCodes(int defCode) const
+{
+    QList<int> codes = sourceCodes();
+    for (int i = 0; i < codes.size(); ++i) {
+        if (codes[i] < 0)
+            codes[i] =
+                SourceEncodingColumn::proposedCode(m_pList->topLevelItem(i), defCode).value_or(-1);
+    }
+    return codes;
+}
+
 int CPPSelFile::proposedSourceCode(int defCode) const
 {
     // Bytes without a byte-order mark are never read as UTF-16, so that

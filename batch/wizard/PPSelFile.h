@@ -21,6 +21,10 @@ public:
     QStringList sources() const;
     // Per source, the encoding index the user set in the list, or -1.
     QList<int> sourceCodes() const;
+    // Per source, the encoding set in the list, else the one the list shows
+    // for it (defCode for an undecided guess), or -1 for plain ASCII: what a
+    // run that detects each file reads it as.
+    QList<int> detectedCodes(int defCode) const;
     // The source encoding the listed files' detection proposes for the run:
     // the one encoding they agree on, -1 (detect each) when they differ,
     // defCode when none of them shows one.

@@ -99,7 +99,9 @@ BatchJob CPSBatchTrans::currentJob() const
     job.joinWrappedLines = m_pSelEngine->joinWrappedLines();
     job.jobs = m_pSelEngine->jobs();
     job.srcCode = m_pSelCode->srcCode();
-    job.sourceCodes = m_pSelFile->sourceCodes();
+    // Detecting each file reads it as the list shows it, guesses included.
+    job.sourceCodes =
+        job.srcCode < 0 ? m_pSelFile->detectedCodes(m_nDefCode) : m_pSelFile->sourceCodes();
     job.dstCode = m_pSelCode->dstCode();
     return job;
 }

@@ -89,6 +89,7 @@ private Q_SLOTS:
     void sourceEncodingFollowsTheList_data();
     void sourceEncodingFollowsTheList();
     void utf8FilesWithTheDefaults();
+    void detectEachReadsTheGuessTheListShows();
     void removeRenumbers();
     void sortAlternates();
     void nextButton_data();
@@ -372,6 +373,44 @@ void TestBatchWizard::utf8FilesWithTheDefaults()
         CodePage::decode(readBytes(out.filePath(QStringLiteral("b.txt"))), CodePage::Gbk);
     QVERIFY2(written.contains(QStringLiteral("混合文字和kana")), qPrintable(written));
     QVERIFY2(written.contains(QStringLiteral("かな文本")), qPrintable(written));
+}
+
+void TestBatchWizard::detectEachReadsTheGuessTheListShows()
+{
+    // A UTF-8 file and a BIG5 one: the page proposes detecting each, and the
+    // BIG5 file, only guessed, is read as BIG5 as its row says, not as GBK.
+    TestProgramFolder program;
+    QVERIFY(program.installEngine(EngineCatalog::EnToHans));
+    QTemporaryDir sources;
+    QTemporaryDir out;
+    QVERIFY(sources.isValid() && out.isValid());
+    const QString traditional =
+        QStringLiteral("這是一個繁體中文的文件，我們用它來檢查編碼的推測是否正確。").repeated(20);
+    const QString utf8 = sources.filePath(QStringLiteral("a.txt"));
+    const QString big5 = sources.filePath(QStringLiteral("b.txt"));
+    QVERIFY(writeBytes(utf8, QStringLiteral("中文。\n").toUtf8()));
+    QVERIFY(writeBytes(big5, CodePage::encode(traditional + QLatin1Char('\n'), CodePage::Big5)));
+
+    ScriptedPrompts prompts;
+    prompts.openFiles({utf8, big5}).folder(out.path());
+    CPSBatchTrans wizard(prompts, nullptr);
+    wizard.show();
+    wizard.selFilePage()->addButton()->click();
+    QVERIFY(wizard.selFilePage()->fileList()->topLevelItem(1)->text(2).startsWith(
+        QStringLiteral("BIG5")));
+    wizard.selFilePage()->browseButton()->click();
+    wizard.next();
+    wizard.next();
+    QCOMPARE(wizard.currentJob().srcCode, -1);
+    wizard.next();
+    prompts.answer(PromptAnswer::Ok,
+                   CBatchRun::statisticsText(out.path() + QLatin1Char('/'), 2, 0, false));
+    wizard.button(QWizard::FinishButton)->click();
+    QTRY_VERIFY(!wizard.run().isRunning() && prompts.pending() == 0);
+    QCOMPARE(wizard.run().succeeded(), 2);
+    const QString written =
+        CodePage::decode(readBytes(out.filePath(QStringLiteral("b.txt"))), CodePage::Gbk);
+    QVERIFY2(written.contains(QStringLiteral("繁體中文的文件")), qPrintable(written));
 }
 
 void TestBatchWizard::removeRenumbers()
