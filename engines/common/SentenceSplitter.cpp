@@ -1,5 +1,8 @@
 #include "SentenceSplitter.h"
 
+#include <map>
+#include <mutex>
+#include <string>
 #include <string_view>
 #include <unicode/brkiter.h>
 #include <unicode/filteredbrk.h>
@@ -65,16 +68,13 @@ bool isNumberedLabel(const char16_t* text, int length)
     return false;
 }
 
-} // namespace
-
-SentenceSplitter::SentenceSplitter(const char* icuLocale)
+std::unique_ptr<icu::BreakIterator> makeIterator(const icu::Locale& locale)
 {
     UErrorCode status = U_ZERO_ERROR;
-    const icu::Locale locale(icuLocale ? icuLocale : "en");
     std::unique_ptr<icu::BreakIterator> plain(
         icu::BreakIterator::createSentenceInstance(locale, status));
     if (U_FAILURE(status) || !plain)
-        return;
+        return nullptr;
 
     status = U_ZERO_ERROR;
     std::unique_ptr<icu::FilteredBreakIteratorBuilder> builder(
@@ -83,25 +83,39 @@ SentenceSplitter::SentenceSplitter(const char* icuLocale)
         status = U_ZERO_ERROR;
         builder.reset(icu::FilteredBreakIteratorBuilder::createEmptyInstance(status));
     }
-    if (U_FAILURE(status) || !builder) {
-        m_iterator = std::move(plain);
-        return;
-    }
+    if (U_FAILURE(status) || !builder)
+        return plain;
     for (const char* abbreviation : kAbbreviations) {
         UErrorCode ignored = U_ZERO_ERROR;
         builder->suppressBreakAfter(icu::UnicodeString(abbreviation, -1, US_INV), ignored);
     }
     status = U_ZERO_ERROR;
-    icu::BreakIterator* filtered = builder->wrapIteratorWithFilter(plain.release(), status);
+    std::unique_ptr<icu::BreakIterator> filtered(
+        builder->wrapIteratorWithFilter(plain.release(), status));
     if (U_FAILURE(status) || !filtered) {
-        delete filtered;
         status = U_ZERO_ERROR;
-        m_iterator.reset(icu::BreakIterator::createSentenceInstance(locale, status));
-        if (U_FAILURE(status))
-            m_iterator.reset();
-        return;
+        std::unique_ptr<icu::BreakIterator> again(
+            icu::BreakIterator::createSentenceInstance(locale, status));
+        return U_FAILURE(status) ? nullptr : std::move(again);
     }
-    m_iterator.reset(filtered);
+    return filtered;
+}
+
+} // namespace
+
+SentenceSplitter::SentenceSplitter(const char* icuLocale)
+{
+    // Built once per locale and cloned: a batch makes a splitter for every
+    // file, and building one costs far more than the file's first sentences.
+    static std::mutex mutex;
+    static std::map<std::string, std::unique_ptr<icu::BreakIterator>> prototypes;
+    const std::string name = icuLocale ? icuLocale : "en";
+    std::lock_guard<std::mutex> lock(mutex);
+    std::unique_ptr<icu::BreakIterator>& prototype = prototypes[name];
+    if (!prototype)
+        prototype = makeIterator(icu::Locale(name.c_str()));
+    if (prototype)
+        m_iterator.reset(prototype->clone());
 }
 
 SentenceSplitter::~SentenceSplitter() = default;

@@ -2,6 +2,7 @@
 
 #include "ChineseEnglish.h"
 #include "EnglishChinese.h"
+#include "GlossaryCache.h"
 #include "JapaneseChinese.h"
 #include "OutputFit.h"
 #include "TechnicalSpans.h"
@@ -92,7 +93,7 @@ int DictionaryEngine::setBasicDictPath(const char* path)
     }
     if (traditionalTarget())
         m_toTraditional = ScriptConverter(m_lexicon.table("s2t"));
-    m_translator->setGlossaries(&m_user, &m_professional, &m_userCased);
+    m_translator->setGlossaries(&m_user, m_professional.get(), &m_userCased);
     rebuildUserGlossary();
     return 0;
 }
@@ -102,9 +103,20 @@ int DictionaryEngine::setProfDictPath(const char* path)
     if (!path || !m_translator)
         return 1;
     Translator* t = m_translator.get();
-    const int read =
-        m_professional.loadTsv(path, [t](std::u16string_view w) { return t->sourceKey(w); });
-    return read > 0 ? 0 : 1;
+    int read = 0;
+    std::shared_ptr<const CPreferredWords> words = GlossaryCache::load(
+        path, [t](std::u16string_view w) { return t->sourceKey(w); }, read);
+    if (read <= 0)
+        return 1;
+    if (m_professional) {
+        // A later glossary's words win, as if read after the earlier ones.
+        auto merged = std::make_shared<CPreferredWords>(*m_professional);
+        merged->addAll(*words);
+        words = std::move(merged);
+    }
+    m_professional = std::move(words);
+    m_translator->setGlossaries(&m_user, m_professional.get(), &m_userCased);
+    return 0;
 }
 
 int DictionaryEngine::setUserDictPath(const char* directory)

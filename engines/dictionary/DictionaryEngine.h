@@ -39,7 +39,8 @@ private:
     MappedLexicon m_lexicon;
     std::unique_ptr<Translator> m_translator;
     ScriptConverter m_toTraditional;
-    CPreferredWords m_professional;
+    // Shared with later loads of the same glossary file.
+    std::shared_ptr<const CPreferredWords> m_professional;
     CPreferredWords m_user;
     // English user words written with capitals, under their own spelling.
     CPreferredWords m_userCased;

@@ -31,11 +31,25 @@ void CPreferredWords::clear()
     m_longest = 0;
 }
 
+void CPreferredWords::addAll(const CPreferredWords& other)
+{
+    for (const auto& [key, value] : other.m_words)
+        set(key, value);
+}
+
+bool CPreferredWords::readTsv(const std::string& path, std::string& text)
+{
+    return RegularFile::read(path, kMaxFileSize, text) == 0;
+}
+
 int CPreferredWords::loadTsv(const std::string& path, const Normalizer& normalize)
 {
     std::string text;
-    if (RegularFile::read(path, kMaxFileSize, text) != 0)
-        return -1;
+    return readTsv(path, text) ? parseTsv(text, normalize) : -1;
+}
+
+int CPreferredWords::parseTsv(const std::string& text, const Normalizer& normalize)
+{
     int count = 0;
     std::size_t pos = 0;
     while (pos < text.size()) {

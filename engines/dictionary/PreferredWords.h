@@ -17,10 +17,16 @@ public:
     bool isEmpty() const { return m_words.empty(); }
     int longestKey() const { return m_longest; }
     void clear();
+    // Every word of other, over a word of the same key here.
+    void addAll(const CPreferredWords& other);
 
     // "source<TAB>translation" lines in UTF-8, "#" starts a comment line.
     // The number of entries read, -1 when the file cannot be read.
     int loadTsv(const std::string& path, const Normalizer& normalize);
+    // The same from the file's bytes: the number of entries read.
+    int parseTsv(const std::string& text, const Normalizer& normalize);
+    // The bytes loadTsv reads of a file, false when it cannot be read.
+    static bool readTsv(const std::string& path, std::string& text);
 
 private:
     std::unordered_map<std::u16string, std::u16string> m_words;

@@ -184,6 +184,7 @@ private Q_SLOTS:
     void userWordsWin();
     void professionalGlossary_data();
     void professionalGlossary();
+    void glossaryReadAgainWhenChanged();
     void halfWidthGlossaryWords();
     void badInput_data();
     void badInput();
@@ -704,6 +705,43 @@ void DictionaryEnginesTest::professionalGlossary()
     CTransEngine broken;
     QCOMPARE(broken.Load(direction), 1);
     QCOMPARE(broken.LoadProfessionalDictionaries(0), 2000);
+}
+
+// Loads in one process share what a glossary file held, never past a change
+// to it: rewritten at once with the same size, or followed by a second one.
+void DictionaryEnginesTest::glossaryReadAgainWhenChanged()
+{
+    ScopedEnvironment local("PARLEX_ENGINE_IN_PROCESS", "1");
+    ProgramFolder folder;
+    QVERIFY(folder.install(0));
+    const QString sentence = QStringLiteral("The frobnicator works.");
+    const auto translated = [&](int expectedResult) {
+        CTransEngine engine;
+        if (engine.Load(0) != 1 || engine.LoadProfessionalDictionaries(0) != expectedResult)
+            return QStringLiteral("(not loaded)");
+        return translate(engine, sentence).text;
+    };
+    const QString mine = QStringLiteral("Engines/EnToHans/Mine.dic");
+    QVERIFY(folder.write(QStringLiteral("ProfDict.INI"), "[EnHans]\r\nMine.dic=1\r\n"));
+    QVERIFY(folder.write(mine, QStringLiteral("frobnicator\t搅拌器\n").toUtf8()));
+    QVERIFY2(translated(1).contains(QStringLiteral("搅拌器")), qPrintable(translated(1)));
+    QVERIFY(folder.write(mine, QStringLiteral("frobnicator\t起泡器\n").toUtf8()));
+    const QString rewritten = translated(1);
+    QVERIFY2(rewritten.contains(QStringLiteral("起泡器")) &&
+                 !rewritten.contains(QStringLiteral("搅拌器")),
+             qPrintable(rewritten));
+    // A later glossary's word wins over the same word of an earlier one.
+    QVERIFY(folder.write(QStringLiteral("Engines/EnToHans/Later.dic"),
+                         QStringLiteral("frobnicator\t打蛋器\n").toUtf8()));
+    QVERIFY(
+        folder.write(QStringLiteral("ProfDict.INI"), "[EnHans]\r\nMine.dic=1\r\nLater.dic=1\r\n"));
+    const QString both = translated(2);
+    QVERIFY2(both.contains(QStringLiteral("打蛋器")), qPrintable(both));
+    QVERIFY(QFile::remove(folder.path() + mine));
+    QVERIFY(folder.write(QStringLiteral("ProfDict.INI"), "[EnHans]\r\nMine.dic=1\r\n"));
+    // A glossary gone counts as failed and its words go with it.
+    const QString gone = translated(1000);
+    QVERIFY2(gone.startsWith(QStringLiteral("frobnicator")), qPrintable(gone));
 }
 
 // A glossary may write its Japanese words in half-width katakana; they match either width.
