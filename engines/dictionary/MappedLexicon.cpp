@@ -2,6 +2,8 @@
 
 #include <cstring>
 #include <fcntl.h>
+#include <map>
+#include <mutex>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,6 +37,51 @@ uint32_t hashUnits(std::u16string_view key)
         h *= 0x01000193u;
     }
     return h;
+}
+
+// A lexicon file is replaced whole, never rewritten in place, so its
+// identity tells whether a mapping made for an earlier load still shows it.
+struct FileIdentity
+{
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    long long modifiedNs = 0;
+    long long changedNs = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+std::mutex g_mappingsMutex;
+// The newest mapping of each lexicon stays for the next load in this process
+// (a batch loads the engine for every file); it goes when the file changes.
+std::map<std::string, std::pair<FileIdentity, std::shared_ptr<const uint8_t>>> g_mappings;
+
+std::shared_ptr<const uint8_t> sharedMapping(const std::string& path, int fd, const struct stat& st)
+{
+    const FileIdentity identity{st.st_dev, st.st_ino, st.st_size,
+                                st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec,
+                                st.st_ctim.tv_sec * 1000000000LL + st.st_ctim.tv_nsec};
+    const std::lock_guard<std::mutex> lock(g_mappingsMutex);
+    auto& cached = g_mappings[path];
+    if (cached.second && cached.first == identity)
+        return cached.second;
+    const size_t size = size_t(st.st_size);
+    void* map = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    if (map == MAP_FAILED) {
+        g_mappings.erase(path);
+        return nullptr;
+    }
+    cached = {identity, std::shared_ptr<const uint8_t>(static_cast<const uint8_t*>(map),
+                                                       [size](const uint8_t* base) {
+                                                           munmap(const_cast<uint8_t*>(base), size);
+                                                       })};
+    return cached.second;
+}
+
+void forgetMapping(const std::string& path)
+{
+    const std::lock_guard<std::mutex> lock(g_mappingsMutex);
+    g_mappings.erase(path);
 }
 
 } // namespace
@@ -72,8 +119,7 @@ MappedLexicon::~MappedLexicon()
 
 void MappedLexicon::close()
 {
-    if (m_base)
-        munmap(const_cast<uint8_t*>(m_base), m_size);
+    m_mapping.reset();
     m_base = nullptr;
     m_size = 0;
 }
@@ -91,11 +137,11 @@ bool MappedLexicon::open(const std::string& path, std::string_view pair)
         ::close(fd);
         return false;
     }
-    void* map = mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    m_mapping = sharedMapping(path, fd, st);
     ::close(fd);
-    if (map == MAP_FAILED)
+    if (!m_mapping)
         return false;
-    m_base = static_cast<const uint8_t*>(map);
+    m_base = m_mapping.get();
     m_size = size_t(st.st_size);
 
     char filePair[9] = {};
@@ -113,6 +159,7 @@ bool MappedLexicon::open(const std::string& path, std::string_view pair)
     }
     if (!ok) {
         close();
+        forgetMapping(path);
         return false;
     }
     return true;

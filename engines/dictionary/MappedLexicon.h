@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,6 +51,8 @@ public:
     LexiconTable table(std::string_view name) const;
 
 private:
+    // Shared with later loads of the same file in this process.
+    std::shared_ptr<const uint8_t> m_mapping;
     const uint8_t* m_base = nullptr;
     size_t m_size = 0;
 };

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <opencc/opencc.h>
 #include <vector>
@@ -192,6 +193,7 @@ private Q_SLOTS:
     void fitsItsRoom();
     void refusesDamagedLexicon_data();
     void refusesDamagedLexicon();
+    void lexiconReplacedBetweenLoads();
     void updatedUserWordKeepsOneLine();
     void updatedJapaneseWordKeepsOneLine();
     void userWordsDifferingInCase_data();
@@ -906,6 +908,43 @@ void DictionaryEnginesTest::refusesDamagedLexicon()
     CTransEngine engine;
     QCOMPARE(engine.Load(direction), 0);
     QVERIFY(!engine.IsLoaded());
+}
+
+// Loads in one process share a lexicon's mapping only while the file is the
+// same: a replacement or a rewrite is read at the next load.
+void DictionaryEnginesTest::lexiconReplacedBetweenLoads()
+{
+    ScopedEnvironment local("PARLEX_ENGINE_IN_PROCESS", "1");
+    ProgramFolder folder;
+    QVERIFY(folder.install(0, false));
+    const QString dct = QStringLiteral("Engines/EnToHans/DCT");
+    const auto bytesOf = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray real = bytesOf(builtFolder() + dct);
+    QVERIFY(real.size() > 64);
+    // Of the same size, built for another pair: only its bytes tell.
+    QByteArray other = real;
+    other.replace(16, 8, QByteArray("xxzh\0\0\0\0", 8));
+    const auto replaceWith = [&](const QByteArray& bytes) {
+        const QString next = dct + QStringLiteral(".new");
+        return folder.write(next, bytes) &&
+               std::rename(QFile::encodeName(folder.path() + next).constData(),
+                           QFile::encodeName(folder.path() + dct).constData()) == 0;
+    };
+    const auto loads = [] {
+        CTransEngine engine;
+        return engine.Load(0);
+    };
+    QVERIFY(replaceWith(real));
+    QCOMPARE(loads(), 1);
+    QVERIFY(replaceWith(other));
+    QCOMPARE(loads(), 0);
+    QVERIFY(replaceWith(real));
+    QCOMPARE(loads(), 1);
+    QVERIFY(folder.write(dct, real.left(real.size() / 2)));
+    QCOMPARE(loads(), 0);
 }
 
 void DictionaryEnginesTest::updatedUserWordKeepsOneLine()
