@@ -15,7 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     const std::string file = FuzzSupport::writeInput("User/UserWords.tsv", data, size);
 
     CPreferredWords professional;
-    professional.loadTsv(file, [](std::u16string_view w) { return std::u16string(w); });
+    std::string glossary;
+    if (CPreferredWords::readTsv(file, glossary))
+        professional.parseTsv(glossary, [](std::u16string_view w) { return std::u16string(w); });
 
     UserWords words;
     FUZZ_CHECK(words.open(folder));

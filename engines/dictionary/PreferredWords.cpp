@@ -42,12 +42,6 @@ bool CPreferredWords::readTsv(const std::string& path, std::string& text)
     return RegularFile::read(path, kMaxFileSize, text) == 0;
 }
 
-int CPreferredWords::loadTsv(const std::string& path, const Normalizer& normalize)
-{
-    std::string text;
-    return readTsv(path, text) ? parseTsv(text, normalize) : -1;
-}
-
 int CPreferredWords::parseTsv(const std::string& text, const Normalizer& normalize)
 {
     int count = 0;

@@ -21,11 +21,9 @@ public:
     void addAll(const CPreferredWords& other);
 
     // "source<TAB>translation" lines in UTF-8, "#" starts a comment line.
-    // The number of entries read, -1 when the file cannot be read.
-    int loadTsv(const std::string& path, const Normalizer& normalize);
-    // The same from the file's bytes: the number of entries read.
+    // The number of entries read.
     int parseTsv(const std::string& text, const Normalizer& normalize);
-    // The bytes loadTsv reads of a file, false when it cannot be read.
+    // A glossary file's bytes, false when it cannot be read.
     static bool readTsv(const std::string& path, std::string& text);
 
 private:
