@@ -109,8 +109,6 @@ WalkResult CTranslationWalker::translatePiece(QStringView text, SentenceTable& o
                 m_engine.AbandonWalk();
                 return r;
             }
-            buffer.clear();
-            sources.clear();
             buffered = 0;
         }
     }
