@@ -39,6 +39,12 @@ int toEncodingIndex(int codePage)
     }
 }
 
+QString characterName(char32_t c)
+{
+    const QString code = QStringLiteral("%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();
+    return QStringLiteral("“%1”（U+%2）").arg(QString::fromUcs4(&c, 1), code);
+}
+
 QString encodingName(int encodingIndex)
 {
     switch (encodingIndex) {

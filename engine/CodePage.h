@@ -36,6 +36,9 @@ int encodingIndexOfName(QString name);
 // UTF-8 and UTF-16 hold every character.
 bool isUnicode(int codePage);
 
+// A character as messages name it: “ｶ”（U+FF76）.
+QString characterName(char32_t c);
+
 // What the last decode or encode on this thread could not convert.
 struct Losses
 {

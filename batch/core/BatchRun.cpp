@@ -87,8 +87,10 @@ int CBatchRun::runFiles(CBatchFolderSync& folders)
 {
     m_job = m_host.job();
     const int count = int(m_job.sources.size());
-    if (m_nNextFile == 0)
+    if (m_nNextFile == 0) {
         m_nFailed = 0;
+        m_nReplacedFiles = 0;
+    }
     m_sourceIds.clear();
     for (const QString& source : std::as_const(m_job.sources)) {
         FileId id;
@@ -119,7 +121,7 @@ int CBatchRun::runFiles(CBatchFolderSync& folders)
         const int succeeded = m_nSucceeded;
         m_host.tell(BatchNotice::Statistics,
                     statisticsText(m_job.outDir, succeeded, count - succeeded, m_job.saveCompare,
-                                   m_nFailed));
+                                   m_nFailed, m_nReplacedFiles));
     }
     return m_nRunState;
 }
@@ -190,6 +192,15 @@ CBatchRun::FileStep CBatchRun::runFile(int k, const QString& name, CBatchWorkers
         return FileStep::End;
     if (result == 2) {
         ++m_nSucceeded;
+        if (m_replaced.unmappable > 0) {
+            ++m_nReplacedFiles;
+            m_host.tell(BatchNotice::CharactersReplaced,
+                        tr("'%1'：译文文件中有 %2 个字符无法以 %3 表示，写成了“?”，第一个是%4")
+                            .arg(output)
+                            .arg(m_replaced.unmappable)
+                            .arg(CodePage::encodingName(m_job.dstCode),
+                                 CodePage::characterName(m_replaced.firstUnmappable)));
+        }
     } else {
         ++m_nFailed;
         const QString failed = tr("翻译文件'%1'失败").arg(source);
@@ -319,6 +330,7 @@ int CBatchRun::translateInto(CTransEngine& engine, const QString& source, const 
                              CBatchOutputFile& out, bool commit)
 {
     m_strFailReason.clear();
+    m_replaced = {};
     CBatchLineReader reader(source);
     if (!reader.open()) {
         // A name whose bytes are not UTF-8 came with U+FFFD for them.
@@ -513,7 +525,19 @@ TextFileFormat CBatchRun::sourceFormat(QByteArrayView bytes)
     return format;
 }
 
-QByteArray CBatchRun::sourceLine(const QByteArray& line) const
+QByteArray CBatchRun::encodeCounted(QStringView text)
+{
+    CodePage::Losses losses;
+    QByteArray bytes = CodePage::encode(text, m_nDstCodePage, &losses);
+    if (losses.unmappable > 0) {
+        if (m_replaced.unmappable == 0)
+            m_replaced.firstUnmappable = losses.firstUnmappable;
+        m_replaced.unmappable += losses.unmappable;
+    }
+    return bytes;
+}
+
+QByteArray CBatchRun::sourceLine(const QByteArray& line)
 {
     // The three narrow code pages share ASCII line breaks, so a source line
     // goes out in its own encoding as it always has; a Unicode one on either
@@ -522,7 +546,7 @@ QByteArray CBatchRun::sourceLine(const QByteArray& line) const
         !CodePage::isUnicode(m_nSrcCodePage) && !CodePage::isUnicode(m_nDstCodePage);
     if (narrow || m_nSrcCodePage == m_nDstCodePage)
         return line;
-    return CodePage::encode(CodePage::decode(line, m_nSrcCodePage), m_nDstCodePage);
+    return encodeCounted(CodePage::decode(line, m_nSrcCodePage));
 }
 
 int CBatchRun::TranslateSentence(const WalkRecord& sentence, int line, QStringView text,
@@ -546,10 +570,7 @@ int CBatchRun::TranslateSentence(const WalkRecord& sentence, int line, QStringVi
         return 0;
     }
     if (sentence.result == 0) {
-        CWideText translation;
-        translation.SetWide(sentence.translation.c_str(), int(sentence.translation.size()));
-        const char* bytes = translation.ToNarrow(m_nDstCodePage);
-        output.write(QByteArrayView(bytes, translation.NarrowLength()));
+        output.write(encodeCounted(sentence.translation));
         return 1;
     }
     // Nothing of a failed sentence is written.
@@ -573,13 +594,18 @@ int CBatchRun::OnTransProgress(unsigned total, unsigned done)
 }
 
 QString CBatchRun::statisticsText(const QString& outDir, int succeeded, int cancelled,
-                                  bool saveCompare, int failed)
+                                  bool saveCompare, int failed, int replacedFiles)
 {
     const QString form = saveCompare ? tr("原文与译文对照存档") : tr("译文单独存档");
     const QString headline =
         failed > 0 ? tr("翻译结束，但有 %1 个文件翻译失败！").arg(failed) : tr("翻译全部完成！");
     return tr("\t\t\t\n%5\n\n\t\t\t\n    译文文件存放在： %1    \n\t\t\t\n"
               "    翻译成功文件： %2 个    \t\t\t\n    取消翻译文件： %3 个    \n\t\t\t\n"
-              "    （注： %4）    \n\t\t\t\n")
-        .arg(outDir, QString::number(succeeded), QString::number(cancelled), form, headline);
+              "    （注： %4）    \n\t\t\t\n%6")
+        .arg(outDir, QString::number(succeeded), QString::number(cancelled), form, headline,
+             replacedFiles > 0
+                 ? tr("    有 %1 个译文文件中的字符无法以所选的译文编码表示，写成了“?”    \n"
+                      "\t\t\t\n")
+                       .arg(replacedFiles)
+                 : QString());
 }

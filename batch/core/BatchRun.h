@@ -5,6 +5,7 @@
 // shared with the thread that asks it to stop.
 
 #include "BatchJob.h"
+#include "CodePage.h"
 #include "EngineWalk.h"
 #include "TextFileCodec.h"
 
@@ -67,8 +68,9 @@ public:
 
     // The statistics text for a finished run; with failed files it does not
     // claim that everything was translated.
+    // replacedFiles: outputs where characters the target lacks became "?".
     static QString statisticsText(const QString& outDir, int succeeded, int cancelled,
-                                  bool saveCompare, int failed = 0);
+                                  bool saveCompare, int failed = 0, int replacedFiles = 0);
     // Where a stopped file's translation goes when an older output is kept:
     // "name.partial.txt" beside "name.txt".
     static QString partialPath(const QString& output);
@@ -105,10 +107,12 @@ private:
     int m_nDstCodePage = 0;
     QByteArray m_lineBreak;
     bool m_bStopConfirmed = false;
-    qint64 m_nDone = 0;      // bytes of the source the current-file bar has reached
-    int m_nFailed = 0;       // files of this run that failed
-    int m_nCurrentFile = 0;  // the source being translated, in the job's order
-    QString m_strFailReason; // why the last TranslateFile failed
+    qint64 m_nDone = 0;          // bytes of the source the current-file bar has reached
+    int m_nFailed = 0;           // files of this run that failed
+    int m_nCurrentFile = 0;      // the source being translated, in the job's order
+    QString m_strFailReason;     // why the last TranslateFile failed
+    CodePage::Losses m_replaced; // characters of the last file's output written as "?"
+    int m_nReplacedFiles = 0;    // outputs of this run with such characters
     using FileId = std::pair<dev_t, ino_t>;
     std::set<FileId> m_sourceIds;
 
@@ -135,7 +139,9 @@ private:
     // the file's code pages.
     TextFileFormat sourceFormat(QByteArrayView bytes);
     // A source line for the comparison output.
-    QByteArray sourceLine(const QByteArray& line) const;
+    QByteArray sourceLine(const QByteArray& line);
+    // Text in the target's code page; what it lacks is counted in m_replaced.
+    QByteArray encodeCounted(QStringView text);
     bool sameFile(const QString& output, const QString& source) const;
     QString chooseOutput(const QString& source);
     QString resolveOutput(const QString& source, const QString& name, bool& skip);

@@ -41,6 +41,7 @@ struct CBatchWorkers::Slot
     std::deque<Event> events;
     int result = 0;
     QString reason;
+    CodePage::Losses replaced;
     std::unique_ptr<CBatchOutputFile> out;
     // The older output, held open so that the rename over it does not free
     // it: its blocks are given back when a worker closes it, not on the
@@ -245,6 +246,7 @@ void CBatchWorkers::translate(CBatchRun& own, Slot& slot, int k)
     slot.older = older;
     slot.result = result;
     slot.reason = own.m_strFailReason;
+    slot.replaced = own.m_replaced;
     slot.out = std::move(out);
 }
 
@@ -373,6 +375,7 @@ bool CBatchWorkers::follow(int k, const QString& output, int& result, QString& r
     }
     result = slot.result;
     reason = slot.reason;
+    m_run.m_replaced = slot.replaced;
     if (result == 2 && !slot.out->commit())
         result = m_run.writeFailed(output, *slot.out);
     slot.out.reset();

@@ -22,7 +22,8 @@ enum class BatchNotice
 {
     EngineMissing,
     FileFailed,
-    PartialKept, // a stopped file's translation so far, kept beside the older output
+    PartialKept,        // a stopped file's translation so far, kept beside the older output
+    CharactersReplaced, // an output holds "?" for characters its encoding lacks
     Statistics,
 };
 

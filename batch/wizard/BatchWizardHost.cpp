@@ -73,7 +73,8 @@ PromptAnswer CBatchWizardHost::ask(BatchQuestion question, const QString& text)
 void CBatchWizardHost::tell(BatchNotice notice, const QString& text)
 {
     onInterfaceThread([this, notice, text] {
-        if (m_bClosing)
+        // The statistics count them; a box for each file would stop the run at every one.
+        if (m_bClosing || notice == BatchNotice::CharactersReplaced)
             return;
         if (notice == BatchNotice::Statistics)
             m_prompts.message(PromptIcon::Information, PromptButtons::Ok, text,

@@ -222,16 +222,6 @@ void CParlexDoc::RegisterFileStamp(const QString& path)
         m_known = KnownFile{path, *stamp};
 }
 
-namespace {
-
-QString characterName(char32_t c)
-{
-    const QString code = QStringLiteral("%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();
-    return QStringLiteral("“%1”（U+%2）").arg(QString::fromUcs4(&c, 1), code);
-}
-
-} // namespace
-
 std::optional<QByteArray> CParlexDoc::savedBytes()
 {
     CDocText* original = m_pOriginalText;
@@ -282,7 +272,7 @@ std::optional<QByteArray> CParlexDoc::savedBytes()
                "是：改为以 UTF-8 保存\n否：仍以 %1 保存\n取消：不保存")
                 .arg(encoding)
                 .arg(losses.unmappable)
-                .arg(characterName(losses.firstUnmappable));
+                .arg(CodePage::characterName(losses.firstUnmappable));
         switch (
             m_main.prompts().message(PromptIcon::Warning, PromptButtons::YesNoCancel, question)) {
         case PromptAnswer::Yes:

@@ -237,6 +237,17 @@ void TestBatchCommandLine::failuresAreReportedAndRunGoesOn()
     QCOMPARE(f.output(QStringLiteral("good.txt")), QByteArray("[good]\n"));
     QVERIFY(result.out.contains(QStringLiteral("翻译成功文件： 2 个")));
     QVERIFY(result.out.contains(QStringLiteral("取消翻译文件： 1 个")));
+
+    // A character the target encoding lacks is written as "?" and said: the
+    // file is not translated whole.
+    const QString kana = f.source(QStringLiteral("kana.txt"), "\xEF\xBD\xB6\n");
+    const Result lossy = runParlex(
+        {QStringLiteral("--batch"), QStringLiteral("--output"), f.out + QStringLiteral("2"), kana});
+    QCOMPARE(lossy.exitCode, 1);
+    QCOMPARE(readBytes(f.out + QStringLiteral("2/kana.txt")), QByteArray("[?]\n"));
+    QVERIFY2(lossy.err.contains(QStringLiteral("译文文件中有 1 个字符无法以 GBK 表示，写成了“?”")),
+             qPrintable(lossy.err));
+    QVERIFY(lossy.out.contains(QStringLiteral("翻译成功文件： 1 个")));
 }
 
 void TestBatchCommandLine::jobsGiveTheSameRun()

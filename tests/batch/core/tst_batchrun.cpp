@@ -94,6 +94,8 @@ private Q_SLOTS:
     void layout();
     void wrappedLinesJoined_data();
     void wrappedLinesJoined();
+    void charactersTheTargetLacksAreTold_data();
+    void charactersTheTargetLacksAreTold();
     void statisticsAndEnginePerFile();
     void samePath_data();
     void samePath();
@@ -205,6 +207,66 @@ void TestBatchRun::wrappedLinesJoined()
     CBatchRun run(f.host);
     QCOMPARE(f.run(run), int(CBatchRun::Finished));
     QCOMPARE(readBytes(f.output(QStringLiteral("in.txt"))), expected);
+}
+
+void TestBatchRun::charactersTheTargetLacksAreTold_data()
+{
+    QTest::addColumn<QByteArray>("source");
+    QTest::addColumn<bool>("together");
+    QTest::addColumn<int>("dstCode");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::addColumn<QString>("told"); // empty: nothing replaced, nothing told
+
+    // Half-width katakana and an emoji (UTF-8 source); GBK has neither.
+    QTest::newRow("translation alone, GBK")
+        << QByteArray("\xEF\xBD\xB6 \xF0\x9F\x98\x80\n") << false << 0 << QByteArray("[? ?]\n")
+        << QStringLiteral("有 2 个字符无法以 GBK 表示，写成了“?”，第一个是“ｶ”（U+FF76）");
+    // The comparison's source line is converted too, and counted with the rest.
+    QTest::newRow("together, BIG5")
+        << QByteArray("\xF0\x9F\x98\x80\n") << true << 1 << QByteArray("?\n[?]\n\n")
+        << QStringLiteral("有 2 个字符无法以 BIG5 表示，写成了“?”，第一个是“😀”（U+1F600）");
+    QTest::newRow("UTF-8 keeps them")
+        << QByteArray("\xEF\xBD\xB6\n") << true << 3
+        << QByteArray("\xEF\xBD\xB6\n[\xEF\xBD\xB6]\n\n") << QString();
+    QTest::newRow("GBK to GBK") << QByteArray("\xD6\xD0\n") << false << 0
+                                << QByteArray("[\xD6\xD0]\n") << QString();
+}
+
+void TestBatchRun::charactersTheTargetLacksAreTold()
+{
+    QFETCH(QByteArray, source);
+    QFETCH(bool, together);
+    QFETCH(int, dstCode);
+    QFETCH(QByteArray, expected);
+    QFETCH(QString, told);
+
+    Fixture f;
+    QVERIFY(f.ok());
+    f.host.theJob.saveCompare = together;
+    f.host.theJob.srcCode = -1;
+    f.host.theJob.dstCode = dstCode;
+    f.source(QStringLiteral("in.txt"), source);
+    f.source(QStringLiteral("plain.txt"), "plain\n");
+    CBatchRun run(f.host);
+    QCOMPARE(f.run(run), int(CBatchRun::Finished));
+    QCOMPARE(readBytes(f.output(QStringLiteral("in.txt"))), expected);
+    QCOMPARE(run.succeeded(), 2);
+    QCOMPARE(f.host.problems(), QStringList());
+    const QString statistics = f.host.notices.last();
+    QCOMPARE(f.host.noticeKinds.last(), BatchNotice::Statistics);
+    if (told.isEmpty()) {
+        QCOMPARE(f.host.noticeKinds, QList<BatchNotice>{BatchNotice::Statistics});
+        QVERIFY(!statistics.contains(QStringLiteral("“?”")));
+        return;
+    }
+    // Told for the file it happened in, and counted in the statistics.
+    QCOMPARE(f.host.noticeKinds,
+             (QList<BatchNotice>{BatchNotice::CharactersReplaced, BatchNotice::Statistics}));
+    QCOMPARE(f.host.notices.first(),
+             QStringLiteral("'%1'：译文文件中").arg(f.output(QStringLiteral("in.txt"))) + told);
+    QVERIFY2(statistics.contains(
+                 QStringLiteral("有 1 个译文文件中的字符无法以所选的译文编码表示，写成了“?”")),
+             qPrintable(statistics));
 }
 
 void TestBatchRun::layout()
@@ -510,6 +572,7 @@ void TestBatchRun::jobsTellTheSame()
     f.source(QStringLiteral("large.txt"), large);
     f.source(QStringLiteral("old2.txt"), "skipped\r\n");
     f.source(QStringLiteral("gap2.txt"), "Fine. BAD again\r\n");
+    f.source(QStringLiteral("kana.txt"), "\xEF\xBD\xB6\r\n");
     for (int i = 0; i < 12; ++i)
         f.source(QStringLiteral("s%1.txt").arg(i), "Small " + QByteArray::number(i) + ".\n");
     f.host.theJob.saveCompare = together;
@@ -562,6 +625,7 @@ void TestBatchRun::jobsTellTheSame()
     // The case is what it means to be: a failed file, both failed sentences,
     // the older outputs overwritten or kept.
     QCOMPARE(one.host.noticeKinds.count(BatchNotice::FileFailed), 2);
+    QCOMPARE(one.host.noticeKinds.count(BatchNotice::CharactersReplaced), 1);
     QCOMPARE(one.outputs.value(QStringLiteral("old2.txt")),
              askOnExists ? QByteArray("older 2")
              : together  ? QByteArray("skipped\r\n[skipped]\r\n\r\n")
