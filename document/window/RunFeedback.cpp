@@ -113,6 +113,9 @@ void CRunFeedback::flush()
 {
     const qint64 now = m_clock.elapsed();
     if (now >= m_nNextShow) {
+        // A turn before the change as well as after it: a click then waits
+        // for the longer of the work and the change, never for both.
+        QCoreApplication::processEvents();
         insertPending(false);
         // The translation pane keeps its newest sentence in view as the original keeps its current
         // one.
@@ -203,6 +206,9 @@ void CRunFeedback::progress(int value)
 
 void CRunFeedback::finish()
 {
+    // As in flush(): the last piece of work and the held text's insertion are two pauses, not one.
+    if (m_kind == Kind::WholeText)
+        QCoreApplication::processEvents();
     insertPending(true);
     if (m_pProgress)
         m_pProgress->setValue(m_nProgress);
