@@ -2,6 +2,7 @@
 
 #include "CodePage.h"
 
+#include <algorithm>
 #include <cstring>
 #include <unicode/ucsdet.h>
 
@@ -63,7 +64,62 @@ int guessLegacy(QByteArrayView bytes)
     return codePage;
 }
 
+// A unit that plain text holds: no control character but tab, line breaks
+// and form feed, no noncharacter U+FFFE/U+FFFF.
+bool isTextUnit(unsigned u)
+{
+    if (u < 0x20)
+        return u == '\t' || u == '\n' || u == '\r' || u == '\f';
+    return u != 0xFFFE && u != 0xFFFF;
+}
+
+// Units in this byte order that are ASCII text; -1 when a unit could not be
+// text (a control character, a lone surrogate). Stops at a zero unit, where
+// the text ends.
+qsizetype asciiUnitsIfText(const unsigned char* p, qsizetype units, bool bigEndian)
+{
+    qsizetype ascii = 0;
+    bool highSurrogate = false;
+    for (qsizetype i = 0; i < units; ++i) {
+        const unsigned a = p[2 * i];
+        const unsigned b = p[2 * i + 1];
+        const unsigned u = bigEndian ? (a << 8 | b) : (b << 8 | a);
+        if (u == 0)
+            break;
+        const bool low = u >= 0xDC00 && u <= 0xDFFF;
+        if (highSurrogate != low || !isTextUnit(u))
+            return -1;
+        highSurrogate = u >= 0xD800 && u <= 0xDBFF;
+        if (u < 0x7F)
+            ++ascii;
+    }
+    return highSurrogate ? -1 : ascii;
+}
+
 } // namespace
+
+int UnmarkedUtf16CodePage(QByteArrayView bytes)
+{
+    const qsizetype length = std::min(bytes.size(), kStatisticsBytes);
+    // Without a zero byte there is no ASCII in UTF-16, and no way to tell it.
+    if (length < 4 || !std::memchr(bytes.data(), 0, size_t(length)))
+        return 0;
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const qsizetype units = length / 2;
+    const qsizetype little = asciiUnitsIfText(p, units, false);
+    const qsizetype big = asciiUnitsIfText(p, units, true);
+    // Line breaks and spaces alone make a few in every line; a character
+    // U+xx00 read in the other byte order, or a stray zero byte in a narrow
+    // text, makes only a few in all.
+    const auto clearly = [units](qsizetype ascii, qsizetype other) {
+        return ascii >= 2 && ascii * 32 >= units && (other < 0 || other * 4 < ascii);
+    };
+    if (clearly(little, big))
+        return CodePage::Utf16Le;
+    if (clearly(big, little))
+        return CodePage::Utf16Be;
+    return 0;
+}
 
 int ByteOrderMarkCodePage(QByteArrayView bytes, qsizetype* length)
 {
@@ -146,6 +202,9 @@ EncodingGuess DetectEncoding(QByteArrayView bytes, bool guess)
 {
     if (const int marked = ByteOrderMarkCodePage(bytes))
         return {marked, true, false};
+    // Before UTF-8, which ASCII in UTF-16 would pass as, zero bytes and all.
+    if (const int unmarked = UnmarkedUtf16CodePage(bytes))
+        return {unmarked, true, false};
     bool nonAscii = false;
     if (IsValidUtf8(bytes, &nonAscii)) {
         // Plain ASCII reads the same in every one of them.

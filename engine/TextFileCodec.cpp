@@ -100,6 +100,10 @@ TextFileFormat markAndCodePage(QByteArrayView& bytes, int codePage)
         codePage = marked;
         bytes = bytes.sliced(markLength);
         format.byteOrderMark = true;
+    } else if (!marked && (codePage == CodePage::Utf16Le || codePage == CodePage::Utf16Be)) {
+        // UTF-16 chosen for a file without a mark: its byte order, when it shows.
+        if (const int unmarked = UnmarkedUtf16CodePage(bytes))
+            codePage = unmarked;
     }
     format.codePage = codePage;
     bytes.truncate(textLength(bytes, codePage));

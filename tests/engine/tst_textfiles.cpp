@@ -79,6 +79,15 @@ void TestTextFiles::detection_data()
     QTest::newRow("UTF-8 with mark") << "encodings/utf8_bom.txt" << CodePage::Utf8 << true;
     QTest::newRow("UTF-16 LE") << "encodings/utf16le.txt" << CodePage::Utf16Le << true;
     QTest::newRow("UTF-16 BE") << "encodings/utf16be.txt" << CodePage::Utf16Be << true;
+    // Without a mark: ASCII units in one byte order (the LE text has 一, U+4E00,
+    // which reads as "N" the other way round).
+    QTest::newRow("UTF-16 LE without mark")
+        << "encodings/utf16le_nomark.txt" << CodePage::Utf16Le << true;
+    QTest::newRow("UTF-16 BE without mark")
+        << "encodings/utf16be_nomark.txt" << CodePage::Utf16Be << true;
+    // A zero byte in a narrow text does not make it UTF-16.
+    QTest::newRow("ASCII with a zero byte") << "encodings/ascii_zero.txt" << CodePage::Gbk << false;
+    QTest::newRow("UTF-8 with a zero byte") << "encodings/utf8_zero.txt" << CodePage::Utf8 << true;
     QTest::newRow("GBK") << "encodings/gbk.txt" << CodePage::Gbk << false;
     QTest::newRow("BIG5") << "encodings/big5.txt" << CodePage::Big5 << false;
     QTest::newRow("SHIFT-JIS") << "encodings/shiftjis.txt" << CodePage::ShiftJis << false;
@@ -156,6 +165,12 @@ void TestTextFiles::readAndWriteBack_data()
     // Asked for as little-endian, the mark tells otherwise.
     QTest::newRow("UTF-16 BE asked as LE") << "encodings/utf16be.txt" << CodePage::Utf16Le
                                            << QStringLiteral("これは日本語") << true << lf;
+    // Without a mark the text tells the byte order; written back it gets a mark.
+    QTest::newRow("UTF-16 LE without mark") << "encodings/utf16le_nomark.txt" << CodePage::Utf16Le
+                                            << QStringLiteral("这是一个简体中文") << false << crLf;
+    QTest::newRow("UTF-16 BE without mark asked as LE")
+        << "encodings/utf16be_nomark.txt" << CodePage::Utf16Le << QStringLiteral("これは日本語")
+        << false << lf;
     QTest::newRow("GBK") << "encodings/gbk.txt" << CodePage::Gbk
                          << QStringLiteral("这是一个简体中文") << false << lf;
     QTest::newRow("BIG5") << "encodings/big5.txt" << CodePage::Big5
@@ -181,7 +196,9 @@ void TestTextFiles::readAndWriteBack()
     // The pane's breaks are CR LF whatever the file has.
     QVERIFY(!read.text.contains(QRegularExpression(QStringLiteral("\r(?!\n)|(?<!\r)\n"))));
     CodePage::Losses losses;
-    QCOMPARE(EncodeTextFile(read.text, read.format, &losses), bytes);
+    // UTF-16 is always written with a mark.
+    const QByteArray added = mark ? QByteArray() : ByteOrderMark(read.format);
+    QCOMPARE(EncodeTextFile(read.text, read.format, &losses), added + bytes);
     QCOMPARE(losses.unmappable, 0);
 }
 
