@@ -214,9 +214,16 @@ int CRecoveryKeeper::offerRecovered(IPrompts& prompts)
         if (state) {
             const QString name =
                 state->pathName.isEmpty() ? state->title : QFileInfo(state->pathName).fileName();
-            if (prompts.askYesNo(tr("恢复未保存的文档“%1”吗？\n\n程序上次没有正常结束，"
-                                    "这份文档的改动还没有保存。")
-                                     .arg(name))) {
+            const PromptAnswer answer =
+                prompts.message(PromptIcon::Question, PromptButtons::YesNoCancel,
+                                tr("恢复未保存的文档“%1”吗？\n\n程序上次没有正常结束，"
+                                   "这份文档的改动还没有保存。\n"
+                                   "选“否”丢弃这些改动；选“取消”下次启动时再问。")
+                                    .arg(name));
+            // Only No gives the work up: put off (Cancel, Escape), it is offered at the next start.
+            if (answer == PromptAnswer::Cancel)
+                continue;
+            if (answer == PromptAnswer::Yes) {
                 if (CChildFrame* frame = m_template.newDocument()) {
                     restore(*frame->document(), *state);
                     watch(frame->document());

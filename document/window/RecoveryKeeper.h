@@ -37,7 +37,8 @@ public:
     // The document closes normally: its recovery file goes.
     void closed(CParlexDoc* document);
     // Asks about each document an ended program left; the ones the user
-    // takes open in new windows, modified. Returns how many opened.
+    // takes open in new windows, modified, the ones put off stay for the next
+    // start. Returns how many opened.
     int offerRecovered(IPrompts& prompts);
 
     // Fills a new, empty document from what was recovered.

@@ -96,14 +96,18 @@ void TestRecovery::init()
 
 void TestRecovery::killedProgramOffersItsWork_data()
 {
-    QTest::addColumn<bool>("take");
-    QTest::newRow("taken back") << true;
-    QTest::newRow("declined") << false;
+    QTest::addColumn<int>("answer");
+    QTest::newRow("taken back") << int(PromptAnswer::Yes);
+    QTest::newRow("declined") << int(PromptAnswer::No);
+    // Escape or the close button: the work was not given up.
+    QTest::newRow("put off") << int(PromptAnswer::Cancel);
 }
 
 void TestRecovery::killedProgramOffersItsWork()
 {
-    QFETCH(bool, take);
+    QFETCH(int, answer);
+    const bool take = answer == int(PromptAnswer::Yes);
+    const bool putOff = answer == int(PromptAnswer::Cancel);
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child")});
@@ -129,9 +133,10 @@ void TestRecovery::killedProgramOffersItsWork()
     ScriptedPrompts prompts;
     CMainFrame frame(prompts);
     frame.show();
-    prompts.answer(take ? PromptAnswer::Yes : PromptAnswer::No,
-                   QStringLiteral("恢复未保存的文档“Parlex1”吗？\n\n程序上次没有正常结束，"
-                                  "这份文档的改动还没有保存。"));
+    const QString question =
+        QStringLiteral("恢复未保存的文档“Parlex1”吗？\n\n程序上次没有正常结束，"
+                       "这份文档的改动还没有保存。\n选“否”丢弃这些改动；选“取消”下次启动时再问。");
+    prompts.answer(PromptAnswer(answer), question);
     QCOMPARE(frame.recovery().offerRecovered(prompts), take ? 1 : 0);
     prompts.verifyAllUsed();
     if (take) {
@@ -140,11 +145,22 @@ void TestRecovery::killedProgramOffersItsWork()
         QCOMPARE(restored->document()->originalText()->text(), kTyped);
         QVERIFY(restored->document()->isModified());
     }
-    // The old file served once; a taken document has a file of this program's.
+    // The old file served once, unless it was put off; a taken document has a file of this
+    // program's.
     {
         ScriptedPrompts again;
         CMainFrame later(again);
-        QCOMPARE(later.recovery().offerRecovered(again), 0);
+        if (putOff)
+            again.answer(PromptAnswer::Yes, question);
+        QCOMPARE(later.recovery().offerRecovered(again), putOff ? 1 : 0);
+        again.verifyAllUsed();
+        if (putOff) {
+            QCOMPARE(later.activeChild()->document()->originalText()->text(), kTyped);
+            // Closed without saving: the work is given up now.
+            again.answer(PromptAnswer::No);
+            later.activeChild()->subWindow()->close();
+            QTRY_COMPARE(recoveryFiles(folder).size(), 0);
+        }
     }
     // Written in the background.
     QTRY_COMPARE(recoveryFiles(folder).size(), take ? 1 : 0);
