@@ -300,11 +300,18 @@ int ExportUserDict(const QString& path)
     Ref<GsfOutfile> root(gsf_outfile_msole_new(memory.get()));
     if (!root)
         return 0;
-    bool written = writeAll(root.get());
-    // Closing the root writes the directory and closes the memory sink.
-    written = gsf_output_close(GSF_OUTPUT(root.get())) && written;
-    if (!written)
-        return 0;
+    {
+        // Read under the lock, or a change in another instance could be
+        // half in the file: its listing section without its user files.
+        const ListingLock lock;
+        if (!lock.held())
+            return 0;
+        bool written = writeAll(root.get());
+        // Closing the root writes the directory and closes the memory sink.
+        written = gsf_output_close(GSF_OUTPUT(root.get())) && written;
+        if (!written)
+            return 0;
+    }
     const guint8* bytes = gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(memory.get()));
     const gsf_off_t size = gsf_output_size(memory.get());
     if (!bytes || size <= 0)

@@ -608,6 +608,8 @@ void UserDictStoreTest::changesWaitForTheListingLock_data()
     QTest::newRow("add") << QStringLiteral("add") << QByteArrayList{"old", "new"};
     QTest::newRow("clear") << QStringLiteral("clear") << QByteArrayList{};
     QTest::newRow("import") << QStringLiteral("import") << QByteArrayList{"imported"};
+    // Reading, too: an export while another instance writes could take half its change.
+    QTest::newRow("export") << QStringLiteral("export") << QByteArrayList{"old"};
 }
 
 void UserDictStoreTest::changesWaitForTheListingLock()
@@ -620,6 +622,7 @@ void UserDictStoreTest::changesWaitForTheListingLock()
     QVERIFY(program.installEngine(Direction::EnToHans));
     const QString listing = listingPath(program);
     const QString exchange = program.dataFolder() + QStringLiteral("words.udt");
+    const QString exported = program.dataFolder() + QStringLiteral("exported.udt");
     QVERIFY(writeBytes(listing, "[EnHans]\r\n" + line("imported", "", "2") + "\r\n"));
     QCOMPARE(UserDictExchange::ExportUserDict(exchange), 1);
     const QByteArray before = "[EnHans]\r\n" + line("old", "", "1") + "\r\n";
@@ -634,8 +637,9 @@ void UserDictStoreTest::changesWaitForTheListingLock()
         },
         [] { return CUserDictStore::ClearUserDictionaries(); },
         [&] { return UserDictExchange::ImportUserDict(exchange) == UserDictExchange::Imported; },
+        [&] { return UserDictExchange::ExportUserDict(exported) == 1; },
     };
-    const int which = int(QStringList{"add", "clear", "import"}.indexOf(change));
+    const int which = int(QStringList{"add", "clear", "import", "export"}.indexOf(change));
 
     HeldLock other(listing + QStringLiteral(".lock"));
     QVERIFY(other.held());
@@ -649,9 +653,16 @@ void UserDictStoreTest::changesWaitForTheListingLock()
     });
     QTRY_VERIFY(other.waitedFor());
     QCOMPARE(readBytes(listing), before);
+    QVERIFY(!QFile::exists(exported));
     other.release();
     worker.join();
     QVERIFY(done);
+    if (change == QLatin1String("export")) {
+        // What it wrote is the listing as the lock's holder left it.
+        QVERIFY(CUserDictStore::ClearUserDictionaries());
+        QCOMPARE(UserDictExchange::ImportUserDict(exported), int(UserDictExchange::Imported));
+        QCOMPARE(readBytes(listing), before);
+    }
 
     CUserDictStore reloaded;
     reloaded.LoadUserWords();
