@@ -142,7 +142,7 @@ int main(int argc, char* argv[])
         compare(frame, qPrintable(label), BenchText::paragraphs(qsizetype(mb) << 20),
                 mb >= 50 ? 1 : 3);
     }
-    compare(frame, "one paragraph of 1 MB", BenchText::oneParagraph(qsizetype(1) << 20), 1);
+    compare(frame, "one paragraph of 1 MB", BenchText::oneParagraph(qsizetype(1) << 20), 3);
 
     const WindowFigures big = windowRun(frame, BenchText::paragraphs(qsizetype(9) << 20));
     std::printf("document of %d sentences translated in %.3f s\n", big.sentences, big.seconds);
