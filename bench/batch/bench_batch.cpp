@@ -5,7 +5,9 @@
 // cores and their speed-up. First with an engine that answers at once, where
 // the run's own cost shows undiluted; then with the shipped English to
 // Simplified Chinese engine, what a user's run costs. Prints the times, their
-// spread and their ratios, and whether the run wrote what the bare loop wrote.
+// spread and their ratios, and whether the run wrote what the bare loop wrote;
+// beside them, what the machine allows on all cores: the bare loop on every
+// core, and the synced writes alone.
 
 #include "BatchFolderSync.h"
 #include "BatchOutputFile.h"
@@ -26,7 +28,12 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -152,6 +159,87 @@ double bareLoop(const QStringList& files, const QString& out, bool safeWrite)
     return double(timer.nsecsElapsed()) / 1e9;
 }
 
+// The bare loop on every core: one process a core, each taking every n-th
+// file, as the bare loop itself is not known to be safe on two threads.
+double bareLoopOnAllCores(const QStringList& files, const QString& out, int cores)
+{
+    const QString list = out + QStringLiteral(".files");
+    QFile listFile(list);
+    if (!listFile.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        listFile.write(files.join(QLatin1Char('\n')).toUtf8()) < 0)
+        return -1;
+    listFile.close();
+    QElapsedTimer timer;
+    timer.start();
+    std::vector<std::unique_ptr<QProcess>> shares;
+    for (int share = 0; share < cores; ++share) {
+        shares.push_back(std::make_unique<QProcess>());
+        shares.back()->setStandardErrorFile(QProcess::nullDevice());
+        shares.back()->start(QCoreApplication::applicationFilePath(),
+                             {QStringLiteral("--bare-share"), QString::number(share),
+                              QString::number(cores), out, list});
+    }
+    bool ok = true;
+    for (const std::unique_ptr<QProcess>& process : shares)
+        ok = process->waitForFinished(-1) && process->exitCode() == 0 && ok;
+    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    QFile::remove(list);
+    return ok ? seconds : -1;
+}
+
+// One process's share of bareLoopOnAllCores.
+int bareShare(int share, int shares, const QString& out, const QString& list)
+{
+    QFile listFile(list);
+    if (!listFile.open(QIODevice::ReadOnly))
+        return 1;
+    const QStringList all = QString::fromUtf8(listFile.readAll()).split(QLatin1Char('\n'));
+    QStringList mine;
+    for (qsizetype i = share; i < all.size(); i += shares)
+        mine.append(all.at(i));
+    return bareLoop(mine, out, true) < 0 ? 1 : 0;
+}
+
+// Only the synced writes of the outputs, the same bytes as the bare loop
+// wrote, on one thread a core: how fast the disk lets them go at all.
+double syncedWritesOnAllCores(const QStringList& files, const QString& written, const QString& out,
+                              int cores)
+{
+    std::vector<QByteArray> contents;
+    for (const QString& path : files) {
+        QFile in(written + QLatin1Char('/') + QFileInfo(path).fileName());
+        if (!in.open(QIODevice::ReadOnly))
+            return -1;
+        contents.push_back(in.readAll());
+    }
+    QElapsedTimer timer;
+    timer.start();
+    CBatchFolderSync folders;
+    std::mutex mutex;
+    std::atomic<int> next{0};
+    std::atomic<bool> failed{false};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < cores; ++i) {
+        threads.emplace_back([&] {
+            for (int k = next++; k < int(files.size()); k = next++) {
+                const QString target = out + QLatin1Char('/') + QFileInfo(files.at(k)).fileName();
+                CBatchOutputFile safe(target);
+                safe.deferFolderSync();
+                if (!safe.open() || !safe.write(contents[std::size_t(k)]) || !safe.commit()) {
+                    failed = true;
+                    return;
+                }
+                std::lock_guard lock(mutex);
+                folders.committed(target);
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    folders.syncAll();
+    return failed ? -1 : double(timer.nsecsElapsed()) / 1e9;
+}
+
 // Best and worst of a side's rounds.
 struct Times
 {
@@ -189,9 +277,10 @@ void report(const char* what, const QStringList& files, const QString& root, int
     const QString cliOut = root + QStringLiteral("/cli");
     const QString bareOut = root + QStringLiteral("/bare");
     const QString plainOut = root + QStringLiteral("/plain");
-    QDir().mkpath(cliOut);
-    QDir().mkpath(bareOut);
-    QDir().mkpath(plainOut);
+    const QString allBareOut = root + QStringLiteral("/bare-all");
+    const QString writesOut = root + QStringLiteral("/writes");
+    for (const QString& folder : {cliOut, bareOut, plainOut, allBareOut, writesOut})
+        QDir().mkpath(folder);
     // The machine is shared: every side takes its turn in each round, and
     // the best of the rounds counts.
     const int cores = QThread::idealThreadCount();
@@ -200,12 +289,19 @@ void report(const char* what, const QStringList& files, const QString& root, int
     Times all;
     Times bare;
     Times plain;
+    Times allBare;
+    Times writes;
     for (int round = 0; round < rounds; ++round) {
         local.add(runCommandLine(files, cliOut, 1, true));
         cli.add(runCommandLine(files, cliOut, 1));
         bare.add(bareLoop(files, bareOut, true));
         all.add(runCommandLine(files, cliOut, cores));
         plain.add(bareLoop(files, plainOut, false));
+        // One file cannot be shared out.
+        if (files.size() > 1) {
+            allBare.add(bareLoopOnAllCores(files, allBareOut, cores));
+            writes.add(syncedWritesOnAllCores(files, bareOut, writesOut, cores));
+        }
     }
     const int differ = differences(files, cliOut, bareOut);
     const auto ratio = [](const Times& a, const Times& b) {
@@ -221,6 +317,16 @@ void report(const char* what, const QStringList& files, const QString& root, int
                 what, rounds, cli.best, cli.worst, local.best, local.worst, ratio(cli, local),
                 bare.best, bare.worst, ratio(cli, bare), plain.best, plain.worst, ratio(cli, plain),
                 cores, all.best, all.worst, ratio(all, bare), ratio(cli, all), 0.7 * cores);
+    // Not targets: how far the machine lets a run on all cores go. The
+    // speed-up each would give parlex --jobs 1 bounds the one above.
+    if (files.size() > 1)
+        std::printf("  what the machine allows on %d cores (no target):\n"
+                    "    bare loop on every core  %8.3f s (%6.3f)   speed-up over parlex --jobs 1 "
+                    "%5.2f, over the bare loop %5.2f\n"
+                    "    synced writes alone      %8.3f s (%6.3f)   speed-up over parlex --jobs 1 "
+                    "%5.2f\n",
+                    cores, allBare.best, allBare.worst, ratio(cli, allBare), ratio(bare, allBare),
+                    writes.best, writes.worst, ratio(cli, writes));
     if (differ > 0)
         std::printf("  OUTPUTS DIFFER from the bare loop's in %d of %d files\n", differ,
                     int(files.size()));
@@ -259,6 +365,11 @@ QList<QByteArray> prosePieces(int count, qsizetype size)
 
 int main(int argc, char** argv)
 {
+    if (argc == 6 && qstrcmp(argv[1], "--bare-share") == 0) {
+        QCoreApplication app(argc, argv);
+        return bareShare(std::atoi(argv[2]), std::atoi(argv[3]), QString::fromLocal8Bit(argv[4]),
+                         QString::fromLocal8Bit(argv[5]));
+    }
     // The engines run in the host the build made; the program folder here is a temporary one.
     if (qEnvironmentVariableIsEmpty("PARLEX_ENGINE_HOST"))
         qputenv("PARLEX_ENGINE_HOST", PARLEX_ENGINE_HOST_PATH);
