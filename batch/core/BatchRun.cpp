@@ -362,6 +362,8 @@ int CBatchRun::translateInto(CTransEngine& engine, const QString& source, const 
     m_host.setFileRange(size);
     m_nDone = 0;
     m_bStopConfirmed = false;
+    m_nTranslatedSentences = 0;
+    m_nLeftOutSentences = 0;
     const auto endEarly = [&] {
         engine.AbandonWalk();
         if (m_bStopConfirmed)
@@ -496,6 +498,12 @@ int CBatchRun::translateInto(CTransEngine& engine, const QString& source, const 
     engine.UnloadWithoutWaiting();
     if (reader.failed())
         return fail(tr("读取原文文件出错（%1）").arg(SystemErrorText(reader.error())));
+    // Line ends alone are no translation: such a file is not counted as
+    // translated, nor put in place of an older output.
+    if (m_nLeftOutSentences > 0 && m_nTranslatedSentences == 0) {
+        out.discard();
+        return fail(tr("所有句子都翻译失败"));
+    }
     m_host.setFilePosition(size);
     return (commit ? out.commit() : out.sync()) ? 2 : writeFailed();
 }
@@ -571,13 +579,16 @@ int CBatchRun::TranslateSentence(const WalkRecord& sentence, int line, QStringVi
     }
     if (sentence.result == 0) {
         output.write(encodeCounted(sentence.translation));
+        ++m_nTranslatedSentences;
         return 1;
     }
     // Nothing of a failed sentence is written.
     const QString question =
         failedSentenceQuestion(sentence.length, line, text, sentence.translation);
-    if (m_host.ask(BatchQuestion::SentenceFailed, question) == PromptAnswer::Yes)
+    if (m_host.ask(BatchQuestion::SentenceFailed, question) == PromptAnswer::Yes) {
+        ++m_nLeftOutSentences;
         return 1;
+    }
     m_host.setFilePosition(0);
     return 0;
 }

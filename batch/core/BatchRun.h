@@ -107,6 +107,9 @@ private:
     int m_nDstCodePage = 0;
     QByteArray m_lineBreak;
     bool m_bStopConfirmed = false;
+    // Sentences of the current file translated, and left out after failing.
+    int m_nTranslatedSentences = 0;
+    int m_nLeftOutSentences = 0;
     qint64 m_nDone = 0;          // bytes of the source the current-file bar has reached
     int m_nFailed = 0;           // files of this run that failed
     int m_nCurrentFile = 0;      // the source being translated, in the job's order

@@ -222,9 +222,15 @@ void TestBatchCommandLine::failuresAreReportedAndRunGoesOn()
     const QString missing = f.in + QStringLiteral("/missing.txt");
     const QString gap = f.source(QStringLiteral("gap.txt"), "One. BAD two. three\n");
     const QString good = f.source(QStringLiteral("good.txt"), "good\n");
+    // Nothing of it translates: it was counted as translated, its line end written over the
+    // older output.
+    const QString allBad = f.source(QStringLiteral("allbad.txt"), "BAD one. BAD two.\n");
+    QVERIFY(QDir().mkpath(f.out));
+    QVERIFY(writeBytes(f.out + QStringLiteral("/allbad.txt"), "older"));
 
-    const Result result = runParlex(
-        {QStringLiteral("--batch"), QStringLiteral("--output"), f.out, missing, gap, good});
+    const Result result = runParlex({QStringLiteral("--batch"), QStringLiteral("--existing"),
+                                     QStringLiteral("overwrite"), QStringLiteral("--output"), f.out,
+                                     missing, gap, allBad, good});
     QCOMPARE(result.exitCode, 1);
     QVERIFY2(result.err.contains(
                  QStringLiteral("翻译文件'%1'失败：无法读取原文文件（文件或文件夹不存在）")
@@ -233,10 +239,16 @@ void TestBatchCommandLine::failuresAreReportedAndRunGoesOn()
     QVERIFY(result.err.contains(gap +
                                 QStringLiteral("：翻译句子失败：第 1 行“BAD two.”，该句长度为 9 字"
                                                "（原因：HTTP 429: too many requests）。")));
+    QVERIFY(result.err.contains(allBad + QStringLiteral("：翻译句子失败：第 1 行“BAD two.”")));
+    QVERIFY2(
+        result.err.contains(QStringLiteral("翻译文件'%1'失败：所有句子都翻译失败").arg(allBad)),
+        qPrintable(result.err));
     QCOMPARE(f.output(QStringLiteral("gap.txt")), QByteArray("[One. ][three]\n"));
+    QCOMPARE(f.output(QStringLiteral("allbad.txt")), QByteArray("older"));
     QCOMPARE(f.output(QStringLiteral("good.txt")), QByteArray("[good]\n"));
+    QVERIFY(result.out.contains(QStringLiteral("有 2 个文件翻译失败")));
     QVERIFY(result.out.contains(QStringLiteral("翻译成功文件： 2 个")));
-    QVERIFY(result.out.contains(QStringLiteral("取消翻译文件： 1 个")));
+    QVERIFY(result.out.contains(QStringLiteral("取消翻译文件： 2 个")));
 
     // A character the target encoding lacks is written as "?" and said: the
     // file is not translated whole.
@@ -288,9 +300,11 @@ void TestBatchCommandLine::jobsGiveTheSameRun()
     QCOMPARE(outputs[1], outputs[0]);
     QVERIFY2(results[0].err.contains(QStringLiteral("略过 ") + files.at(2)),
              qPrintable(results[0].err));
-    QVERIFY(results[0].out.contains(QStringLiteral("翻译成功文件： 12 个")));
+    // gap2.txt failed in every sentence: it counts as failed, with no output.
+    QVERIFY(results[0].out.contains(QStringLiteral("翻译成功文件： 11 个")));
     QCOMPARE(outputs[0].value(QStringLiteral("old.txt")), QByteArray("older"));
-    QCOMPARE(outputs[0].size(), 13);
+    QCOMPARE(outputs[0].size(), 12);
+    QVERIFY(!outputs[0].contains(QStringLiteral("gap2.txt")));
 }
 
 void TestBatchCommandLine::fileSizeLimitFailsOneFile()

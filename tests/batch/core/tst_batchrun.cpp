@@ -783,8 +783,9 @@ void TestBatchRun::engineShortcomings_data()
     QTest::addColumn<QByteArray>("expected");
     QTest::newRow("no ExtractSentenceW: the line is one sentence")
         << QStringList() << false << 0 << QByteArray("[A. B]\r\n[C]\r\n");
-    QTest::newRow("no terminator in the buffer: the sentence fails")
-        << QStringList{QStringLiteral("noTerminator=1")} << true << 3 << QByteArray("\r\n\r\n");
+    // Line ends alone were written and counted as a translated file.
+    QTest::newRow("no terminator in the buffer: every sentence fails, so does the file")
+        << QStringList{QStringLiteral("noTerminator=1")} << true << 3 << QByteArray("older");
 }
 
 void TestBatchRun::engineShortcomings()
@@ -803,14 +804,24 @@ void TestBatchRun::engineShortcomings()
     QVERIFY(QDir().mkpath(host.theJob.outDir));
     host.theJob.sources = {dir.filePath(QStringLiteral("s.txt"))};
     QVERIFY(writeBytes(host.theJob.sources.first(), "A. B\r\nC\r\n"));
+    const QString output = host.theJob.outDir + QStringLiteral("s.txt");
+    QVERIFY(writeBytes(output, "older"));
+    host.askOnExistsBox = false;
     for (int i = 0; i < failedSentences; ++i)
         host.answers.append({Q::SentenceFailed, A::Yes});
 
     CBatchRun run(host);
     QVERIFY(run.claim());
     run.runWorker();
-    QCOMPARE(run.succeeded(), 1);
-    QCOMPARE(readBytes(host.theJob.outDir + QStringLiteral("s.txt")), expected);
+    const bool failed = failedSentences > 0;
+    QCOMPARE(run.succeeded(), failed ? 0 : 1);
+    QCOMPARE(readBytes(output), expected);
+    QCOMPARE(host.notices.size(), failed ? 2 : 1);
+    if (failed)
+        QCOMPARE(host.notices.first(),
+                 failedText(host.theJob.sources.first(), QStringLiteral("所有句子都翻译失败")));
+    QCOMPARE(host.notices.last(), CBatchRun::statisticsText(host.theJob.outDir, failed ? 0 : 1,
+                                                            failed ? 1 : 0, false, failed ? 1 : 0));
     QCOMPARE(host.problems(), QStringList());
 }
 
