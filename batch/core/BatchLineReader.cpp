@@ -44,29 +44,31 @@ void CBatchLineReader::skipByteOrderMark()
         m_nStart = length;
 }
 
-qsizetype CBatchLineReader::findLineFeed(qsizetype from, qsizetype to) const
+qsizetype CBatchLineReader::findUnit(char c, qsizetype from, qsizetype to) const
 {
     const char* base = m_buffer.constData();
     if (m_nUnit == 1) {
-        const void* lf = std::memchr(base + from, '\n', size_t(to - from));
-        return lf ? static_cast<const char*>(lf) - base : -1;
+        const void* found = std::memchr(base + from, c, size_t(to - from));
+        return found ? static_cast<const char*>(found) - base : -1;
     }
     // The low byte comes first in little-endian.
     const qsizetype low = m_nCodePage == CodePage::Utf16Le ? 0 : 1;
     for (qsizetype i = from; i + 1 < to; i += 2) {
-        if (base[i + low] == '\n' && base[i + 1 - low] == 0)
+        if (base[i + low] == c && base[i + 1 - low] == 0)
             return i;
     }
     return -1;
 }
 
-bool CBatchLineReader::isCarriageReturn(qsizetype at) const
+bool CBatchLineReader::isUnit(char c, qsizetype at) const
 {
+    if (at < 0 || at + m_nUnit > m_buffer.size())
+        return false;
     const char* base = m_buffer.constData();
     if (m_nUnit == 1)
-        return base[at] == '\r';
+        return base[at] == c;
     const qsizetype low = m_nCodePage == CodePage::Utf16Le ? 0 : 1;
-    return base[at + low] == '\r' && base[at + 1 - low] == 0;
+    return base[at + low] == c && base[at + 1 - low] == 0;
 }
 
 bool CBatchLineReader::open()
@@ -130,14 +132,28 @@ bool CBatchLineReader::next(QByteArray& line)
     if (m_bAtStart)
         skipByteOrderMark();
     qsizetype searchFrom = m_nStart;
+    const char lineEnd = m_bCrLines ? '\r' : '\n';
     for (;;) {
-        const qsizetype end = findLineFeed(searchFrom, m_buffer.size());
+        qsizetype end = findUnit(lineEnd, searchFrom, m_buffer.size());
         if (end >= 0) {
             qsizetype length = end - m_nStart;
-            if (length >= m_nUnit && isCarriageReturn(end - m_nUnit))
+            qsizetype next = end + m_nUnit;
+            if (m_bCrLines) {
+                // The LF of a CR LF may not have been read yet.
+                if (next + m_nUnit > m_buffer.size()) {
+                    const qsizetype at = end - m_nStart;
+                    fill(kChunk);
+                    end = m_nStart + at;
+                    length = at;
+                    next = end + m_nUnit;
+                }
+                if (isUnit('\n', next))
+                    next += m_nUnit;
+            } else if (length >= m_nUnit && isUnit('\r', end - m_nUnit)) {
                 length -= m_nUnit;
+            }
             line = QByteArray(m_buffer.constData() + m_nStart, length);
-            m_nStart = end + m_nUnit;
+            m_nStart = next;
             return true;
         }
         // Whole units only, so that the search stays aligned.

@@ -1,9 +1,10 @@
 #pragma once
 // Reads a text file line by line the way a text-mode stream does: a line ends
 // at LF, a CR right before it belongs to the line end, a last line without LF
-// still counts. Lines of any length; the file is read in large chunks. In
-// UTF-16 the LF and CR are whole units, and a byte-order mark of the file's
-// code page is not part of the first line.
+// still counts. A file whose lines end at CR is read the other way round: a
+// line ends at CR, an LF right after it belongs to the line end. Lines of any length; the file is
+// read in large chunks. In UTF-16 the LF and CR are whole units, and a byte-order mark of the
+// file's code page is not part of the first line.
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -28,6 +29,8 @@ public:
     // The code page the lines are split in, if it is only known after
     // contents(); before the first next().
     void setCodePage(int codePage);
+    // Lines end at CR rather than LF; before the first next().
+    void setLinesEndAtCr(bool atCr) { m_bCrLines = atCr; }
     // False at the end of the file or on a read error (see failed()).
     bool next(QByteArray& line);
     // Bytes of the file before the next line: the end of the last one with its line end.
@@ -48,11 +51,12 @@ private:
     bool m_bAtStart = true;
     int m_nCodePage;
     qsizetype m_nUnit = 1; // bytes of a code unit: 2 in UTF-16
+    bool m_bCrLines = false;
 
     // Reads up to bytes more into the buffer; false at the end or on an error.
     bool fill(qint64 bytes);
     void skipByteOrderMark();
-    // The first LF unit in [from, to) of the buffer, or -1.
-    qsizetype findLineFeed(qsizetype from, qsizetype to) const;
-    bool isCarriageReturn(qsizetype at) const;
+    // The first unit c (LF or CR) in [from, to) of the buffer, or -1.
+    qsizetype findUnit(char c, qsizetype from, qsizetype to) const;
+    bool isUnit(char c, qsizetype at) const;
 };

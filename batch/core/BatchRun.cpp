@@ -343,6 +343,8 @@ int CBatchRun::translateInto(CTransEngine& engine, const QString& source, const 
     const std::optional<TextFileFormat> format =
         reader.readAll() ? std::optional(sourceFormat(reader.contents())) : std::nullopt;
     reader.setCodePage(m_nSrcCodePage);
+    // A file of CR line ends would otherwise be one line with its breaks inside.
+    reader.setLinesEndAtCr(format && format->lineEnd == LineEnd::Cr);
     const bool replacing = QFileInfo::exists(output);
     if (!out.open())
         return fail(tr("无法创建译文文件'%1'（%2）").arg(output, SystemErrorText(out.error())));

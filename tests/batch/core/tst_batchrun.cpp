@@ -153,6 +153,19 @@ void TestBatchRun::layout_data()
         << QByteArray("a\nb") << false << 0 << 0 << QByteArray("[a]\n[b]\n");
     QTest::newRow("mostly LF") << QByteArray("a\nb\r\nc\n") << true << 0 << 0
                                << QByteArray("a\n[a]\n\nb\n[b]\n\nc\n[c]\n\n");
+    // Lines that end at CR are lines as well, each above its translation.
+    QTest::newRow("CR lines") << QByteArray("a\rb\r") << false << 0 << 0
+                              << QByteArray("[a]\r[b]\r");
+    QTest::newRow("CR lines together")
+        << QByteArray("a. b\rc") << true << 0 << 0 << QByteArray("a. b\r[a. ][b]\r\rc\r[c]\r\r");
+    QTest::newRow("mostly CR, one CR LF")
+        << QByteArray("a\r\nb\rc\r") << false << 0 << 0 << QByteArray("[a]\r[b]\r[c]\r");
+    QTest::newRow("UTF-16 CR lines")
+        << QByteArrayLiteral("\xFF\xFE"
+                             "a\0\r\0b\0\r\0")
+        << true << -1 << 4
+        << QByteArrayLiteral("\xFF\xFE"
+                             "a\0\r\0[\0a\0]\0\r\0\r\0b\0\r\0[\0b\0]\0\r\0\r\0");
     QTest::newRow("empty file alone") << QByteArray() << false << 0 << 0 << QByteArray();
     QTest::newRow("empty file together") << QByteArray() << true << 0 << 0 << QByteArray();
     QTest::newRow("empty line together")
