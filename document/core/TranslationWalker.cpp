@@ -222,6 +222,25 @@ QStringView unitsOf(const std::u16string& paragraph, int offset, int n)
     return QStringView(paragraph.data() + offset, n);
 }
 
+qsizetype indentOf(QStringView text)
+{
+    qsizetype n = 0;
+    while (n < text.size() &&
+           (text[n] == u' ' || text[n] == u'\t' || text[n] == u'\u3000' || text[n] == u'\u00a0'))
+        ++n;
+    return n;
+}
+
+// The memory finds a pair whatever blanks its source starts with, so the indentation stored
+// with it may be another line's: the sentence's own goes in its place.
+std::u16string withIndentOf(QStringView sentence, std::u16string found)
+{
+    const QStringView indent = sentence.first(indentOf(sentence));
+    found.replace(0, std::size_t(indentOf(QStringView(found))), indent.utf16(),
+                  std::size_t(indent.size()));
+    return found;
+}
+
 } // namespace
 
 CTranslationWalker::Split::~Split()
@@ -280,7 +299,8 @@ WalkResult CTranslationWalker::takeBuffer(const Walk& walk, Split& split, int& p
         WalkResult result = WalkResult::Completed;
         if (found[k]) {
             result =
-                takeSentence(walk, source, sentences[k], 0, found[k]->toStdU16String(), p, q, true);
+                takeSentence(walk, source, sentences[k], 0,
+                             withIndentOf(sentences[k], found[k]->toStdU16String()), p, q, true);
         } else if (isLong(r)) {
             result = translateLong(walk, text, r.offset, r.length, source, p, q);
         } else {

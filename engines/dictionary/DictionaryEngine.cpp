@@ -186,10 +186,15 @@ int DictionaryEngine::translate(const char16_t* sentence, char16_t* out, int cap
     // A sentence without its end in reach is refused, never translated cut.
     if (source.size() == kLongestText)
         return 1;
+    // A line's indentation is layout, not words: it stays in front of the translation.
+    size_t indent = 0;
+    while (indent < source.size() && TextUnits::isSpace(source[indent]))
+        ++indent;
+    const std::u16string_view words = source.substr(indent);
     // A heading's number stays as it is written: "1.2.7. Links".
-    const size_t number = TechnicalSpans::sectionNumber(source);
-    std::u16string result = TextUnits::wellFormed(std::u16string(source.substr(0, number)) +
-                                                  m_translator->translate(source.substr(number)));
+    const size_t number = TechnicalSpans::sectionNumber(words);
+    std::u16string result = TextUnits::wellFormed(std::u16string(words.substr(0, number)) +
+                                                  m_translator->translate(words.substr(number)));
     if (traditionalTarget())
         result = m_toTraditional.convert(result);
     // A sentence that more of its paragraph follows keeps the space that parts it from the
@@ -197,6 +202,7 @@ int DictionaryEngine::translate(const char16_t* sentence, char16_t* out, int cap
     if (!followedInParagraph(source))
         while (!result.empty() && TextUnits::isSpace(result.back()))
             result.pop_back();
+    result.insert(0, source.substr(0, indent));
     result = OutputFit::fitted(std::move(result), size_t(capacity) - 1);
     std::memcpy(out, result.data(), result.size() * sizeof(char16_t));
     out[result.size()] = 0;

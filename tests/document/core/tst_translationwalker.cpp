@@ -87,6 +87,7 @@ private Q_SLOTS:
     void documentInPieces();
     void memoryWithLongSentenceAndCancel();
     void selectedParagraphFromMemory();
+    void memoryKeepsEachLinesIndentation();
 
 private:
     bool load(TestProgramFolder& folder, CTransEngine& engine, const QStringList& control = {},
@@ -379,6 +380,32 @@ void TestTranslationWalker::memoryBeforeEngine()
     QCOMPARE(storing.memoryHits(), 0);
     QCOMPARE(memory.entry(kDirection, u"Two.")->target, QStringLiteral("<two>"));
     QCOMPARE(memory.entry(kDirection, u"Four.")->target, QStringLiteral("[Four.]"));
+}
+
+void TestTranslationWalker::memoryKeepsEachLinesIndentation()
+{
+    // The memory finds a pair whatever blanks its source starts with: an indented line took the
+    // unindented line's translation, and the other way round.
+    TestProgramFolder folder;
+    CTransEngine engine;
+    QVERIFY(load(folder, engine));
+    QTemporaryDir dir;
+    CTranslationMemory memory(dir.filePath(QStringLiteral("memory.db")));
+    QVERIFY(memory.store(kDirection, QStringLiteral("test"),
+                         {{QStringLiteral("Two."), QStringLiteral("<two>")},
+                          {QStringLiteral("\tThree."), QStringLiteral("\t<three>")}},
+                         true));
+    Recorder recorder;
+    CTranslationWalker walker(engine, recorder);
+    walker.setMemory(&memory, true);
+    SentenceTable org;
+    SentenceTable trans;
+    QCOMPARE(walker.translateText(u"\tTwo.\r\nTwo.\r\nThree.\r\n  Three.\r\n", org, trans),
+             WalkResult::Completed);
+    QCOMPARE(walker.memoryHits(), 4);
+    QCOMPARE(recorder.appended, QStringLiteral("\t<two>\r\n<two>\r\n<three>\r\n  <three>\r\n"));
+    QCOMPARE(dump(org), QStringLiteral("{0,5} {7,4} {13,6} {21,8}"));
+    QCOMPARE(dump(trans), QStringLiteral("{0,6} {8,5} {15,7} {24,9}"));
 }
 
 void TestTranslationWalker::memoryWithLongSentenceAndCancel()

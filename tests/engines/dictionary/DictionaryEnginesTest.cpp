@@ -177,6 +177,8 @@ private Q_SLOTS:
     void grammar_data();
     void grammar();
     void spaceOnlyBetweenSentences();
+    void indentationStays_data();
+    void indentationStays();
     void technicalTokensIntact_data();
     void technicalTokensIntact();
     void foreignWordsStayWhole_data();
@@ -459,6 +461,61 @@ void DictionaryEnginesTest::spaceOnlyBetweenSentences()
     QCOMPARE(joined, QStringLiteral("Hello. We walk."));
     // Alone, as a whole paragraph, no blank either.
     QCOMPARE(translate(engine, QString::fromUtf8("你好。")).text, QStringLiteral("Hello."));
+}
+
+void DictionaryEnginesTest::indentationStays_data()
+{
+    QTest::addColumn<int>("direction");
+    QTest::addColumn<QString>("indent");
+    QTest::addColumn<QString>("paragraph");
+    const auto u = [](const char* s) { return QString::fromUtf8(s); };
+    const QString tab = QStringLiteral("\t");
+    const QString spaces = QStringLiteral("    ");
+    const QString wide = u("\u3000\u3000");
+    const QString en = QStringLiteral("Indented lines keep their place. A second sentence.");
+    QTest::newRow("en-hans tab") << 0 << tab << en;
+    QTest::newRow("en-hant spaces") << 1 << spaces << en;
+    QTest::newRow("en-hans numbered heading") << 0 << spaces << QStringLiteral("1.2. Links");
+    QTest::newRow("ja-hans wide spaces") << 2 << wide << u("これは字下げの文です。二番目の文。");
+    QTest::newRow("ja-hant tab") << 3 << tab << u("これは字下げの文です。");
+    QTest::newRow("hans-en wide spaces") << 4 << wide << u("这是缩进的一句。第二句。");
+    QTest::newRow("hant-en spaces") << 5 << spaces << u("這是縮進的一句。");
+    // A line of blanks alone stays as it is.
+    QTest::newRow("blanks only") << 0 << spaces << QString();
+}
+
+void DictionaryEnginesTest::indentationStays()
+{
+    // An indented line (code, a quoted paragraph) lost its indentation in translation.
+    QFETCH(int, direction);
+    QFETCH(QString, indent);
+    QFETCH(QString, paragraph);
+    ProgramFolder folder;
+    QVERIFY(folder.install(direction));
+    CTransEngine engine;
+    QCOMPARE(engine.Load(direction), 1);
+    const auto translated = [&engine](const QString& source) {
+        const std::u16string text = source.toStdU16String();
+        QString joined;
+        int state = 0;
+        size_t at = 0;
+        while (at < text.size()) {
+            int n = int(text.size() - at);
+            if (engine.ExtractSentenceW(text.c_str() + at, &n, &state, 0) != 0)
+                n = int(text.size() - at);
+            const Translation t =
+                translate(engine, QString::fromStdU16String(text.substr(at, size_t(n))));
+            if (t.result != 0)
+                return QStringLiteral("<failed>");
+            joined += t.text;
+            at += size_t(n);
+        }
+        return joined;
+    };
+    const QString plain = translated(paragraph);
+    QCOMPARE(translated(indent + paragraph), indent + plain);
+    QVERIFY2(plain.isEmpty() == paragraph.isEmpty() && !plain.startsWith(QLatin1Char(' ')),
+             qPrintable(plain));
 }
 
 void DictionaryEnginesTest::technicalTokensIntact_data()
