@@ -3,8 +3,11 @@
 #include "CodePage.h"
 #include "DisplaySettings.h"
 #include "EngineCatalog.h"
+#include "LogCategories.h"
 
+#include <QFontDatabase>
 #include <QFontInfo>
+#include <QResource>
 
 PaneScript PaneScriptOf(bool original, int direction, int codePage)
 {
@@ -36,6 +39,33 @@ QStringList paneFamilies(PaneScript script)
 
 } // namespace
 
+// The interface's own Han characters, cut out of the Simplified pane face at
+// build time (regular and bold): each one drawn from the whole face would
+// leave some 64 KiB of its file resident. Registered once; empty when it
+// cannot be. Not in the anonymous namespace: Q_INIT_RESOURCE declares its
+// function in the enclosing one.
+static QString interfaceHanFamily()
+{
+    static const QString family = [] {
+        Q_INIT_RESOURCE(interfacehan);
+        QString registered;
+        for (const QString& style : {QStringLiteral("Regular"), QStringLiteral("Bold")}) {
+            // Uncompressed, so the font is read where the program is mapped, not copied.
+            const QResource resource(QStringLiteral(":/fonts/InterfaceHan-%1.otf").arg(style));
+            const int id = QFontDatabase::addApplicationFontFromData(resource.uncompressedData());
+            const QStringList families = QFontDatabase::applicationFontFamilies(id);
+            if (families.isEmpty()) {
+                qCWarning(lcIo) << "The interface's Han font" << resource.fileName()
+                                << "could not be registered; the whole Simplified face draws them";
+                return QString();
+            }
+            registered = families.first();
+        }
+        return registered;
+    }();
+    return family;
+}
+
 QFont PaneFont(int sizeIndex, PaneScript script)
 {
     QFont font;
@@ -49,6 +79,8 @@ QFont PaneFont(int sizeIndex, PaneScript script)
 
 void UseInterfaceHanFaces(const QFont& interfaceFont)
 {
+    // First: registering a font clears the faces resolved so far.
+    const QString subset = interfaceHanFamily();
     QStringList families = interfaceFont.families();
     if (families.isEmpty())
         families << interfaceFont.family();
@@ -57,6 +89,9 @@ void UseInterfaceHanFaces(const QFont& interfaceFont)
     const QString resolved = QFontInfo(interfaceFont).family();
     for (const QString& family : std::as_const(families)) {
         QStringList faces = paneFamilies(PaneScript::Simplified);
+        // What the subset lacks (a file name, a user's word) the whole face draws.
+        if (!subset.isEmpty())
+            faces.prepend(subset);
         if (family != resolved)
             faces.prepend(resolved);
         const QStringList known = QFont::substitutes(family);

@@ -22,5 +22,7 @@ QFont PaneFont(int sizeIndex, PaneScript script = PaneScript::Simplified);
 // The interface's Han characters are drawn by the Simplified pane face: in
 // the interface's own glyph forms, instead of those of whatever face the
 // system would fall back on (often the Japanese one), and without loading
-// one more large face beside the panes'.
+// one more large face beside the panes'. Those the interface's texts have
+// come from a subset of that face built with the program, which keeps far
+// less of the large font file in memory.
 void UseInterfaceHanFaces(const QFont& interfaceFont);

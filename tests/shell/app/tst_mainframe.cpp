@@ -16,9 +16,11 @@
 #include <QApplication>
 #include <QFontInfo>
 #include <QGlyphRun>
+#include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPageSetupDialog>
+#include <QPainter>
 #include <QProgressBar>
 #include <QRawFont>
 #include <QTest>
@@ -33,7 +35,7 @@ class TestMainFrame : public QObject
 
 private Q_SLOTS:
     void newDocumentWindows();
-    void interfaceHanFromTheSimplifiedPaneFace();
+    void interfaceHanFromASubsetOfTheSimplifiedPaneFace();
     void accelerators_data();
     void accelerators();
     void commandsReachTheActiveWindow();
@@ -92,7 +94,7 @@ void TestMainFrame::newDocumentWindows()
     QCOMPARE(frame.activeChild()->m_nViewMode, ViewMode::Both);
 }
 
-void TestMainFrame::interfaceHanFromTheSimplifiedPaneFace()
+void TestMainFrame::interfaceHanFromASubsetOfTheSimplifiedPaneFace()
 {
     const QString latin = QFontInfo(QApplication::font()).family();
     ScriptedPrompts prompts;
@@ -109,10 +111,38 @@ void TestMainFrame::interfaceHanFromTheSimplifiedPaneFace()
             families << run.rawFont().familyName();
         return families;
     };
-    QCOMPARE(faces(QStringLiteral("就绪")), QStringList{QStringLiteral("Noto Sans Mono CJK SC")});
+    const QString subset = QStringLiteral("Parlex Interface Han");
+    const QString whole = QStringLiteral("Noto Sans Mono CJK SC");
+    QCOMPARE(faces(QStringLiteral("就绪")), QStringList{subset});
+    // A character no interface text has (a file name's, say) comes from the whole face.
+    QCOMPARE(faces(QStringLiteral("鼹")), QStringList{whole});
     // The Latin letters keep the interface's own face, not the Han one.
     QCOMPARE(faces(QStringLiteral("Ready")), QStringList{latin});
-    QVERIFY(latin != QLatin1String("Noto Sans Mono CJK SC"));
+    QVERIFY(latin != whole);
+
+    // The subset draws what the whole face draws, pixel for pixel, in both
+    // weights the interface uses (the splash and the about box have bold
+    // titles): "直" and "过" have other forms in the Traditional and Japanese faces.
+    const auto drawn = [](const QString& family, bool bold) {
+        QFont font = QApplication::font();
+        font.setFamilies({family});
+        font.setBold(bold);
+        QImage image(240, 40, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(image.rect(), Qt::AlignLeft | Qt::AlignVCenter,
+                         QStringLiteral("直过翻译，就绪（全文）"));
+        return image;
+    };
+    for (const bool bold : {false, true}) {
+        const QImage fromSubset = drawn(subset, bold);
+        QVERIFY(fromSubset != drawn(latin, bold));
+        QCOMPARE(fromSubset, drawn(whole, bold));
+    }
+    QVERIFY(drawn(subset, true) != drawn(subset, false));
+
     // A second frame adds nothing twice.
     const QStringList substitutes = QFont::substitutes(QApplication::font().family());
     CMainFrame second(prompts);
