@@ -102,9 +102,11 @@ int CBatchRun::runFiles(CBatchFolderSync& folders)
 
     // Files ahead are translated by workers; this thread still meets them
     // one by one, in order, and tells the host as if it did them itself.
+    // With one job too: the worker translates the next file while this one
+    // is brought to disk.
     std::unique_ptr<CBatchWorkers> workers;
     // Libraries loaded into this process are not known to be safe on two threads.
-    if (m_job.jobs > 1 && count - m_nNextFile > 1 && !CTransEngine::InProcess())
+    if (count - m_nNextFile > 1 && !CTransEngine::InProcess())
         workers = std::make_unique<CBatchWorkers>(*this, names, int(m_nNextFile), m_job.jobs);
     for (int k = m_nNextFile; k < count; ++k) {
         const FileStep step = runFile(k, names.at(k), workers.get());
@@ -507,7 +509,7 @@ int CBatchRun::translateInto(CTransEngine& engine, const QString& source, const 
         return fail(tr("所有句子都翻译失败"));
     }
     m_host.setFilePosition(size);
-    return (commit ? out.commit() : out.sync()) ? 2 : writeFailed();
+    return !commit || out.commit() ? 2 : writeFailed();
 }
 
 TextFileFormat CBatchRun::sourceFormat(QByteArrayView bytes)

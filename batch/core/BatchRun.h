@@ -130,8 +130,8 @@ private:
     FileStep runFile(int k, const QString& name, CBatchWorkers* workers);
     // A new binding for one file, with the run's dictionaries and slow-call question.
     bool loadEngine(CTransEngine& engine);
-    // The translation of one file into out; 2 leaves it synced but not
-    // committed when commit is false.
+    // The translation of one file into out; 2 leaves it written but neither
+    // synced nor committed when commit is false.
     int translateInto(CTransEngine& engine, const QString& source, const QString& output,
                       CBatchOutputFile& out, bool commit);
     int writeFailed(const QString& output, const CBatchOutputFile& out);

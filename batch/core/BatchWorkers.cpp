@@ -33,7 +33,7 @@ struct CBatchWorkers::Slot
     };
     Stage stage = Waiting;
     bool translating = false; // the worker writes the output
-    bool done = false;        // the worker is through with it
+    bool done = false;        // the worker, and the syncer, are through with it
     std::atomic<bool> abandoned{false};
     std::atomic<bool> stopHere{false};
     bool answered = false;
@@ -129,6 +129,10 @@ CBatchWorkers::CBatchWorkers(CBatchRun& run, const QStringList& names, int first
     CTransEngine::KeepIdleHosts(threads);
     for (int i = 0; i < threads; ++i)
         m_threads.emplace_back([this] { work(); });
+    // As many syncs at once as when each worker synced its own file, but
+    // without the worker waiting for the disk.
+    for (int i = 0; i < threads; ++i)
+        m_syncers.emplace_back([this] { syncOutputs(); });
 }
 
 CBatchWorkers::~CBatchWorkers()
@@ -138,7 +142,10 @@ CBatchWorkers::~CBatchWorkers()
         m_bQuit = true;
     }
     m_workerWake.notify_all();
+    m_syncWake.notify_all();
     for (std::thread& thread : m_threads)
+        thread.join();
+    for (std::thread& thread : m_syncers)
         thread.join();
     closeOlder();
     for (const std::unique_ptr<Slot>& slot : m_slots) {
@@ -201,16 +208,50 @@ void CBatchWorkers::work()
             slot.out.reset();
         }
         host.setSlot(nullptr);
+        bool toSync = false;
         {
             std::lock_guard lock(m_mutex);
             if (slot.stage == Slot::Waiting)
                 slot.stage = Slot::Missing;
-            slot.done = true;
+            toSync = slot.result == 2 && slot.out && !m_bQuit;
+            if (toSync)
+                m_toSync.push_back(k);
+            else
+                slot.done = true;
         }
-        m_runWake.notify_one();
+        if (toSync)
+            m_syncWake.notify_one();
+        else
+            m_runWake.notify_one();
     }
     // This worker's host ends here, beside the others' rather than one after another.
     CTransEngine::KeepIdleHosts(-1);
+}
+
+void CBatchWorkers::syncOutputs()
+{
+    for (;;) {
+        Slot* slot = nullptr;
+        bool wanted = false;
+        {
+            std::unique_lock lock(m_mutex);
+            m_syncWake.wait(lock, [&] { return m_bQuit || !m_toSync.empty(); });
+            if (m_toSync.empty())
+                return;
+            slot = m_slots[std::size_t(m_toSync.front() - m_nFirst)].get();
+            m_toSync.pop_front();
+            wanted = !m_bQuit && !slot->abandoned;
+        }
+        // A failed sync shows when the run commits the file, as a failed
+        // write; a file nobody follows any more is not worth the disk's time.
+        if (wanted)
+            slot->out->sync();
+        {
+            std::lock_guard lock(m_mutex);
+            slot->done = true;
+        }
+        m_runWake.notify_one();
+    }
 }
 
 void CBatchWorkers::translate(CBatchRun& own, Slot& slot, int k)

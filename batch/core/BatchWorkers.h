@@ -1,11 +1,12 @@
 #pragma once
-// The workers of a parallel batch run. Each takes the next file not yet
-// taken (a bounded distance ahead of the run), translates it with its own
-// engine binding into the output's temporary file, synced but not renamed,
-// and keeps what it would have told the run's host. The run's own thread then
-// follows each file in order: it passes those calls on to the host as they
-// come, answers the worker's questions from it, and commits the output, so
-// the host hears exactly what a run of one file after another says.
+// The workers of a batch run through engine hosts. Each takes the next file
+// not yet taken (a bounded distance ahead of the run), translates it with its
+// own engine binding into the output's temporary file and keeps what it would
+// have told the run's host; a syncer then brings that file to disk while the
+// worker goes on with the next one. The run's own thread follows each file in
+// order: it passes those calls on to the host as they come, answers the
+// worker's questions from it, and commits the synced output (a rename), so the
+// host hears exactly what a run of one file after another says.
 
 #include "BatchRun.h"
 #include "IBatchHost.h"
@@ -75,9 +76,14 @@ private:
     bool m_bQuit = false;
     // Older outputs replaced by a commit, for a worker to close.
     std::vector<int> m_older;
+    // Translated files waiting for their sync, in the order they were done.
+    std::deque<int> m_toSync;
+    std::condition_variable m_syncWake; // the syncers wait on it
     std::vector<std::thread> m_threads;
+    std::vector<std::thread> m_syncers;
 
     void work();
+    void syncOutputs();
     void closeOlder();
     void translate(CBatchRun& own, Slot& slot, int k);
 };

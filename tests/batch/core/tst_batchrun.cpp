@@ -7,6 +7,7 @@
 #include "FakeBatchHost.h"
 #include "HangGuard.h"
 #include "OutputNames.h"
+#include "ScopedEnvironment.h"
 #include "TestFiles.h"
 #include "TestProgramFolder.h"
 #include "TransEngine.h"
@@ -446,6 +447,9 @@ void TestBatchRun::stopAndContinueWithSkippedRow()
     const QString d = f.source(QStringLiteral("d.txt"), "d\r\n");
     QVERIFY(writeBytes(f.output(QStringLiteral("b.txt")), "old b"));
 
+    // The run's own thread translates every file (the engine in the
+    // program), so the stop lands inside c whatever a worker would have done.
+    ScopedEnvironment oneAfterAnother("PARLEX_ENGINE_IN_PROCESS", "1");
     CBatchRun run(f.host);
     // Stop is pressed as the first line of c is done; the check before the
     // next sentence ends the run.
@@ -568,9 +572,10 @@ void TestBatchRun::jobsTellTheSame_data()
 
 void TestBatchRun::jobsTellTheSame()
 {
-    // Files done by workers at the same time: the host hears the same
-    // questions, notices, progress and statistics, in the same order, and
-    // the outputs are the same bytes as from one file after another.
+    // Files done by one worker or by several at the same time: the host
+    // hears the same questions, notices, progress and statistics, in the
+    // same order, and the outputs are the same bytes as from one file after
+    // another on the run's own thread (the engine in the program).
     QFETCH(bool, together);
     QFETCH(bool, askOnExists);
     Fixture f({QStringLiteral("fail=BAD")});
@@ -615,26 +620,30 @@ void TestBatchRun::jobsTellTheSame()
         heard.outputs = folderContents(f.out.path());
     };
     Heard one;
-    Heard four;
-    runWith(1, one);
-    runWith(4, four);
-
+    {
+        ScopedEnvironment oneAfterAnother("PARLEX_ENGINE_IN_PROCESS", "1");
+        runWith(1, one);
+    }
     QCOMPARE(one.host.problems(), QStringList());
-    QCOMPARE(four.host.problems(), QStringList());
-    QCOMPARE(four.state, one.state);
-    QCOMPARE(four.succeeded, one.succeeded);
-    QCOMPARE(four.nextFile, one.nextFile);
-    QCOMPARE(four.host.questions, one.host.questions);
-    QCOMPARE(four.host.notices, one.host.notices);
-    QCOMPARE(four.host.noticeKinds, one.host.noticeKinds);
-    QCOMPARE(four.host.currentFiles, one.host.currentFiles);
-    QCOMPARE(four.host.fileRanges, one.host.fileRanges);
-    QCOMPARE(four.host.filePositions, one.host.filePositions);
-    QCOMPARE(four.host.overallPosition, one.host.overallPosition);
-    QCOMPARE(four.host.finishText, one.host.finishText);
-    QCOMPARE(four.outputs.keys(), one.outputs.keys());
-    for (const QString& name : one.outputs.keys())
-        QVERIFY2(four.outputs.value(name) == one.outputs.value(name), qPrintable(name));
+    for (const int jobs : {1, 4}) {
+        Heard workers;
+        runWith(jobs, workers);
+        QCOMPARE(workers.host.problems(), QStringList());
+        QCOMPARE(workers.state, one.state);
+        QCOMPARE(workers.succeeded, one.succeeded);
+        QCOMPARE(workers.nextFile, one.nextFile);
+        QCOMPARE(workers.host.questions, one.host.questions);
+        QCOMPARE(workers.host.notices, one.host.notices);
+        QCOMPARE(workers.host.noticeKinds, one.host.noticeKinds);
+        QCOMPARE(workers.host.currentFiles, one.host.currentFiles);
+        QCOMPARE(workers.host.fileRanges, one.host.fileRanges);
+        QCOMPARE(workers.host.filePositions, one.host.filePositions);
+        QCOMPARE(workers.host.overallPosition, one.host.overallPosition);
+        QCOMPARE(workers.host.finishText, one.host.finishText);
+        QCOMPARE(workers.outputs.keys(), one.outputs.keys());
+        for (const QString& name : one.outputs.keys())
+            QVERIFY2(workers.outputs.value(name) == one.outputs.value(name), qPrintable(name));
+    }
     // The case is what it means to be: a failed file, both failed sentences,
     // the older outputs overwritten or kept.
     QCOMPARE(one.host.noticeKinds.count(BatchNotice::FileFailed), 2);
