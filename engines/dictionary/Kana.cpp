@@ -2,6 +2,8 @@
 
 #include "TextUnits.h"
 
+#include <unicode/normalizer2.h>
+
 namespace Kana {
 
 namespace {
@@ -66,6 +68,20 @@ char16_t composed(char16_t base, char16_t mark)
     return 0;
 }
 
+constexpr char16_t kCombiningVoicedMark = 0x3099;
+constexpr char16_t kCombiningSemiVoicedMark = 0x309A;
+
+// The character base and a combining mark compose to, as NFC does, or 0.
+char16_t composedWithCombining(char16_t base, char16_t mark)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
+    if (U_FAILURE(status) || !nfc)
+        return 0;
+    const UChar32 joined = nfc->composePair(base, mark);
+    return joined > 0 && joined <= 0xFFFF ? char16_t(joined) : char16_t(0);
+}
+
 } // namespace
 
 std::u16string foldHalfWidth(std::u16string_view text)
@@ -73,7 +89,14 @@ std::u16string foldHalfWidth(std::u16string_view text)
     std::u16string out;
     out.reserve(text.size());
     for (const char16_t c : text) {
-        if (c == kVoicedMark || c == kSemiVoicedMark) {
+        if (c == kCombiningVoicedMark || c == kCombiningSemiVoicedMark) {
+            const char16_t joined =
+                out.empty() ? char16_t(0) : composedWithCombining(out.back(), c);
+            if (joined)
+                out.back() = joined;
+            else
+                out += c;
+        } else if (c == kVoicedMark || c == kSemiVoicedMark) {
             const char16_t joined = out.empty() ? char16_t(0) : composed(out.back(), c);
             if (joined)
                 out.back() = joined;

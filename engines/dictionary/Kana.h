@@ -9,8 +9,10 @@ namespace Kana {
 
 // Half-width katakana and punctuation (U+FF61-U+FF9F) in their full-width
 // forms, a voiced or semi-voiced mark joined to the kana before it, as NFKC
-// does for that block; everything else unchanged. A mark with nothing to join
-// becomes the spacing mark.
+// does for that block; a combining voiced or semi-voiced mark (U+3099,
+// U+309A) joined to the kana before it, as NFC does (text from some systems
+// comes decomposed); everything else unchanged. A half-width mark with nothing
+// to join becomes the spacing mark, a combining one stays.
 std::u16string foldHalfWidth(std::u16string_view text);
 
 bool isAllKana(std::u16string_view text);

@@ -189,6 +189,8 @@ private Q_SLOTS:
     void professionalGlossary();
     void glossaryReadAgainWhenChanged();
     void halfWidthGlossaryWords();
+    void decomposedKanaAsComposed_data();
+    void decomposedKanaAsComposed();
     void badInput_data();
     void badInput();
     void fitsItsRoom_data();
@@ -801,6 +803,40 @@ void DictionaryEnginesTest::glossaryReadAgainWhenChanged()
     // A glossary gone counts as failed and its words go with it.
     const QString gone = translated(1000);
     QVERIFY2(gone.startsWith(QStringLiteral("frobnicator")), qPrintable(gone));
+}
+
+void DictionaryEnginesTest::decomposedKanaAsComposed_data()
+{
+    QTest::addColumn<int>("direction");
+    QTest::addColumn<QString>("source");
+    // Kana with combining voiced marks (か + U+3099, ハ + U+309A), as some systems write them.
+    QTest::newRow("ja-hans hiragana")
+        << 2
+        << QStringLiteral("\u79C1\u306F\u304B\u3099\u304F\u305B\u3044\u3066\u3099\u3059\u3002");
+    QTest::newRow("ja-hans katakana")
+        << 2 << QStringLiteral("\u30CF\u309A\u30BD\u30B3\u30F3\u3092\u4F7F\u3046\u3002");
+    QTest::newRow("ja-hant katakana")
+        << 3
+        << QStringLiteral("\u30AB\u3099\u30A4\u30C8\u3099\u30D5\u3099\u30C3\u30AF\u3092\u8CB7\u3063"
+                          "\u305F\u3002");
+}
+
+// Decomposed kana translate as their composed forms do.
+void DictionaryEnginesTest::decomposedKanaAsComposed()
+{
+    QFETCH(int, direction);
+    QFETCH(QString, source);
+    ProgramFolder folder;
+    QVERIFY(folder.install(direction));
+    CTransEngine engine;
+    QCOMPARE(engine.Load(direction), 1);
+    const QString composed = source.normalized(QString::NormalizationForm_C);
+    QVERIFY(composed != source);
+    const Translation expected = translate(engine, composed);
+    QCOMPARE(expected.result, 0);
+    const Translation t = translate(engine, source);
+    QCOMPARE(t.result, 0);
+    QCOMPARE(t.text, expected.text);
 }
 
 // A glossary may write its Japanese words in half-width katakana; they match either width.

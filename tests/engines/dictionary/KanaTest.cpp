@@ -10,6 +10,7 @@ private Q_SLOTS:
     void foldsHalfWidth_data();
     void foldsHalfWidth();
     void foldAgreesWithNfkc();
+    void combiningMarksJoinAsNfc();
 };
 
 void KanaTest::foldsHalfWidth_data()
@@ -25,6 +26,12 @@ void KanaTest::foldsHalfWidth_data()
     QTest::newRow("punctuation") << u("｢ﾃｽﾄ｣､ﾃｽﾄ･ﾃｽﾄ｡") << u("「テスト」、テスト・テスト。");
     QTest::newRow("half-width mark after full-width kana") << u("カﾞハﾟ") << u("ガパ");
     QTest::newRow("mark with nothing to join") << u("ﾞｱﾞﾏﾟ、ガﾞ") << u("゛ア゛マ゜、ガ゛");
+    // Decomposed text, as some systems write it.
+    QTest::newRow("combining marks")
+        << QStringLiteral("\u304B\u3099\u304F\u305B\u3044\u3001\u30CF\u309A\u30BD\u30B3\u30F3")
+        << u("がくせい、パソコン");
+    QTest::newRow("combining mark with nothing to join")
+        << QStringLiteral("\u3099\u30A2\u3099") << QStringLiteral("\u3099\u30A2\u3099");
     QTest::newRow("other text unchanged")
         << u("漢字かなＡＢＣabc１\r\n😀") << u("漢字かなＡＢＣabc１\r\n😀");
     QTest::newRow("empty") << QString() << QString();
@@ -52,6 +59,18 @@ void KanaTest::foldAgreesWithNfkc()
             const QString expected = nfkc.size() == 1 ? nfkc : alone + spacing[m];
             QCOMPARE(QString::fromStdU16String(Kana::foldHalfWidth(pair.toStdU16String())),
                      expected);
+        }
+    }
+}
+
+// Every kana with each combining mark folds as NFC composes it.
+void KanaTest::combiningMarksJoinAsNfc()
+{
+    for (char16_t c = 0x3041; c <= 0x30FF; ++c) {
+        for (const char16_t mark : {char16_t(0x3099), char16_t(0x309A)}) {
+            const QString pair = QString(QChar{c}) + QChar{mark};
+            QCOMPARE(QString::fromStdU16String(Kana::foldHalfWidth(pair.toStdU16String())),
+                     pair.normalized(QString::NormalizationForm_C));
         }
     }
 }
