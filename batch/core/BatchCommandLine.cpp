@@ -43,8 +43,9 @@ QString helpText()
 {
     return Tr::tr(
         "用法：\n"
-        "  parlex [文件]                  打开程序（并翻译所给的文件：有字节序标记或是有效的\n"
-        "                                 UTF-8 时按其编码，否则按 GBK）\n"
+        "  parlex [文件]                  打开程序（并翻译所给的文件：有字节序标记、是没有\n"
+        "                                 字节序标记的 UTF-16 或是有效的 UTF-8 时按其编码，\n"
+        "                                 否则按 GBK）\n"
         "  parlex --batch [选项] 文件...  批量翻译文件，不打开窗口\n"
         "  parlex --help                  显示本说明\n"
         "\n"
@@ -57,8 +58,9 @@ QString helpText()
         "  --join-wrapped-lines           合并折行：同一段中折开的各行（中间没有空行、不缩进、\n"
         "                                 不是列表或表格的行）作为一段翻译，译文每段一行\n"
         "  --source-encoding <编码>       原文编码：GBK、BIG5、SHIFT-JIS、UTF-8、UTF-16；\n"
-        "                                 不给时逐个文件检测（有字节序标记或是有效的 UTF-8\n"
-        "                                 时按其编码，否则按 GBK）；字节序标记总是优先\n"
+        "                                 不给时逐个文件检测（有字节序标记、是没有字节序\n"
+        "                                 标记的 UTF-16 或是有效的 UTF-8 时按其编码，否则按\n"
+        "                                 GBK）；字节序标记总是优先\n"
         "  --target-encoding <编码>       译文编码：GBK（默认）、BIG5、SHIFT-JIS、UTF-8、\n"
         "                                 UTF-16\n"
         "  --existing <skip|overwrite>    译文文件已存在时略过（默认）或覆盖\n"
