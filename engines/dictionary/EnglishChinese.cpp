@@ -161,6 +161,10 @@ std::vector<EnglishChinese::Token> EnglishChinese::tokenize(std::u16string_view 
             kind = Kind::Break;
         } else if (c < 0x80) {
             kind = Kind::Punct;
+        } else if (partsWordsWithSpaces(c)) {
+            // A word of another alphabet or in full width goes out whole.
+            while (j < text.size() && partsWordsWithSpaces(text[j]))
+                ++j;
         } else if (isHighSurrogate(c) && j < text.size() && isLowSurrogate(text[j])) {
             ++j;
         }
@@ -373,7 +377,7 @@ std::u16string EnglishChinese::translate(std::u16string_view original)
     const std::u16string expanded = EnglishGrammar::expandContractions(original);
     const std::u16string_view sentence = expanded;
     const std::vector<Token> tokens = tokenize(sentence);
-    OutputText out(false);
+    OutputText out(false, true);
     NounPhraseOrder order(out);
     bool quoteOpen = false;
     std::u16string key;

@@ -11,7 +11,13 @@ class OutputText
 {
 public:
     // wordSpacing: the target language separates all words by spaces.
-    explicit OutputText(bool wordSpacing) : m_wordSpacing(wordSpacing) {}
+    // allAlphabets: the pieces are whole words, so those of any alphabet that
+    // spaces its words are kept apart too ("José Müller", "Привет мир"), not
+    // only ASCII ones; a tagger that cuts inside such words must not ask it.
+    explicit OutputText(bool wordSpacing, bool allAlphabets = false)
+        : m_wordSpacing(wordSpacing), m_bAllAlphabets(allAlphabets)
+    {
+    }
 
     void word(std::u16string_view piece)
     {
@@ -57,6 +63,7 @@ public:
 private:
     std::u16string m_text;
     bool m_wordSpacing;
+    bool m_bAllAlphabets;
     bool m_noSpaceNext = false;
 
     bool endsWithBreakOrSpace() const
@@ -71,6 +78,8 @@ private:
         const char16_t last = m_text.back();
         if (m_wordSpacing)
             return true;
+        if (m_bAllAlphabets)
+            return TextUnits::partsWordsWithSpaces(last) && TextUnits::partsWordsWithSpaces(next);
         return TextUnits::isAsciiAlnum(last) && TextUnits::isAsciiAlnum(next);
     }
 };

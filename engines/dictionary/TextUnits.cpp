@@ -2,7 +2,24 @@
 
 #include "Utf8.h"
 
+#include <unicode/uchar.h>
+
 namespace TextUnits {
+
+bool partsWordsWithSpaces(char16_t c)
+{
+    if (c < 0x80)
+        return isAsciiAlnum(c);
+    if (isFullWidthAlnum(c) || (c >= 0xAC00 && c <= 0xD7A3))
+        return true;
+    // Ideographs, kana and the forms after them; surrogates.
+    if (c >= 0x2E80)
+        return false;
+    if ((c >= 0x0E00 && c <= 0x0EFF) || (c >= 0x1000 && c <= 0x109F) ||
+        (c >= 0x1780 && c <= 0x17FF))
+        return false;
+    return u_isalnum(c) || (U_GET_GC_MASK(c) & U_GC_M_MASK) != 0;
+}
 
 std::u16string lowered(std::u16string_view text)
 {

@@ -74,6 +74,11 @@ inline char16_t toLower(char16_t c)
     return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c;
 }
 
+// A letter, digit or mark of a script that parts its words with spaces: Latin
+// with its accents, Greek, Cyrillic, Arabic, Hangul, full-width Latin. Han,
+// kana and the scripts written without spaces (Thai, Lao, Myanmar, Khmer) are not.
+bool partsWordsWithSpaces(char16_t c);
+
 std::u16string lowered(std::u16string_view text);
 // Pairs kept, lone surrogates replaced by U+FFFD.
 std::u16string wellFormed(std::u16string_view text);

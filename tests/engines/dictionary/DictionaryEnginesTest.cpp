@@ -617,9 +617,16 @@ void DictionaryEnginesTest::foreignWordsStayWhole_data()
                                 << QStringList{nfd};
     QTest::newRow("loanword") << 1 << QStringLiteral("The crème is good.")
                               << QStringList{QStringLiteral("crème")};
+    // Two such words kept side by side keep the space between them; it went
+    // where either had a letter beyond ASCII ("JoséFernández").
     QTest::newRow("names") << 0 << QStringLiteral("Thanks to José Fernández and Łukasz Dąbrowski.")
-                           << QStringList{QStringLiteral("José"), QStringLiteral("Fernández"),
-                                          QStringLiteral("Łukasz"), QStringLiteral("Dąbrowski")};
+                           << QStringList{QStringLiteral("José Fernández"),
+                                          QStringLiteral("Łukasz Dąbrowski")};
+    QTest::newRow("other alphabets")
+        << 0 << QStringLiteral("Arabic مرحبا بالعالم and Russian Привет мир here.")
+        << QStringList{QStringLiteral("مرحبا بالعالم"), QStringLiteral("Привет мир")};
+    QTest::newRow("full-width words") << 0 << QStringLiteral("Ｔｈｉｓ ｉｓ ａ ｔｅｓｔ．")
+                                      << QStringList{QStringLiteral("Ｔｈｉｓ ｉｓ ａ ｔｅｓｔ")};
     // From Chinese a name was spelt out a letter at a time ("Jos é", "Ａ Ｂ Ｃ").
     QTest::newRow("zh-en names") << 4 << QStringLiteral("感谢José和Łukasz的帮助。")
                                  << QStringList{QStringLiteral("José"), QStringLiteral("Łukasz")};
