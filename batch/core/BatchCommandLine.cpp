@@ -174,6 +174,14 @@ int CBatchCommandLine::run(int argc, char** argv)
         print(stdout, helpText());
         return 0;
     }
+    // The parser would take the last of two values without a word.
+    for (const QCommandLineOption* option : {&output, &dir, &srcEnc, &dstEnc, &existing, &jobs}) {
+        QStringList values = parser.values(*option);
+        values.removeDuplicates();
+        if (values.size() > 1)
+            return usageError(Tr::tr("选项 --%1 给了不同的值：%2")
+                                  .arg(option->names().constLast(), values.join(Tr::tr("、"))));
+    }
 
     BatchJob job;
     job.direction = direction(parser.value(dir));
@@ -198,7 +206,7 @@ int CBatchCommandLine::run(int argc, char** argv)
     job.saveCompare = parser.isSet(withSource);
     job.joinWrappedLines = parser.isSet(joinLines);
 
-    if (!parser.isSet(output))
+    if (parser.value(output).isEmpty())
         return usageError(Tr::tr("请用 --output 指定译文文件存储目录"));
     const QString outDir = QFileInfo(parser.value(output)).absoluteFilePath();
     if (QFileInfo(outDir).exists() && !QFileInfo(outDir).isDir())
@@ -207,6 +215,9 @@ int CBatchCommandLine::run(int argc, char** argv)
         return usageError(Tr::tr("无法创建译文文件存储目录 %1").arg(outDir));
     job.outDir = outDir.endsWith(QLatin1Char('/')) ? outDir : outDir + QLatin1Char('/');
 
+    // An empty name would stand for the output folder itself.
+    if (parser.positionalArguments().contains(QString()))
+        return usageError(Tr::tr("原文文件名不能为空"));
     // Names that are not UTF-8 are opened by their bytes.
     CArgumentPaths argumentPaths;
     for (const QString& file : argumentPaths.resolve(parser.positionalArguments(), argc, argv))

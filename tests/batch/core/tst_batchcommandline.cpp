@@ -374,6 +374,28 @@ void TestBatchCommandLine::badArguments_data()
     QTest::newRow("option without its value")
         << QStringList{QStringLiteral("a.txt"), QStringLiteral("-o")}
         << QStringLiteral("选项 -o 缺少值");
+    QTest::newRow("empty output folder")
+        << QStringList{QStringLiteral("-o"), QString(), QStringLiteral("a.txt")}
+        << QStringLiteral("--output");
+    QTest::newRow("empty file name")
+        << QStringList{QStringLiteral("-o"), QStringLiteral("OUT"), QString()}
+        << QStringLiteral("原文文件名不能为空");
+    // Two different values conflict; the last one used to win without a word.
+    QTest::newRow("two output folders")
+        << QStringList{QStringLiteral("-o"), QStringLiteral("OUT"), QStringLiteral("--output"),
+                       QStringLiteral("OUT/other"), QStringLiteral("a.txt")}
+        << QStringLiteral("选项 --output 给了不同的值");
+    QTest::newRow("two directions")
+        << QStringList{QStringLiteral("-d"),     QStringLiteral("EnHans"), QStringLiteral("-d"),
+                       QStringLiteral("HansEn"), QStringLiteral("-o"),     QStringLiteral("OUT"),
+                       QStringLiteral("a.txt")}
+        << QStringLiteral("选项 --direction 给了不同的值：EnHans、HansEn");
+    QTest::newRow("skip and overwrite")
+        << QStringList{QStringLiteral("--existing"), QStringLiteral("skip"),
+                       QStringLiteral("--existing"), QStringLiteral("overwrite"),
+                       QStringLiteral("-o"),         QStringLiteral("OUT"),
+                       QStringLiteral("a.txt")}
+        << QStringLiteral("--existing");
 }
 
 void TestBatchCommandLine::badArguments()
