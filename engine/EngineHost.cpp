@@ -13,6 +13,7 @@
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -25,6 +26,7 @@
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -39,6 +41,22 @@ constexpr int kQuietWaitMs = 20;
 // Most answers but a long walk come within this (an opening, a closing, a
 // small file's walk).
 constexpr int kQuickAnswerUs = 300;
+
+// Host processes alive, and threads of this process looking for an answer.
+// A host at work wants a core of its own; a thread that looks where every
+// core has a host on it takes one from a host that works for it or another.
+std::atomic<int> g_nHosts{0};
+std::atomic<int> g_nLooking{0};
+
+// Whether the answer may be looked for before sleeping on it.
+bool lookForAnswer(int fd)
+{
+    static const int cores = int(std::max(1U, std::thread::hardware_concurrency()));
+    const bool room = g_nHosts + g_nLooking.fetch_add(1) < cores;
+    const bool readable = room && ReadableSoon(fd, kQuickAnswerUs);
+    --g_nLooking;
+    return readable;
+}
 
 std::mutex g_idleMutex;
 // Hosts kept between bindings, the most recent last.
@@ -159,6 +177,7 @@ CEngineHost::~CEngineHost()
         }
     }
     closeSocket();
+    --g_nHosts;
 }
 
 std::unique_ptr<CEngineHost> CEngineHost::acquire(const EngineWait& wait, QString& error)
@@ -286,6 +305,7 @@ std::unique_ptr<CEngineHost> CEngineHost::start(QString& error)
     std::unique_ptr<CEngineHost> host(new CEngineHost);
     host->m_fd = pair[0];
     host->m_pid = pid;
+    ++g_nHosts;
     host->m_nSetting = currentSetting();
     return host;
 }
@@ -408,7 +428,7 @@ std::optional<std::string_view> CEngineHost::receive(const EngineWait& wait)
         // it is not entered for a wait the user cannot notice.
         if (first || !eventLoop) {
             if (first)
-                ReadableSoon(m_fd, kQuickAnswerUs);
+                lookForAnswer(m_fd);
             first = false;
             pump(int(std::min<qint64>(left, eventLoop ? kQuietWaitMs : 100)));
             continue;
