@@ -500,6 +500,15 @@ std::u16string ChineseEnglish::translate(std::u16string_view sentence)
             i = j;
             continue;
         }
+        if (isKana(c)) {
+            // Kana in Chinese text (a Japanese name or title) goes out whole too.
+            size_t j = i + 1;
+            while (j < sentence.size() && (isKana(sentence[j]) || isWordMark(sentence[j])))
+                ++j;
+            out.word(sentence.substr(i, j - i));
+            i = j;
+            continue;
+        }
         if (isSpace(c)) {
             ++i;
             continue;

@@ -630,6 +630,9 @@ void DictionaryEnginesTest::foreignWordsStayWhole_data()
     // From Chinese a name was spelt out a letter at a time ("Jos é", "Ａ Ｂ Ｃ").
     QTest::newRow("zh-en names") << 4 << QStringLiteral("感谢José和Łukasz的帮助。")
                                  << QStringList{QStringLiteral("José"), QStringLiteral("Łukasz")};
+    QTest::newRow("zh-en kana") << 4 << QStringLiteral("这是カタカナ和ひらがな。")
+                                << QStringList{QStringLiteral("カタカナ"),
+                                               QStringLiteral("ひらがな")};
     QTest::newRow("zh-hant-en full-width letters")
         << 5 << QStringLiteral("這是ＣＰＵ和ｘ８６。")
         << QStringList{QStringLiteral("ＣＰＵ"), QStringLiteral("ｘ８６")};
