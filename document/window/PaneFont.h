@@ -2,7 +2,8 @@
 // The font of the panes and the comparison pane: a CJK face whose Latin
 // letters are fixed-width (ASCII tables and code keep their columns), in the
 // glyph forms of the pane's script, not bold, at the height of the text-size
-// table.
+// table. Its Latin letters come first from a subset of that face built with
+// the program, so that a pane without Han does not load the whole face.
 
 #include <QFont>
 

@@ -7,8 +7,10 @@
 #include "CommandIds.h"
 #include "ComparePane.h"
 #include "DocTemplate.h"
+#include "DrawnText.h"
 #include "EngineCatalog.h"
 #include "LockedSplitter.h"
+#include "PaneFont.h"
 #include "ParlexDoc.h"
 #include "ParlexView.h"
 #include "PrintOptionDlg.h"
@@ -34,6 +36,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <memory>
+
+Q_DECLARE_METATYPE(PaneScript)
 
 namespace {
 
@@ -85,6 +89,8 @@ private Q_SLOTS:
     void wholeTextTranslation();
     void wrappedLinesJoined();
     void paneFontsFollowTheScript();
+    void paneLatinFromASubsetOfThePaneFace_data();
+    void paneLatinFromASubsetOfThePaneFace();
     void runHoldsButtonAndPanes_data();
     void runHoldsButtonAndPanes();
     void retranslateAsksFirst();
@@ -135,14 +141,45 @@ void TestChildFrame::paneFontsFollowTheScript()
     const QFontMetrics metrics(f.org->font());
     QCOMPARE(metrics.horizontalAdvance(QStringLiteral("iiii")),
              metrics.horizontalAdvance(QStringLiteral("MMMM")));
-    QCOMPARE(QFontInfo(f.org->font()).family(), QStringLiteral("Noto Sans Mono CJK SC"));
+    const QString han = QStringLiteral("直过");
+    QCOMPARE(FacesOf(han, f.org->font()), QStringList{QStringLiteral("Noto Sans Mono CJK SC")});
     // A Japanese source is drawn in Japanese forms; a Traditional target in
     // Traditional ones.
     f.frame->document()->setDirection(EngineCatalog::JaToHant);
-    QCOMPARE(QFontInfo(f.org->font()).family(), QStringLiteral("Noto Sans Mono CJK JP"));
-    QCOMPARE(QFontInfo(f.trans->font()).family(), QStringLiteral("Noto Sans Mono CJK TC"));
+    QCOMPARE(FacesOf(han, f.org->font()), QStringList{QStringLiteral("Noto Sans Mono CJK JP")});
+    QCOMPARE(FacesOf(han, f.trans->font()), QStringList{QStringLiteral("Noto Sans Mono CJK TC")});
     f.frame->document()->setDirection(EngineCatalog::EnToHans);
-    QCOMPARE(QFontInfo(f.org->font()).family(), QStringLiteral("Noto Sans Mono CJK SC"));
+    QCOMPARE(FacesOf(han, f.org->font()), QStringList{QStringLiteral("Noto Sans Mono CJK SC")});
+}
+
+void TestChildFrame::paneLatinFromASubsetOfThePaneFace_data()
+{
+    QTest::addColumn<PaneScript>("script");
+    QTest::addColumn<QString>("region");
+    QTest::newRow("Simplified") << PaneScript::Simplified << QStringLiteral("SC");
+    QTest::newRow("Traditional") << PaneScript::Traditional << QStringLiteral("TC");
+    QTest::newRow("Japanese") << PaneScript::Japanese << QStringLiteral("JP");
+}
+
+void TestChildFrame::paneLatinFromASubsetOfThePaneFace()
+{
+    QFETCH(PaneScript, script);
+    QFETCH(QString, region);
+    const QFont pane = PaneFont(2, script);
+    const QString whole = QStringLiteral("Noto Sans Mono CJK ") + region;
+    // The pane's first face is the subset: a pane without Han never loads the whole face.
+    QCOMPARE(QFontInfo(pane).family(), QStringLiteral("Parlex Pane Latin ") + region);
+    QCOMPARE(FacesOf(QStringLiteral("Ready."), pane),
+             QStringList{QStringLiteral("Parlex Pane Latin ") + region});
+    // Latin, quotes and Han together draw what the whole face alone draws,
+    // pixel for pixel (the quotes have other forms in the Japanese face).
+    const QString text = QStringLiteral("A \u201cquoted\u201d 12 \u2014 直过翻译。Ready.");
+    QFont alone = pane;
+    alone.setFamilies({whole});
+    QCOMPARE(DrawnText(text, pane), DrawnText(text, alone));
+    QFont other = pane;
+    other.setFamilies({QStringLiteral("DejaVu Sans")});
+    QVERIFY(DrawnText(text, pane) != DrawnText(text, other));
 }
 
 void TestChildFrame::wholeTextTranslation()

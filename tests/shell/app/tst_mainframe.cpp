@@ -4,6 +4,7 @@
 #include "ChildFrame.h"
 #include "CommandIds.h"
 #include "DocTemplate.h"
+#include "DrawnText.h"
 #include "EngineCatalog.h"
 #include "MainFrame.h"
 #include "ParlexDoc.h"
@@ -15,16 +16,11 @@
 
 #include <QApplication>
 #include <QFontInfo>
-#include <QGlyphRun>
-#include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPageSetupDialog>
-#include <QPainter>
 #include <QProgressBar>
-#include <QRawFont>
 #include <QTest>
-#include <QTextLayout>
 #include <QTimer>
 
 Q_DECLARE_METATYPE(SentenceTable)
@@ -101,16 +97,7 @@ void TestMainFrame::interfaceHanFromASubsetOfTheSimplifiedPaneFace()
     CMainFrame frame(prompts);
     frame.show();
     // The face each part of an interface text is drawn with.
-    const auto faces = [](const QString& text) {
-        QTextLayout layout(text, QApplication::font());
-        layout.beginLayout();
-        layout.createLine();
-        layout.endLayout();
-        QStringList families;
-        for (const QGlyphRun& run : layout.glyphRuns())
-            families << run.rawFont().familyName();
-        return families;
-    };
+    const auto faces = [](const QString& text) { return FacesOf(text, QApplication::font()); };
     const QString subset = QStringLiteral("Parlex Interface Han");
     const QString whole = QStringLiteral("Noto Sans Mono CJK SC");
     QCOMPARE(faces(QStringLiteral("就绪")), QStringList{subset});
@@ -121,20 +108,13 @@ void TestMainFrame::interfaceHanFromASubsetOfTheSimplifiedPaneFace()
     QVERIFY(latin != whole);
 
     // The subset draws what the whole face draws, pixel for pixel, in both
-    // weights the interface uses (the splash and the about box have bold
+    // weights the interface uses (the about box and the help pages have bold
     // titles): "直" and "过" have other forms in the Traditional and Japanese faces.
     const auto drawn = [](const QString& family, bool bold) {
         QFont font = QApplication::font();
         font.setFamilies({family});
         font.setBold(bold);
-        QImage image(240, 40, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        painter.setFont(font);
-        painter.setPen(Qt::black);
-        painter.drawText(image.rect(), Qt::AlignLeft | Qt::AlignVCenter,
-                         QStringLiteral("直过翻译，就绪（全文）"));
-        return image;
+        return DrawnText(QStringLiteral("直过翻译，就绪（全文）"), font);
     };
     for (const bool bold : {false, true}) {
         const QImage fromSubset = drawn(subset, bold);
