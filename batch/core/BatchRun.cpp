@@ -297,7 +297,9 @@ int CBatchRun::endStopped(CBatchOutputFile& out, const QString& output, bool rep
     // What was translated before the stop is kept, but never in place of a
     // complete older translation.
     if (!replacing) {
-        out.commit();
+        if (!out.commit())
+            m_host.tell(BatchNotice::FileFailed, tr("翻译已中止。已译出的部分无法保存在'%1'：%2")
+                                                     .arg(output, SystemErrorText(out.error())));
         return 1;
     }
     const QString partial = partialPath(output);

@@ -5,6 +5,7 @@
 #include "BatchRun.h"
 #include "EngineCatalog.h"
 #include "FakeBatchHost.h"
+#include "FileSizeLimit.h"
 #include "HangGuard.h"
 #include "OutputNames.h"
 #include "ScopedEnvironment.h"
@@ -105,6 +106,8 @@ private Q_SLOTS:
     void stopAndContinueWithSkippedRow();
     void stopDeclinedGoesOn();
     void stopKeepsOlderOutput();
+    void stopThatCannotKeepThePartialSaysSo_data();
+    void stopThatCannotKeepThePartialSaysSo();
     void jobsTellTheSame_data();
     void jobsTellTheSame();
     void stopWithJobsKeepsOlderOutputs_data();
@@ -537,6 +540,44 @@ void TestBatchRun::stopKeepsOlderOutput()
     QCOMPARE(CBatchRun::partialPath(QStringLiteral("/o.d/a.b.txt")),
              QStringLiteral("/o.d/a.b.partial.txt"));
     Q_UNUSED(c);
+    QCOMPARE(f.host.problems(), QStringList());
+}
+
+void TestBatchRun::stopThatCannotKeepThePartialSaysSo_data()
+{
+    QTest::addColumn<bool>("older");
+    QTest::newRow("new output") << false;
+    QTest::newRow("older output") << true;
+}
+
+void TestBatchRun::stopThatCannotKeepThePartialSaysSo()
+{
+    // A full disk stands behind the file-size limit: the translation so far
+    // cannot be saved, and the stop must not pass for a kept partial.
+    QFETCH(bool, older);
+    Fixture f;
+    QVERIFY(f.ok());
+    f.source(QStringLiteral("c.txt"), "c1\r\nc2\r\nc3\r\n");
+    const QString output = f.output(QStringLiteral("c.txt"));
+    if (older)
+        QVERIFY(writeBytes(output, "old"));
+    f.host.askOnExistsBox = false;
+    CBatchRun run(f.host);
+    f.host.onFilePosition = [&](qint64 position) {
+        if (position == 4)
+            run.requestStop();
+    };
+    f.host.answers = {{Q::ConfirmStop, A::Yes}};
+    const FileSizeLimit full(4);
+    QVERIFY(full.active());
+    QCOMPARE(f.run(run), int(CBatchRun::Stopping));
+
+    QCOMPARE(f.host.notices.size(), 1);
+    QVERIFY2(f.host.notices.first().contains(QStringLiteral("已译出的部分无法保存")),
+             qPrintable(f.host.notices.first()));
+    QCOMPARE(QFileInfo::exists(output), older);
+    QVERIFY(!QFileInfo::exists(f.output(QStringLiteral("c.partial.txt"))));
+    QCOMPARE(QDir(f.out.path()).entryList(QDir::Files | QDir::Hidden).size(), older ? 1 : 0);
     QCOMPARE(f.host.problems(), QStringList());
 }
 
