@@ -100,7 +100,7 @@ JapaneseChinese::JapaneseChinese(const MappedLexicon& lexicon, mecab_t* tagger)
 std::u16string JapaneseChinese::sourceKey(std::u16string_view word) const
 {
     // Preferred words are matched against folded text, so they are folded too.
-    return Kana::foldHalfWidth(trimmed(word));
+    return Kana::foldWidths(trimmed(word));
 }
 
 void JapaneseChinese::parse(std::u16string_view text, std::vector<Morpheme>& morphemes) const
@@ -270,7 +270,7 @@ std::u16string JapaneseChinese::translate(std::u16string_view original)
         std::all_of(original.begin(), original.end(), [](char16_t c) { return c < 0x80; }))
         return std::u16string(original);
     // The tagger and the lexicon know katakana only in full width.
-    const std::u16string folded = Kana::foldHalfWidth(original);
+    const std::u16string folded = Kana::foldWidths(original);
     const std::u16string_view sentence = folded;
 
     // Line breaks at the ends stay where they are; MeCab would drop them.
@@ -341,10 +341,12 @@ std::u16string JapaneseChinese::translate(std::u16string_view original)
         if (done)
             continue;
 
-        // A point or comma inside a number stays as it is ("3.14").
-        if ((m.surface == u"." || m.surface == u",") && i > 0 && i + 1 < ms.size() &&
-            !ms[i - 1].surface.empty() && isAsciiDigit(ms[i - 1].surface.back()) &&
-            !ms[i + 1].surface.empty() && isAsciiDigit(ms[i + 1].surface.front())) {
+        // A point or comma inside a number stays as it is ("3.14", "１，２００").
+        if ((m.surface == u"." || m.surface == u"," || m.surface == u"\uFF0E" ||
+             m.surface == u"\uFF0C") &&
+            i > 0 && i + 1 < ms.size() && !ms[i - 1].surface.empty() &&
+            isAsciiDigit(ms[i - 1].surface.back()) && !ms[i + 1].surface.empty() &&
+            isAsciiDigit(ms[i + 1].surface.front())) {
             out.raw(m.surface);
             ++i;
             continue;

@@ -84,7 +84,7 @@ char16_t composedWithCombining(char16_t base, char16_t mark)
 
 } // namespace
 
-std::u16string foldHalfWidth(std::u16string_view text)
+std::u16string foldWidths(std::u16string_view text)
 {
     std::u16string out;
     out.reserve(text.size());
@@ -104,6 +104,8 @@ std::u16string foldHalfWidth(std::u16string_view text)
                 out += c == kVoicedMark ? char16_t(0x309B) : char16_t(0x309C);
         } else if (c >= 0xFF61 && c <= 0xFF9D) {
             out += kFullWidth[c - 0xFF61];
+        } else if (c >= 0xFF10 && c <= 0xFF19) {
+            out += char16_t(u'0' + (c - 0xFF10));
         } else {
             out += c;
         }

@@ -285,6 +285,14 @@ void DictionaryEnginesTest::translatesGist_data()
         << 2 << u("ｺｰﾋｰを飲みました。") << QStringList{u("喝"), u("咖啡"), u("了")};
     QTest::newRow("ja-hans half-width voiced")
         << 2 << u("ｶﾀｶﾅのﾃｷｽﾄです｡") << QStringList{u("片假名"), u("文本"), u("。")};
+    // Full-width digits, as Japanese text writes them: "１２００円" came out as
+    // "十二零零圆", "第１章" as "上章", "５月" as "可能".
+    QTest::newRow("ja-hans full-width numbers")
+        << 2 << u("価格は１２００円、１，５００円です。") << QStringList{u("1200"), u("1，500")};
+    QTest::newRow("ja-hans full-width date")
+        << 2 << u("２０２４年５月３日に会った。") << QStringList{u("2024年5月3日")};
+    QTest::newRow("ja-hant full-width chapter")
+        << 3 << u("第１章です。") << QStringList{u("第1章")};
     QTest::newRow("ja-hant half-width katakana")
         << 3 << u("ｺｰﾋｰを飲みました。") << QStringList{u("喝"), u("咖啡")};
     QTest::newRow("ja-hant study")

@@ -32,8 +32,9 @@ void KanaTest::foldsHalfWidth_data()
         << u("がくせい、パソコン");
     QTest::newRow("combining mark with nothing to join")
         << QStringLiteral("\u3099\u30A2\u3099") << QStringLiteral("\u3099\u30A2\u3099");
+    QTest::newRow("full-width digits") << u("２０２４年５月、１２００円") << u("2024年5月、1200円");
     QTest::newRow("other text unchanged")
-        << u("漢字かなＡＢＣabc１\r\n😀") << u("漢字かなＡＢＣabc１\r\n😀");
+        << u("漢字かなＡＢＣabc\r\n😀") << u("漢字かなＡＢＣabc\r\n😀");
     QTest::newRow("empty") << QString() << QString();
 }
 
@@ -41,7 +42,7 @@ void KanaTest::foldsHalfWidth()
 {
     QFETCH(QString, text);
     QFETCH(QString, folded);
-    QCOMPARE(QString::fromStdU16String(Kana::foldHalfWidth(text.toStdU16String())), folded);
+    QCOMPARE(QString::fromStdU16String(Kana::foldWidths(text.toStdU16String())), folded);
 }
 
 // Every half-width kana, alone and with each mark, folds as the normaliser
@@ -52,13 +53,12 @@ void KanaTest::foldAgreesWithNfkc()
     for (char16_t c = 0xFF61; c <= 0xFF9D; ++c) {
         const QString base(QChar{c});
         const QString alone = base.normalized(QString::NormalizationForm_KC);
-        QCOMPARE(QString::fromStdU16String(Kana::foldHalfWidth(base.toStdU16String())), alone);
+        QCOMPARE(QString::fromStdU16String(Kana::foldWidths(base.toStdU16String())), alone);
         for (int m = 0; m < 2; ++m) {
             const QString pair = base + QChar(char16_t(0xFF9E + m));
             const QString nfkc = pair.normalized(QString::NormalizationForm_KC);
             const QString expected = nfkc.size() == 1 ? nfkc : alone + spacing[m];
-            QCOMPARE(QString::fromStdU16String(Kana::foldHalfWidth(pair.toStdU16String())),
-                     expected);
+            QCOMPARE(QString::fromStdU16String(Kana::foldWidths(pair.toStdU16String())), expected);
         }
     }
 }
@@ -69,7 +69,7 @@ void KanaTest::combiningMarksJoinAsNfc()
     for (char16_t c = 0x3041; c <= 0x30FF; ++c) {
         for (const char16_t mark : {char16_t(0x3099), char16_t(0x309A)}) {
             const QString pair = QString(QChar{c}) + QChar{mark};
-            QCOMPARE(QString::fromStdU16String(Kana::foldHalfWidth(pair.toStdU16String())),
+            QCOMPARE(QString::fromStdU16String(Kana::foldWidths(pair.toStdU16String())),
                      pair.normalized(QString::NormalizationForm_C));
         }
     }
