@@ -1,8 +1,8 @@
 #include "BatchLineReader.h"
 
-#include "AtomicFile.h"
 #include "CodePage.h"
 #include "EncodingDetector.h"
+#include "RegularFile.h"
 
 #include <QFile>
 #include <algorithm>
@@ -73,18 +73,12 @@ bool CBatchLineReader::isUnit(char c, qsizetype at) const
 
 bool CBatchLineReader::open()
 {
-    m_fd = ::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (m_fd < 0) {
-        m_nError = errno;
+    m_fd = RegularFile::openRegular(QFile::encodeName(m_path).toStdString(), m_nError);
+    if (m_fd < 0)
         return false;
-    }
     struct stat info;
     if (::fstat(m_fd, &info) != 0) {
         m_nError = errno;
-        return false;
-    }
-    if (!S_ISREG(info.st_mode)) {
-        m_nError = AtomicFile::kNotRegular;
         return false;
     }
     m_nSize = info.st_size;

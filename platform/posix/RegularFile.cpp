@@ -7,20 +7,43 @@
 
 namespace RegularFile {
 
+int openRegular(const std::string& path, int& error)
+{
+    struct stat info;
+    if (path.empty() || ::stat(path.c_str(), &info) != 0) {
+        error = path.empty() ? ENOENT : errno;
+        return -1;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        error = kNotRegular;
+        return -1;
+    }
+    // Non-blocking all the same: the file may be replaced in between.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        error = errno;
+        return -1;
+    }
+    const bool known = ::fstat(fd, &info) == 0;
+    if (!known || !S_ISREG(info.st_mode)) {
+        error = known ? kNotRegular : errno;
+        ::close(fd);
+        return -1;
+    }
+    error = 0;
+    return fd;
+}
+
 int read(const std::string& path, std::size_t maxBytes, std::string& out)
 {
     out.clear();
-    if (path.empty())
-        return ENOENT;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return errno;
-    struct stat info;
     int error = 0;
+    const int fd = openRegular(path, error);
+    if (fd < 0)
+        return error;
+    struct stat info;
     if (::fstat(fd, &info) != 0)
         error = errno;
-    else if (!S_ISREG(info.st_mode))
-        error = kNotRegular;
     else if (std::size_t(info.st_size) > maxBytes)
         error = EFBIG;
     if (!error) {

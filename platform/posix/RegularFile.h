@@ -11,6 +11,11 @@ namespace RegularFile {
 // Same value as AtomicFile::kNotRegular.
 constexpr int kNotRegular = -1;
 
+// A descriptor open for reading (non-blocking, close-on-exec), or -1 with
+// error set to the errno or kNotRegular. What is no regular file is not even
+// opened: opening a pipe lets a writer waiting on it go on into a pipe that
+// is closed at once, and opening a device can act on it.
+int openRegular(const std::string& path, int& error);
 // 0 and the whole content, or ENOENT, kNotRegular, EFBIG (larger than
 // maxBytes) or the errno of the failed read; out is then empty.
 int read(const std::string& path, std::size_t maxBytes, std::string& out);

@@ -17,7 +17,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <climits>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -900,10 +903,14 @@ void TestBatchRun::badSources()
     // An output path taken by a directory is not replaced.
     f.source(QStringLiteral("blocked.txt"), "x\r\n");
     QVERIFY(QDir().mkpath(f.output(QStringLiteral("blocked.txt"))));
-    // A pipe in a source's place is refused, not waited for.
+    // A pipe in a source's place is refused, not waited for, and not even
+    // opened: a writer waiting on it would go on into a closed pipe.
     const QString pipe = f.sources.filePath(QStringLiteral("pipe.txt"));
     QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     f.host.theJob.sources.append(pipe);
+    const int opens = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    QVERIFY(opens >= 0);
+    QVERIFY(::inotify_add_watch(opens, QFile::encodeName(pipe).constData(), IN_OPEN) >= 0);
     // A source in another encoding is still translated, character by character as decoded.
     const QByteArray shiftJis("\x93\xfa\x96\x7b\x8c\xea\x81\x42\r\n");
     const QString wrong = f.source(QStringLiteral("wrong.txt"), shiftJis);
@@ -924,6 +931,9 @@ void TestBatchRun::badSources()
                             QStringLiteral("无法创建译文文件'%1'（这是一个文件夹）").arg(blocked)),
                  failedText(pipe, QStringLiteral("无法读取原文文件（不是普通文件）"))}));
     QVERIFY(QFileInfo(blocked).isDir());
+    char event[sizeof(inotify_event) + NAME_MAX + 1];
+    QCOMPARE(::read(opens, event, sizeof event), ssize_t(-1));
+    ::close(opens);
     QCOMPARE(run.succeeded(), 2);
     QCOMPARE(run.nextFile(), 6);
     // The summary does not claim that everything was translated.
