@@ -113,6 +113,79 @@ bool isSentenceEnd(char16_t c)
            c == u'…' || c == u'”' || c == u'」' || c == u'』' || c == u'"';
 }
 
+// The value of a digit, ASCII or full-width, or -1.
+int digitValue(char16_t c)
+{
+    if (isAsciiDigit(c))
+        return c - u'0';
+    if (c >= 0xFF10 && c <= 0xFF19)
+        return c - 0xFF10;
+    return -1;
+}
+
+// A number of up to maxDigits digits at i, moving i past it; -1 when there is none.
+int numberAt(std::u16string_view s, size_t& i, size_t maxDigits)
+{
+    size_t j = i;
+    int value = 0;
+    while (j < s.size() && j - i < maxDigits && digitValue(s[j]) >= 0)
+        value = value * 10 + digitValue(s[j++]);
+    if (j == i || (j < s.size() && digitValue(s[j]) >= 0))
+        return -1;
+    i = j;
+    return value;
+}
+
+std::u16string decimal(int value)
+{
+    std::u16string digits;
+    do {
+        digits.insert(digits.begin(), char16_t(u'0' + value % 10));
+        value /= 10;
+    } while (value > 0);
+    return digits;
+}
+
+// A date at i in its English form ("2024年5月3日" is "May 3, 2024", "5月3日"
+// "May 3", "2024年5月" "May 2024", "2024年" "2024"), and its length; 0 when
+// none starts there. Word by word it came out as "2024 grain 5 moon 3 day".
+size_t dateAt(std::u16string_view s, size_t i, std::u16string& english)
+{
+    static const char16_t* const kMonths[] = {u"January",   u"February", u"March",    u"April",
+                                              u"May",       u"June",     u"July",     u"August",
+                                              u"September", u"October",  u"November", u"December"};
+    size_t at = i;
+    int year = numberAt(s, at, 4);
+    if (year >= 0 && at < s.size() && s[at] == u'年') {
+        ++at;
+    } else {
+        year = -1;
+        at = i;
+    }
+    size_t monthEnd = at;
+    const int month = numberAt(s, monthEnd, 2);
+    if (month < 1 || month > 12 || monthEnd >= s.size() || s[monthEnd] != u'月') {
+        // A year alone only with four digits: "10年" is ten years.
+        if (year < 0 || at - i != 5)
+            return 0;
+        english = decimal(year);
+        return at - i;
+    }
+    at = monthEnd + 1;
+    english = kMonths[month - 1];
+    size_t dayEnd = at;
+    const int day = numberAt(s, dayEnd, 2);
+    const bool hasDay =
+        day >= 1 && day <= 31 && dayEnd < s.size() && (s[dayEnd] == u'日' || s[dayEnd] == u'号');
+    if (hasDay) {
+        english += u' ' + decimal(day);
+        at = dayEnd + 1;
+    }
+    if (year >= 0)
+        english += (hasDay ? u", " : u" ") + decimal(year);
+    return at - i;
+}
+
 } // namespace
 
 ChineseEnglish::ChineseEnglish(const MappedLexicon& lexicon, bool traditionalSource)
@@ -414,6 +487,15 @@ std::u16string ChineseEnglish::translate(std::u16string_view sentence)
     };
     size_t i = 0;
     while (i < sentence.size()) {
+        if (std::u16string date;
+            digitValue(sentence[i]) >= 0 && (i == 0 || digitValue(sentence[i - 1]) < 0)) {
+            if (const size_t length = dateAt(sentence, i, date)) {
+                out.word(date);
+                i += length;
+                clauseStart = false;
+                continue;
+            }
+        }
         while (nextSpan < spans.size() && spans[nextSpan].end <= i)
             ++nextSpan;
         if (nextSpan < spans.size() && spans[nextSpan].start == i) {

@@ -303,6 +303,12 @@ void DictionaryEnginesTest::translatesGist_data()
         << 4 << u("今天天气很冷。") << QStringList{"Today", "weather", "cold"};
     QTest::newRow("zh-en object pronoun")
         << 4 << u("因为我们喜欢他。") << QStringList{"we like him"};
+    // Dates went word by word: "2024 grain 5 moon 3 day".
+    QTest::newRow("zh-en date") << 4 << u("2024年5月3日开会。") << QStringList{"May 3, 2024"};
+    QTest::newRow("zh-en full-width date") << 4 << u("３月５日下雨。") << QStringList{"March 5"};
+    QTest::newRow("zh-en month of a year")
+        << 4 << u("会议在2024年5月举行。") << QStringList{"May 2024"};
+    QTest::newRow("zh-hant-en date") << 5 << u("12月25日是聖誕節。") << QStringList{"December 25"};
     QTest::newRow("zh-hant-en apples")
         << 5 << u("我喜歡吃蘋果。") << QStringList{"I", "like", "eat", "apple"};
 }
