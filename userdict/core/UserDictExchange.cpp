@@ -4,6 +4,7 @@
 #include "EngineCatalog.h"
 #include "ListingLock.h"
 #include "LogCategories.h"
+#include "RegularFile.h"
 #include "StagedImport.h"
 #include "UserDataPaths.h"
 #include "UserDictPaths.h"
@@ -12,6 +13,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <cstdio>
 #include <gsf/gsf-infile-msole.h>
 #include <gsf/gsf-infile.h>
 #include <gsf/gsf-input-stdio.h>
@@ -23,6 +26,7 @@
 #include <gsf/gsf-utils.h>
 #include <memory>
 #include <mutex>
+#include <unistd.h>
 
 namespace UserDictExchange {
 
@@ -180,9 +184,14 @@ bool closeOutput(const Ref<GsfOutput>& output)
 bool writeFileStream(GsfOutfile* parent, const QString& name, const QString& path,
                      bool missingIsEmpty)
 {
-    QFile file(path);
-    const bool opened = file.open(QIODevice::ReadOnly);
-    if (!opened && !missingIsEmpty)
+    // A pipe in a dictionary file's place would block the export for good.
+    int error = 0;
+    const int fd = RegularFile::openRegular(QFile::encodeName(path).toStdString(), error);
+    QFile file;
+    const bool opened = fd >= 0 && file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+    if (fd >= 0 && !opened)
+        ::close(fd);
+    if (!opened && !(missingIsEmpty && error == ENOENT))
         return false;
     const Ref<GsfOutput> stream = newChild(parent, name, false);
     if (!stream)
@@ -262,10 +271,21 @@ int ImportUserDict(const QString& path)
     initGsf();
     const DamageWatch damage;
     GError* error = nullptr;
-    Ref<GsfInput> source(gsf_input_stdio_new(QFile::encodeName(path).constData(), &error));
-    g_clear_error(&error);
-    if (!source)
+    // Opening a pipe or a device by name would block the program.
+    const QByteArray name = QFile::encodeName(path);
+    int refused = 0;
+    const int fd = RegularFile::openRegular(name.toStdString(), refused);
+    std::FILE* file = fd >= 0 ? ::fdopen(fd, "rb") : nullptr;
+    if (!file) {
+        if (fd >= 0)
+            ::close(fd);
         return FailedUnchanged;
+    }
+    Ref<GsfInput> source(gsf_input_stdio_new_FILE(name.constData(), file, FALSE));
+    if (!source) {
+        std::fclose(file);
+        return FailedUnchanged;
+    }
     Ref<GsfInfile> root(gsf_infile_msole_new(source.get(), &error));
     g_clear_error(&error);
     if (!root)

@@ -1,5 +1,6 @@
 #include "CraftedExchangeFile.h"
 #include "EngineCatalog.h"
+#include "HangGuard.h"
 #include "TestProgramFolder.h"
 #include "UserDictExchange.h"
 #include "UserDictFixture.h"
@@ -11,6 +12,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
 using namespace UserDictFixture;
 using namespace Qt::StringLiterals;
@@ -197,6 +199,8 @@ void UserDictExchangeTest::importFailsUnchanged_data()
     QTest::newRow("not a compound file") << u"text"_s;
     QTest::newRow("no listing stream") << u"nolisting"_s;
     QTest::newRow("listing is a storage") << u"listingstorage"_s;
+    // Not waited for: nobody ever writes into it.
+    QTest::newRow("a pipe") << u"pipe"_s;
     // Exports with a damaged directory: the reader drops the damaged entries
     // with a warning at most, and what is left must not replace anything.
     QTest::newRow("a stream larger than the file") << u"huge-stream.udt"_s;
@@ -223,8 +227,11 @@ void UserDictExchangeTest::importFailsUnchanged()
         QList<CraftedElement> layout = exchangeLayout("", {});
         layout[0] = CraftedElement::folder(u"UserDict.INI"_s, {});
         QVERIFY(writeCraftedFile(path, layout));
+    } else if (kind == u"pipe"_s) {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
     }
 
+    const HangGuard guard;
     QCOMPARE(UserDictExchange::ImportUserDict(path), int(UserDictExchange::FailedUnchanged));
     QCOMPARE(readBytes(listingPath(program)), kListing);
     QCOMPARE(userFiles(program), before);
@@ -323,6 +330,7 @@ void UserDictExchangeTest::exportFailures_data()
     QTest::newRow("file name too long for the format") << u"longname"_s;
     QTest::newRow("target folder missing") << u"nofolder"_s;
     QTest::newRow("target is a folder") << u"folder"_s;
+    QTest::newRow("listing is a pipe") << u"pipelisting"_s;
 }
 
 void UserDictExchangeTest::exportFailures()
@@ -339,9 +347,13 @@ void UserDictExchangeTest::exportFailures()
             writeBytes(UserDictPaths::userFolder(Direction::HansToEn) + QString(32, u'n'), "n"));
     else if (fault == u"nofolder"_s)
         path = out.filePath(u"missing/out.udt"_s);
+    else if (fault == u"pipelisting"_s)
+        QVERIFY(QFile::remove(listingPath(program)) &&
+                ::mkfifo(QFile::encodeName(listingPath(program)).constData(), 0600) == 0);
     else
         path = out.path();
 
+    const HangGuard guard;
     QCOMPARE(UserDictExchange::ExportUserDict(path), 0);
     // A failed export leaves what was there before and no partial file.
     QCOMPARE(readBytes(out.filePath(u"out.udt"_s)), previous);
