@@ -136,16 +136,6 @@ int numberAt(std::u16string_view s, size_t& i, size_t maxDigits)
     return value;
 }
 
-std::u16string decimal(int value)
-{
-    std::u16string digits;
-    do {
-        digits.insert(digits.begin(), char16_t(u'0' + value % 10));
-        value /= 10;
-    } while (value > 0);
-    return digits;
-}
-
 // A date at i in its English form ("2024年5月3日" is "May 3, 2024", "5月3日"
 // "May 3", "2024年5月" "May 2024", "2024年" "2024"), and its length; 0 when
 // none starts there. Word by word it came out as "2024 grain 5 moon 3 day".

@@ -78,11 +78,9 @@ std::u16string_view chinesePunct(char16_t c, bool& quoteOpen)
 // "e.g." and "i.e." at text[at]: their length and translation.
 std::u16string_view latinAbbreviation(std::u16string_view text, size_t at, size_t& length)
 {
-    static const std::pair<std::u16string_view, std::u16string_view> table[] = {{u"e.g.", u"例如"},
-                                                                                {u"i.e.", u"即"},
-                                                                                {u"E.g.", u"例如"},
-                                                                                {u"I.e.", u"即"},
-                                                                                {u"etc.", u"等"}};
+    static const std::pair<std::u16string_view, std::u16string_view> table[] = {
+        {u"e.g.", u"例如"}, {u"i.e.", u"即"},   {u"E.g.", u"例如"}, {u"I.e.", u"即"},
+        {u"etc.", u"等"},   {u"a.m.", u"上午"}, {u"p.m.", u"下午"}};
     for (const auto& [latin, chinese] : table) {
         if (text.substr(at, latin.size()) == latin) {
             length = latin.size();
@@ -90,6 +88,71 @@ std::u16string_view latinAbbreviation(std::u16string_view text, size_t at, size_
         }
     }
     return {};
+}
+
+// A date at at in its Chinese form ("May 3, 2024" is 2024年5月3日, "May 3rd"
+// 5月3日, "May 2024" 2024年5月), with its length; empty when none starts there.
+// Word by word "May 3, 2024" came out as "可能3，2024".
+std::u16string englishDate(std::u16string_view text, size_t at, size_t& length)
+{
+    static const std::u16string_view kMonths[] = {
+        u"January", u"February", u"March",     u"April",   u"May",      u"June",
+        u"July",    u"August",   u"September", u"October", u"November", u"December"};
+    // Digits at p, moving p past them; -1 when there are none.
+    const auto number = [&](size_t& p, size_t& count) {
+        const size_t from = p;
+        int value = 0;
+        while (p < text.size() && p - from < 5 && isAsciiDigit(text[p]))
+            value = value * 10 + (text[p++] - u'0');
+        count = p - from;
+        return count > 0 ? value : -1;
+    };
+    const auto wordEnds = [&](size_t p) { return p >= text.size() || !isAsciiAlnum(text[p]); };
+    size_t i = at;
+    while (i < text.size() && isAsciiLetter(text[i]))
+        ++i;
+    const std::u16string_view word = text.substr(at, i - at);
+    int month = 0;
+    for (int m = 0; m < 12 && !month; ++m) {
+        // "Jan." with its point; "May" is never short for anything.
+        if (word == kMonths[m])
+            month = m + 1;
+        else if (word.size() == 3 && m != 4 && word == kMonths[m].substr(0, 3) && i < text.size() &&
+                 text[i] == u'.')
+            month = m + 1;
+    }
+    if (!month)
+        return {};
+    if (word.size() == 3 && word != u"May")
+        ++i;
+    if (i + 1 >= text.size() || text[i] != u' ' || !isAsciiDigit(text[i + 1]))
+        return {};
+    size_t p = i + 1;
+    size_t count = 0;
+    const int first = number(p, count);
+    if (count == 4 && wordEnds(p)) {
+        length = p - at;
+        return decimal(first) + u"年" + decimal(month) + u"月";
+    }
+    if (count > 2 || first < 1 || first > 31)
+        return {};
+    for (const std::u16string_view ending : {u"st", u"nd", u"rd", u"th"})
+        if (text.substr(p, 2) == ending)
+            p += 2;
+    if (!wordEnds(p))
+        return {};
+    std::u16string chinese = decimal(month) + u"月" + decimal(first) + u"日";
+    size_t end = p;
+    if (p + 2 < text.size() && text[p] == u',' && text[p + 1] == u' ') {
+        size_t q = p + 2;
+        const int year = number(q, count);
+        if (year >= 0 && count == 4 && wordEnds(q)) {
+            chinese = decimal(year) + u"年" + chinese;
+            end = q;
+        }
+    }
+    length = end - at;
+    return chinese;
 }
 
 // A finite "is" or "are" makes "Running the tests is easy" a statement, not a status.
@@ -450,12 +513,25 @@ std::u16string EnglishChinese::translate(std::u16string_view original)
         }
         size_t latinLength = 0;
         if (token.kind == Kind::Word) {
+            if (const std::u16string date = englishDate(sentence, at, latinLength); !date.empty()) {
+                order.content();
+                out.word(date);
+                wroteWord = true;
+                previousWord.clear();
+                skipTo(i, at + latinLength);
+                continue;
+            }
             const std::u16string_view latin = latinAbbreviation(sentence, at, latinLength);
             if (!latin.empty()) {
                 order.boundary();
                 out.word(latin);
                 previousWord.clear();
                 skipTo(i, at + latinLength);
+                // Its point ended the sentence as well ("at 3 p.m.").
+                const std::u16string_view rest = sentence.substr(at + latinLength);
+                if (std::all_of(rest.begin(), rest.end(),
+                                [](char16_t c) { return isSpace(c) || isLineBreak(c); }))
+                    out.closing(u"。");
                 continue;
             }
         }

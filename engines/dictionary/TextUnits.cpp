@@ -21,6 +21,16 @@ bool partsWordsWithSpaces(char16_t c)
     return u_isalnum(c) || (U_GET_GC_MASK(c) & U_GC_M_MASK) != 0;
 }
 
+std::u16string decimal(int value)
+{
+    std::u16string digits;
+    do {
+        digits.insert(digits.begin(), char16_t(u'0' + value % 10));
+        value /= 10;
+    } while (value > 0);
+    return digits;
+}
+
 std::u16string lowered(std::u16string_view text)
 {
     std::u16string out(text);

@@ -79,6 +79,8 @@ inline char16_t toLower(char16_t c)
 // kana and the scripts written without spaces (Thai, Lao, Myanmar, Khmer) are not.
 bool partsWordsWithSpaces(char16_t c);
 
+// A number that is not negative in ASCII digits.
+std::u16string decimal(int value);
 std::u16string lowered(std::u16string_view text);
 // Pairs kept, lone surrogates replaced by U+FFFD.
 std::u16string wellFormed(std::u16string_view text);

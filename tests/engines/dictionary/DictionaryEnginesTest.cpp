@@ -272,6 +272,16 @@ void DictionaryEnginesTest::translatesGist_data()
                                    << QStringList{u("Brown先生"), u("历史"), u("学校")};
     QTest::newRow("en-hans inflected")
         << 0 << "The students bought apples." << QStringList{u("学生"), u("苹果")};
+    // Dates and times went word by word: "可能3，2024" ("may"), "10:30。m。".
+    QTest::newRow("en-hans date") << 0 << "The meeting is on May 3, 2024."
+                                  << QStringList{u("2024年5月3日")};
+    QTest::newRow("en-hans short month, ordinal, month of a year")
+        << 0 << "We met on Jan. 5th and in March 2023." << QStringList{u("1月5日"), u("2023年3月")};
+    QTest::newRow("en-hans may is still a verb") << 0 << "You may go." << QStringList{u("可能")};
+    QTest::newRow("en-hans times of day")
+        << 0 << "Call me at 10:30 a.m., not at 3 p.m." << QStringList{u("上午"), u("下午。")};
+    QTest::newRow("en-hant date") << 1 << "The meeting is on May 3, 2024."
+                                  << QStringList{u("2024年5月3日")};
     QTest::newRow("en-hant weather")
         << 1 << "The weather is cold today." << QStringList{u("天氣"), u("冷")};
     QTest::newRow("ja-hans study")
