@@ -176,6 +176,22 @@ size_t dateAt(std::u16string_view s, size_t i, std::u16string& english)
     return at - i;
 }
 
+// A time of day at i ("10点30分" is "10:30", also with 时), and its length; 0
+// when none starts there. Word by word it came out as "10 o'clock 30 divide".
+size_t clockTimeAt(std::u16string_view s, size_t i, std::u16string& english)
+{
+    size_t at = i;
+    const int hour = numberAt(s, at, 2);
+    if (hour < 0 || hour > 24 || at >= s.size() || (s[at] != u'点' && s[at] != u'时'))
+        return 0;
+    ++at;
+    const int minute = numberAt(s, at, 2);
+    if (minute < 0 || minute > 59 || at >= s.size() || s[at] != u'分')
+        return 0;
+    english = decimal(hour) + u':' + (minute < 10 ? u"0" : u"") + decimal(minute);
+    return at + 1 - i;
+}
+
 } // namespace
 
 ChineseEnglish::ChineseEnglish(const MappedLexicon& lexicon, bool traditionalSource)
@@ -479,7 +495,10 @@ std::u16string ChineseEnglish::translate(std::u16string_view sentence)
     while (i < sentence.size()) {
         if (std::u16string date;
             digitValue(sentence[i]) >= 0 && (i == 0 || digitValue(sentence[i - 1]) < 0)) {
-            if (const size_t length = dateAt(sentence, i, date)) {
+            size_t length = dateAt(sentence, i, date);
+            if (!length)
+                length = clockTimeAt(sentence, i, date);
+            if (length) {
                 out.word(date);
                 i += length;
                 clauseStart = false;

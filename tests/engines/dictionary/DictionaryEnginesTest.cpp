@@ -318,6 +318,7 @@ void DictionaryEnginesTest::translatesGist_data()
     QTest::newRow("zh-en full-width date") << 4 << u("３月５日下雨。") << QStringList{"March 5"};
     QTest::newRow("zh-en month of a year")
         << 4 << u("会议在2024年5月举行。") << QStringList{"May 2024"};
+    QTest::newRow("zh-en time of day") << 4 << u("上午10点30分见。") << QStringList{"10:30"};
     QTest::newRow("zh-hant-en date") << 5 << u("12月25日是聖誕節。") << QStringList{"December 25"};
     QTest::newRow("zh-hant-en apples")
         << 5 << u("我喜歡吃蘋果。") << QStringList{"I", "like", "eat", "apple"};
