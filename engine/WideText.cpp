@@ -46,6 +46,7 @@ void CWideText::SetNarrow(const char* text, int length, int codePage)
     }
     m_wide[std::size_t(written)] = 0;
     m_wideLength = int(written);
+    m_nInvalidBytes = length > 0 ? IcuConverters::lastLosses().invalidBytes : 0;
 }
 
 void CWideText::SetWide(const char16_t* text)

@@ -3,6 +3,7 @@
 // crossing between a code page and UTF-16 goes through here.
 // Short-lived: create on the stack, fill, read the converted form, let go.
 
+#include <QtGlobal>
 #include <memory>
 
 class CWideText
@@ -32,6 +33,9 @@ public:
     const char* ToNarrow(int codePage);
     // Length in bytes of the last ToNarrow result without its terminator.
     int NarrowLength() const;
+    // Bytes of the last SetNarrow that were not valid in its code page (each
+    // became U+FFFD).
+    qsizetype InvalidBytes() const { return m_nInvalidBytes; }
 
     void Clear();
 
@@ -40,4 +44,5 @@ private:
     int m_wideLength = 0;
     std::unique_ptr<char[]> m_narrow;
     int m_narrowLength = 0;
+    qsizetype m_nInvalidBytes = 0;
 };

@@ -90,6 +90,7 @@ int CBatchRun::runFiles(CBatchFolderSync& folders)
     if (m_nNextFile == 0) {
         m_nFailed = 0;
         m_nReplacedFiles = 0;
+        m_nUndecodedFiles = 0;
     }
     m_sourceIds.clear();
     for (const QString& source : std::as_const(m_job.sources)) {
@@ -123,7 +124,7 @@ int CBatchRun::runFiles(CBatchFolderSync& folders)
         const int succeeded = m_nSucceeded;
         m_host.tell(BatchNotice::Statistics,
                     statisticsText(m_job.outDir, succeeded, count - succeeded, m_job.saveCompare,
-                                   m_nFailed, m_nReplacedFiles));
+                                   m_nFailed, m_nReplacedFiles, m_nUndecodedFiles));
     }
     return m_nRunState;
 }
@@ -194,14 +195,24 @@ CBatchRun::FileStep CBatchRun::runFile(int k, const QString& name, CBatchWorkers
         return FileStep::End;
     if (result == 2) {
         ++m_nSucceeded;
-        if (m_replaced.unmappable > 0) {
+        if (m_losses.invalidBytes > 0) {
+            ++m_nUndecodedFiles;
+            m_host.tell(
+                BatchNotice::BytesNotDecoded,
+                tr("'%1'：原文中有 %2 个字节不是有效的 %3 编码，译文中成了“\uFFFD”"
+                   "（原文编码可能选错了）")
+                    .arg(source)
+                    .arg(m_losses.invalidBytes)
+                    .arg(CodePage::encodingName(CodePage::toEncodingIndex(m_nSrcCodePage))));
+        }
+        if (m_losses.unmappable > 0) {
             ++m_nReplacedFiles;
             m_host.tell(BatchNotice::CharactersReplaced,
                         tr("'%1'：译文文件中有 %2 个字符无法以 %3 表示，写成了“?”，第一个是%4")
                             .arg(output)
-                            .arg(m_replaced.unmappable)
+                            .arg(m_losses.unmappable)
                             .arg(CodePage::encodingName(m_job.dstCode),
-                                 CodePage::characterName(m_replaced.firstUnmappable)));
+                                 CodePage::characterName(m_losses.firstUnmappable)));
         }
     } else {
         ++m_nFailed;
@@ -334,7 +345,7 @@ int CBatchRun::translateInto(CTransEngine& engine, const QString& source, const 
                              CBatchOutputFile& out, bool commit)
 {
     m_strFailReason.clear();
-    m_replaced = {};
+    m_losses = {};
     CBatchLineReader reader(source);
     if (!reader.open()) {
         // A name whose bytes are not UTF-8 came with U+FFFD for them.
@@ -410,6 +421,7 @@ int CBatchRun::translateInto(CTransEngine& engine, const QString& source, const 
         qsizetype buffered = 0;
         while (more && buffered < kBufferUnits) {
             wide.SetNarrow(line.constData(), int(line.size()), m_nSrcCodePage);
+            m_losses.invalidBytes += wide.InvalidBytes();
             WalkParagraph paragraph;
             paragraph.text.assign(wide.GetWide(), std::size_t(wide.WideLength()));
             QList<QByteArray> raw{line};
@@ -424,6 +436,7 @@ int CBatchRun::translateInto(CTransEngine& engine, const QString& source, const 
                 const QStringView following(wide.GetWide(), wide.WideLength());
                 if (!IsProseLine(following))
                     break;
+                m_losses.invalidBytes += wide.InvalidBytes();
                 if (joining == LineJoining::Space)
                     paragraph.text += u' ';
                 last = paragraph.text.size();
@@ -544,9 +557,9 @@ QByteArray CBatchRun::encodeCounted(QStringView text)
     CodePage::Losses losses;
     QByteArray bytes = CodePage::encode(text, m_nDstCodePage, &losses);
     if (losses.unmappable > 0) {
-        if (m_replaced.unmappable == 0)
-            m_replaced.firstUnmappable = losses.firstUnmappable;
-        m_replaced.unmappable += losses.unmappable;
+        if (m_losses.unmappable == 0)
+            m_losses.firstUnmappable = losses.firstUnmappable;
+        m_losses.unmappable += losses.unmappable;
     }
     return bytes;
 }
@@ -611,7 +624,8 @@ int CBatchRun::OnTransProgress(unsigned total, unsigned done)
 }
 
 QString CBatchRun::statisticsText(const QString& outDir, int succeeded, int cancelled,
-                                  bool saveCompare, int failed, int replacedFiles)
+                                  bool saveCompare, int failed, int replacedFiles,
+                                  int undecodedFiles)
 {
     const QString form = saveCompare ? tr("原文与译文对照存档") : tr("译文单独存档");
     const QString headline =
@@ -620,9 +634,14 @@ QString CBatchRun::statisticsText(const QString& outDir, int succeeded, int canc
               "    翻译成功文件： %2 个    \t\t\t\n    取消翻译文件： %3 个    \n\t\t\t\n"
               "    （注： %4）    \n\t\t\t\n%6")
         .arg(outDir, QString::number(succeeded), QString::number(cancelled), form, headline,
-             replacedFiles > 0
-                 ? tr("    有 %1 个译文文件中的字符无法以所选的译文编码表示，写成了“?”    \n"
-                      "\t\t\t\n")
-                       .arg(replacedFiles)
-                 : QString());
+             (undecodedFiles > 0
+                  ? tr("    有 %1 个原文文件中的字节不是有效的原文编码，译文中成了“\uFFFD”    \n"
+                       "\t\t\t\n")
+                        .arg(undecodedFiles)
+                  : QString()) +
+                 (replacedFiles > 0
+                      ? tr("    有 %1 个译文文件中的字符无法以所选的译文编码表示，写成了“?”    \n"
+                           "\t\t\t\n")
+                            .arg(replacedFiles)
+                      : QString()));
 }

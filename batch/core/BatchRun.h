@@ -68,9 +68,11 @@ public:
 
     // The statistics text for a finished run; with failed files it does not
     // claim that everything was translated.
-    // replacedFiles: outputs where characters the target lacks became "?".
+    // replacedFiles: outputs where characters the target lacks became "?";
+    // undecodedFiles: sources with bytes invalid in their encoding.
     static QString statisticsText(const QString& outDir, int succeeded, int cancelled,
-                                  bool saveCompare, int failed = 0, int replacedFiles = 0);
+                                  bool saveCompare, int failed = 0, int replacedFiles = 0,
+                                  int undecodedFiles = 0);
     // Where a stopped file's translation goes when an older output is kept:
     // "name.partial.txt" beside "name.txt".
     static QString partialPath(const QString& output);
@@ -110,12 +112,14 @@ private:
     // Sentences of the current file translated, and left out after failing.
     int m_nTranslatedSentences = 0;
     int m_nLeftOutSentences = 0;
-    qint64 m_nDone = 0;          // bytes of the source the current-file bar has reached
-    int m_nFailed = 0;           // files of this run that failed
-    int m_nCurrentFile = 0;      // the source being translated, in the job's order
-    QString m_strFailReason;     // why the last TranslateFile failed
-    CodePage::Losses m_replaced; // characters of the last file's output written as "?"
-    int m_nReplacedFiles = 0;    // outputs of this run with such characters
+    qint64 m_nDone = 0;      // bytes of the source the current-file bar has reached
+    int m_nFailed = 0;       // files of this run that failed
+    int m_nCurrentFile = 0;  // the source being translated, in the job's order
+    QString m_strFailReason; // why the last TranslateFile failed
+    // The last file's source bytes read as U+FFFD, and its output's characters written as "?".
+    CodePage::Losses m_losses;
+    int m_nReplacedFiles = 0;  // outputs of this run with "?" for characters
+    int m_nUndecodedFiles = 0; // sources of this run with bytes invalid in their encoding
     using FileId = std::pair<dev_t, ino_t>;
     std::set<FileId> m_sourceIds;
 
@@ -143,7 +147,7 @@ private:
     TextFileFormat sourceFormat(QByteArrayView bytes);
     // A source line for the comparison output.
     QByteArray sourceLine(const QByteArray& line);
-    // Text in the target's code page; what it lacks is counted in m_replaced.
+    // Text in the target's code page; what it lacks is counted in m_losses.
     QByteArray encodeCounted(QStringView text);
     bool sameFile(const QString& output, const QString& source) const;
     QString chooseOutput(const QString& source);

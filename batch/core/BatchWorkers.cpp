@@ -41,7 +41,8 @@ struct CBatchWorkers::Slot
     std::deque<Event> events;
     int result = 0;
     QString reason;
-    CodePage::Losses replaced;
+    CodePage::Losses losses;
+    int srcCodePage = 0;
     std::unique_ptr<CBatchOutputFile> out;
     // The older output, held open so that the rename over it does not free
     // it: its blocks are given back when a worker closes it, not on the
@@ -287,7 +288,8 @@ void CBatchWorkers::translate(CBatchRun& own, Slot& slot, int k)
     slot.older = older;
     slot.result = result;
     slot.reason = own.m_strFailReason;
-    slot.replaced = own.m_replaced;
+    slot.losses = own.m_losses;
+    slot.srcCodePage = own.m_nSrcCodePage;
     slot.out = std::move(out);
 }
 
@@ -416,7 +418,8 @@ bool CBatchWorkers::follow(int k, const QString& output, int& result, QString& r
     }
     result = slot.result;
     reason = slot.reason;
-    m_run.m_replaced = slot.replaced;
+    m_run.m_losses = slot.losses;
+    m_run.m_nSrcCodePage = slot.srcCodePage;
     if (result == 2 && !slot.out->commit())
         result = m_run.writeFailed(output, *slot.out);
     slot.out.reset();

@@ -24,6 +24,7 @@ enum class BatchNotice
     FileFailed,
     PartialKept,        // a stopped file's translation so far, kept beside the older output
     CharactersReplaced, // an output holds "?" for characters its encoding lacks
+    BytesNotDecoded,    // a source held bytes invalid in its encoding
     Statistics,
 };
 

@@ -74,7 +74,8 @@ void CBatchWizardHost::tell(BatchNotice notice, const QString& text)
 {
     onInterfaceThread([this, notice, text] {
         // The statistics count them; a box for each file would stop the run at every one.
-        if (m_bClosing || notice == BatchNotice::CharactersReplaced)
+        if (m_bClosing || notice == BatchNotice::CharactersReplaced ||
+            notice == BatchNotice::BytesNotDecoded)
             return;
         if (notice == BatchNotice::Statistics)
             m_prompts.message(PromptIcon::Information, PromptButtons::Ok, text,

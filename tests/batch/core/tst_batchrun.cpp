@@ -101,6 +101,8 @@ private Q_SLOTS:
     void wrappedLinesJoined();
     void charactersTheTargetLacksAreTold_data();
     void charactersTheTargetLacksAreTold();
+    void undecodableSourceBytesAreTold_data();
+    void undecodableSourceBytesAreTold();
     void statisticsAndEnginePerFile();
     void samePath_data();
     void samePath();
@@ -286,6 +288,50 @@ void TestBatchRun::charactersTheTargetLacksAreTold()
              QStringLiteral("'%1'：译文文件中").arg(f.output(QStringLiteral("in.txt"))) + told);
     QVERIFY2(statistics.contains(
                  QStringLiteral("有 1 个译文文件中的字符无法以所选的译文编码表示，写成了“?”")),
+             qPrintable(statistics));
+}
+
+void TestBatchRun::undecodableSourceBytesAreTold_data()
+{
+    QTest::addColumn<QByteArray>("source");
+    QTest::addColumn<int>("srcCode");
+    QTest::addColumn<bool>("joined");
+    QTest::addColumn<QString>("told"); // empty: nothing told
+    // An EUC-JP or UTF-8 file read as SHIFT-JIS, say: its translation is garbage.
+    QTest::newRow("SHIFT-JIS chosen") << QByteArray("\x82\xA0\xFF\xFF\n") << 2 << false
+                                      << QStringLiteral("有 2 个字节不是有效的 SHIFT-JIS 编码");
+    QTest::newRow("in a joined line") << QByteArray("one\ntwo \xFF\n") << 3 << true
+                                      << QStringLiteral("有 1 个字节不是有效的 UTF-8 编码");
+    QTest::newRow("valid") << QByteArray("\x82\xA0\n") << 2 << false << QString();
+}
+
+void TestBatchRun::undecodableSourceBytesAreTold()
+{
+    QFETCH(QByteArray, source);
+    QFETCH(int, srcCode);
+    QFETCH(bool, joined);
+    QFETCH(QString, told);
+
+    Fixture f;
+    QVERIFY(f.ok());
+    f.host.theJob.srcCode = srcCode;
+    f.host.theJob.dstCode = 3;
+    f.host.theJob.joinWrappedLines = joined;
+    const QString path = f.source(QStringLiteral("in.txt"), source);
+    CBatchRun run(f.host);
+    QCOMPARE(f.run(run), int(CBatchRun::Finished));
+    QCOMPARE(run.succeeded(), 1);
+    QCOMPARE(f.host.problems(), QStringList());
+    const QString statistics = f.host.notices.last();
+    if (told.isEmpty()) {
+        QCOMPARE(f.host.noticeKinds, QList<BatchNotice>{BatchNotice::Statistics});
+        return;
+    }
+    QCOMPARE(f.host.noticeKinds,
+             (QList<BatchNotice>{BatchNotice::BytesNotDecoded, BatchNotice::Statistics}));
+    QVERIFY2(f.host.notices.first().startsWith(QStringLiteral("'%1'：原文中").arg(path) + told),
+             qPrintable(f.host.notices.first()));
+    QVERIFY2(statistics.contains(QStringLiteral("有 1 个原文文件中的字节不是有效的原文编码")),
              qPrintable(statistics));
 }
 
@@ -635,6 +681,7 @@ void TestBatchRun::jobsTellTheSame()
     f.source(QStringLiteral("old2.txt"), "skipped\r\n");
     f.source(QStringLiteral("gap2.txt"), "Fine. BAD again\r\n");
     f.source(QStringLiteral("kana.txt"), "\xEF\xBD\xB6\r\n");
+    f.source(QStringLiteral("undecoded.txt"), "ok \xFF\r\n");
     for (int i = 0; i < 12; ++i)
         f.source(QStringLiteral("s%1.txt").arg(i), "Small " + QByteArray::number(i) + ".\n");
     f.host.theJob.saveCompare = together;
@@ -692,6 +739,7 @@ void TestBatchRun::jobsTellTheSame()
     // the older outputs overwritten or kept.
     QCOMPARE(one.host.noticeKinds.count(BatchNotice::FileFailed), 2);
     QCOMPARE(one.host.noticeKinds.count(BatchNotice::CharactersReplaced), 1);
+    QCOMPARE(one.host.noticeKinds.count(BatchNotice::BytesNotDecoded), 1);
     QCOMPARE(one.outputs.value(QStringLiteral("old2.txt")),
              askOnExists ? QByteArray("older 2")
              : together  ? QByteArray("skipped\r\n[skipped]\r\n\r\n")
