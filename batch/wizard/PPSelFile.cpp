@@ -7,6 +7,7 @@
 
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -158,15 +159,27 @@ void CPPSelFile::OnAddFiles()
     int nameWidth = m_pList->columnWidth(0);
     int folderWidth = m_pList->columnWidth(1);
     const QFontMetrics metrics = m_pList->fontMetrics();
+    // Only the first row with a name (without regard to case) decides whether
+    // a path is listed. Looked up, not searched: adding thousands of files to
+    // thousands took seconds of a frozen window.
+    QHash<QString, QString> firstFolder;
+    for (int i = 0; i < m_pList->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* row = m_pList->topLevelItem(i);
+        const QString key = row->text(0).toCaseFolded();
+        if (!firstFolder.contains(key))
+            firstFolder.insert(key, row->text(1));
+    }
     for (const QString& path : paths) {
         const qsizetype cut = path.lastIndexOf(QLatin1Char('/')) + 1;
         const QString folder = path.left(cut);
         const QString name = path.mid(cut);
 
-        // Only the first row with this name decides whether the path is listed.
-        const QList<QTreeWidgetItem*> same = m_pList->findItems(name, Qt::MatchFixedString, 0);
-        if (!same.isEmpty() && same.first()->text(1) == folder)
+        const QString key = name.toCaseFolded();
+        const auto same = firstFolder.constFind(key);
+        if (same != firstFolder.cend() && *same == folder)
             continue;
+        if (same == firstFolder.cend())
+            firstFolder.insert(key, folder);
 
         auto* row = new QTreeWidgetItem({name, folder});
         row->setData(0, kPosition, m_pList->topLevelItemCount());
