@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QThread>
+#include <array>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -24,10 +25,14 @@ struct Tr
 
 CBatchRun* g_pInterrupted = nullptr;
 
-extern "C" void onInterrupt(int)
+// Ended by any of these, the run stops as after Ctrl+C; killed, it would
+// leave the temporary files of the outputs it was writing.
+constexpr std::array kStopSignals{SIGINT, SIGTERM, SIGHUP};
+
+extern "C" void onInterrupt(int signal)
 {
-    // A second interrupt ends the program at once.
-    std::signal(SIGINT, SIG_DFL);
+    // A second one ends the program at once.
+    std::signal(signal, SIG_DFL);
     if (g_pInterrupted)
         g_pInterrupted->requestStop();
 }
@@ -71,8 +76,8 @@ QString helpText()
         "被略去并\n"
         "报告；翻译失败的文件（所有句子都翻译失败的也算，不写出译文文件）被报告，其余文件\n"
         "照常翻译。译文编码无法表示的字符写成“?”，原文中不是有效原文编码的字节成了“\uFFFD”，\n"
-        "每个这样的文件都被报告。进度写到标准错误，统计信息写到标准输出。Ctrl+C 中止\n"
-        "翻译，已写出的部分保留。\n"
+        "每个这样的文件都被报告。进度写到标准错误，统计信息写到标准输出。Ctrl+C（或\n"
+        "SIGTERM、SIGHUP）中止翻译，已写出的部分保留。\n"
         "\n"
         "退出状态：0 全部文件完整翻译成功；1 有文件未翻译（失败、略过或引擎未安装）、\n"
         "有句子被略去、有字符写成了“?”或原文有无法解码的字节；2 参数错误。\n");
@@ -228,10 +233,13 @@ int CBatchCommandLine::run(int argc, char** argv)
     CCommandLineBatchHost host(job, mode == QLatin1String("overwrite"), stderr, stdout);
     CBatchRun run(host);
     g_pInterrupted = &run;
-    auto previous = std::signal(SIGINT, onInterrupt);
+    std::array<void (*)(int), kStopSignals.size()> previous{};
+    for (std::size_t i = 0; i < kStopSignals.size(); ++i)
+        previous[i] = std::signal(kStopSignals[i], onInterrupt);
     run.claim();
     run.runWorker();
-    std::signal(SIGINT, previous);
+    for (std::size_t i = 0; i < kStopSignals.size(); ++i)
+        std::signal(kStopSignals[i], previous[i]);
     g_pInterrupted = nullptr;
 
     return run.succeeded() == int(job.sources.size()) && host.problems() == 0 ? 0 : 1;

@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -26,6 +27,15 @@ struct Result
 
 // The program folder comes from PARLEX_PROGRAM_DIR, set by TestProgramFolder.
 // fileSizeLimit: as "ulimit -f", in bytes; 0 = none.
+void startParlex(QProcess& process, const QStringList& arguments)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QString::fromLatin1(name));
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(PARLEX_BINARY), arguments);
+}
+
 Result runParlex(const QStringList& arguments, rlim_t fileSizeLimit = 0)
 {
     QProcess process;
@@ -35,11 +45,7 @@ Result runParlex(const QStringList& arguments, rlim_t fileSizeLimit = 0)
             ::setrlimit(RLIMIT_FSIZE, &limit);
         });
     }
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        environment.remove(QString::fromLatin1(name));
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(PARLEX_BINARY), arguments);
+    startParlex(process, arguments);
     Result result;
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
         return result;
@@ -93,6 +99,8 @@ private Q_SLOTS:
     void jobsGiveTheSameRun();
     void engineMissing();
     void fileSizeLimitFailsOneFile();
+    void endedBySignalLeavesNoTemporaryFiles_data();
+    void endedBySignalLeavesNoTemporaryFiles();
     void badArguments_data();
     void badArguments();
     void help();
@@ -329,6 +337,44 @@ void TestBatchCommandLine::fileSizeLimitFailsOneFile()
     QCOMPARE(f.output(QStringLiteral("small.txt")), QByteArray("[small]\n"));
     QVERIFY2(result.out.contains(QStringLiteral("翻译成功文件： 1 个")), qPrintable(result.out));
     QVERIFY(result.out.contains(QStringLiteral("有 1 个文件翻译失败")));
+}
+
+void TestBatchCommandLine::endedBySignalLeavesNoTemporaryFiles_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("interrupt") << int(SIGINT);
+    QTest::newRow("terminate") << int(SIGTERM);
+    QTest::newRow("hang-up") << int(SIGHUP);
+}
+
+void TestBatchCommandLine::endedBySignalLeavesNoTemporaryFiles()
+{
+    // Ended while files are being translated (several at once), the run
+    // stops as after Ctrl+C: nothing half written stays beside the outputs.
+    QFETCH(int, signal);
+    Fixture f({QStringLiteral("sleepMs=50")});
+    QVERIFY(f.ok());
+    QStringList arguments{QStringLiteral("--batch"), QStringLiteral("-j"), QStringLiteral("4"),
+                          QStringLiteral("-o"), f.out};
+    QByteArray text;
+    for (int i = 0; i < 50; ++i)
+        text += "Sentence " + QByteArray::number(i) + ". ";
+    for (const char* name : {"a.txt", "b.txt", "c.txt", "d.txt", "e.txt"})
+        arguments << f.source(QLatin1String(name), text + "\n");
+    QVERIFY(QDir().mkpath(f.out));
+    const auto temporaryFiles = [&] {
+        return QDir(f.out).entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden);
+    };
+    QProcess process;
+    startParlex(process, arguments);
+    QVERIFY(process.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(!temporaryFiles().isEmpty(), 30000);
+    QCOMPARE(::kill(pid_t(process.processId()), signal), 0);
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 1);
+    QCOMPARE(temporaryFiles(), QStringList());
+    QVERIFY(QString::fromUtf8(process.readAllStandardError()).contains(QStringLiteral("已中止。")));
 }
 
 void TestBatchCommandLine::engineMissing()
