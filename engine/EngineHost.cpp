@@ -25,6 +25,7 @@
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -180,7 +181,29 @@ CEngineHost::~CEngineHost()
     --g_nHosts;
 }
 
-std::unique_ptr<CEngineHost> CEngineHost::acquire(const EngineWait& wait, QString& error)
+std::optional<CEngineHost::LibraryFile> CEngineHost::libraryFile(const std::string& path)
+{
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0)
+        return std::nullopt;
+    return LibraryFile{info.st_dev, info.st_ino, info.st_size,
+                       std::int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+}
+
+void CEngineHost::noteOpened(const std::string& library)
+{
+    if (const std::optional<LibraryFile> file = libraryFile(library))
+        m_opened[library] = *file;
+}
+
+bool CEngineHost::openedAnother(const std::string& library) const
+{
+    const auto it = m_opened.find(library);
+    return it != m_opened.end() && libraryFile(library) != it->second;
+}
+
+std::unique_ptr<CEngineHost> CEngineHost::acquire(const EngineWait& wait, QString& error,
+                                                  const std::string& library)
 {
     const std::size_t setting = currentSetting();
     for (;;) {
@@ -193,7 +216,8 @@ std::unique_ptr<CEngineHost> CEngineHost::acquire(const EngineWait& wait, QStrin
             g_idle.pop_back();
         }
         // One that failed while closing its last engine is never used again.
-        if (host->alive() && host->m_nSetting == setting && host->settle(wait))
+        if (host->alive() && host->m_nSetting == setting && !host->openedAnother(library) &&
+            host->settle(wait))
             return host;
     }
     return start(error);

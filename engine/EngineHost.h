@@ -9,7 +9,9 @@
 #include "host/HostProtocol.h"
 
 #include <QString>
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -46,8 +48,12 @@ public:
     CEngineHost& operator=(const CEngineHost&) = delete;
 
     // A host to use: an idle one kept from an earlier binding (its answers
-    // still owed taken first, within wait), or a new one.
-    static std::unique_ptr<CEngineHost> acquire(const EngineWait& wait, QString& error);
+    // still owed taken first, within wait), or a new one. An idle host that
+    // opened library when it was another file is not used: a library stays
+    // mapped in its host after its release, so that host would go on running
+    // the old one (a program updated under a running one).
+    static std::unique_ptr<CEngineHost> acquire(const EngineWait& wait, QString& error,
+                                                const std::string& library = {});
     // Keeps a healthy host for a later binding, as many as the limit.
     static void release(std::unique_ptr<CEngineHost> host);
     // One idle host is kept; each batch worker asks room for one more, and
@@ -78,6 +84,8 @@ public:
     // What happened to the host, for a message ("收到信号 11（Segmentation fault）").
     QString faultText() const;
     pid_t pid() const { return m_pid; }
+    // The library file this host opened, as it is now.
+    void noteOpened(const std::string& library);
 
 private:
     CEngineHost() = default;
@@ -96,6 +104,18 @@ private:
     bool m_bInterrupted = false;
     QEventLoop* m_pLoop = nullptr;
     HostProtocol::FrameBuffer m_input;
+    // The libraries opened here, by path, with the file each path named then.
+    struct LibraryFile
+    {
+        dev_t device = 0;
+        ino_t inode = 0;
+        off_t size = 0;
+        std::int64_t modifiedNs = 0;
+        bool operator==(const LibraryFile&) const = default;
+    };
+    std::map<std::string, LibraryFile> m_opened;
+    static std::optional<LibraryFile> libraryFile(const std::string& path);
+    bool openedAnother(const std::string& library) const;
 
     // Reads what is there within timeoutMs; false once the socket closed.
     bool pump(int timeoutMs);

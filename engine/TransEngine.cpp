@@ -213,7 +213,7 @@ int CTransEngine::load(int direction, DictionaryCalls* dictionaries)
         m_pLocal = std::move(local);
     } else {
         QString why;
-        m_pHost = CEngineHost::acquire(m_wait, why);
+        m_pHost = CEngineHost::acquire(m_wait, why, library);
         if (!m_pHost) {
             m_fault = EngineFault::StartFailed;
             m_strFault = why;
@@ -263,6 +263,7 @@ int CTransEngine::load(int direction, DictionaryCalls* dictionaries)
             CEngineHost::release(std::move(m_pHost));
             return 0;
         }
+        m_pHost->noteOpened(library);
         m_nFound = mask;
     }
     m_strEngineFolder = std::move(folder);

@@ -198,6 +198,7 @@ private Q_SLOTS:
     void refusesDamagedLexicon_data();
     void refusesDamagedLexicon();
     void lexiconReplacedBetweenLoads();
+    void libraryReplacedBetweenLoads();
     void updatedUserWordKeepsOneLine();
     void updatedJapaneseWordKeepsOneLine();
     void userWordsDifferingInCase_data();
@@ -1073,6 +1074,28 @@ void DictionaryEnginesTest::lexiconReplacedBetweenLoads()
     QCOMPARE(loads(), 1);
     QVERIFY(folder.write(dct, real.left(real.size() / 2)));
     QCOMPARE(loads(), 0);
+}
+
+// An engine library stays mapped in its host after its release; a file put in
+// its place (an update) is what the next load runs, not the old one.
+void DictionaryEnginesTest::libraryReplacedBetweenLoads()
+{
+    ProgramFolder folder;
+    QVERIFY(folder.install(0));
+    const auto translated = [] {
+        CTransEngine engine;
+        if (engine.Load(0) != 1)
+            return QString();
+        return translate(engine, QStringLiteral("The weather is cold today.")).text;
+    };
+    QVERIFY2(translated().contains(QStringLiteral("天气")), "the simplified engine first");
+    const QString slot = folder.engineFolder(0) + QStringLiteral("EnHans.so");
+    const QString next = slot + QStringLiteral(".new");
+    QVERIFY(QFile::link(builtFolder() + QStringLiteral("Engines/EnToHant/EnHant.so"), next));
+    QVERIFY(std::rename(QFile::encodeName(next).constData(), QFile::encodeName(slot).constData()) ==
+            0);
+    const QString after = translated();
+    QVERIFY2(after.contains(QStringLiteral("天氣")), qPrintable(after));
 }
 
 void DictionaryEnginesTest::updatedUserWordKeepsOneLine()
