@@ -37,6 +37,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QProgressBar>
 #include <QScreen>
@@ -212,10 +213,19 @@ int CMainFrame::CheckExternalChanges()
 void CMainFrame::updateMenuBar()
 {
     const bool withDocument = m_pMdiArea && !m_pMdiArea->subWindowList().isEmpty();
-    for (QAction* a : m_documentMenus)
-        a->setVisible(withDocument);
-    for (QAction* a : m_plainMenus)
-        a->setVisible(!withDocument);
+    const QList<QAction*>& hidden = withDocument ? m_plainMenus : m_documentMenus;
+    QList<QAction*> shown;
+    for (QAction* a : m_menuOrder)
+        if (!hidden.contains(a))
+            shown << a;
+    // The bar keeps the Alt key of a hidden menu, and two menus on one key open in turn, so
+    // a menu not shown leaves the bar.
+    QMenuBar* bar = menuBar();
+    if (bar->actions() == shown)
+        return;
+    for (QAction* a : bar->actions())
+        bar->removeAction(a);
+    bar->addActions(shown);
 }
 
 void CMainFrame::applyToolBarText()

@@ -171,9 +171,10 @@ private:
     CRecentFileList m_recent;
     QList<CRecentFileMenu*> m_recentMenus;
     CExternalChanges* m_pExternalChanges = nullptr;
-    // Menus shown only with, or only without, a document window.
+    // Menus shown only with, or only without, a document window; every top-level menu in order.
     QList<QAction*> m_documentMenus;
     QList<QAction*> m_plainMenus;
+    QList<QAction*> m_menuOrder;
     QTimer* m_pIdleTimer = nullptr;
     QMenu* m_pWindowMenu = nullptr;
     QList<QAction*> m_windowList;

@@ -295,6 +295,7 @@ void CMainFrame::buildMenus()
 
     QMenu* help = menuBar()->addMenu(tr("帮助(&H)"));
     addMenuItems(help, {Cmd::HelpTopics, Cmd::AppAbout});
+    m_menuOrder = menuBar()->actions();
 
     m_pBarsMenu = new QMenu(this);
     barItems(m_pBarsMenu);

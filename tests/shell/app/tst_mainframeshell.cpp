@@ -19,11 +19,13 @@
 #include "UserDictStore.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -52,6 +54,23 @@ QStringList visibleMenus(const QMainWindow& frame)
         if (a->isVisible())
             titles << a->text();
     return titles;
+}
+
+// Every visible menu opens on its Alt key, also when pressed again.
+void altKeysOpenTheirMenus(QMainWindow& frame)
+{
+    for (QAction* a : frame.menuBar()->actions()) {
+        if (!a->isVisible() || !a->menu())
+            continue;
+        const QKeyCombination key = QKeySequence::mnemonic(a->text())[0];
+        for (int press = 1; press <= 2; ++press) {
+            QTest::keyClick(&frame, key.key(), key.keyboardModifiers());
+            QVERIFY2(QApplication::activePopupWidget() == a->menu(),
+                     qPrintable(QStringLiteral("%1, press %2").arg(a->text()).arg(press)));
+            a->menu()->hide();
+            QTRY_VERIFY(!QApplication::activePopupWidget());
+        }
+    }
 }
 
 } // namespace
@@ -307,16 +326,21 @@ void TestMainFrameShell::menuBarsFollowDocuments()
     ScriptedPrompts prompts;
     CMainFrame frame(prompts);
     frame.show();
+    frame.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&frame));
     const QStringList plain{QStringLiteral("文件(&F)"), QStringLiteral("查看(&V)"),
                             QStringLiteral("帮助(&H)")};
     QCOMPARE(visibleMenus(frame), plain);
+    altKeysOpenTheirMenus(frame);
     CChildFrame* child = frame.docTemplate().newDocument();
     QCOMPARE(visibleMenus(frame),
              (QStringList{QStringLiteral("文件(&F)"), QStringLiteral("编辑(&E)"),
                           QStringLiteral("查看(&V)"), QStringLiteral("翻译(&T)"),
                           QStringLiteral("窗口(&W)"), QStringLiteral("帮助(&H)")}));
+    altKeysOpenTheirMenus(frame);
     child->requestClose();
     QTRY_COMPARE(visibleMenus(frame), plain);
+    altKeysOpenTheirMenus(frame);
 }
 
 void TestMainFrameShell::toolBarLabels()
@@ -474,11 +498,11 @@ void TestMainFrameShell::sharedMenuItemsDescribeTheirOwnMenu()
     CMainFrame frame(prompts);
     frame.show();
     QVERIFY(QTest::qWaitForWindowExposed(&frame));
-    // "打开" stands in the file menus of both menu bars.
+    // "打开" stands in the file menus of both menu bars; the bar holds only one at a time.
     QList<QMenu*> fileMenus;
-    for (QAction* top : frame.menuBar()->actions())
-        if (top->menu() && top->text() == QStringLiteral("文件(&F)"))
-            fileMenus << top->menu();
+    for (QMenu* menu : frame.menuBar()->findChildren<QMenu*>(Qt::FindDirectChildrenOnly))
+        if (menu->title() == QStringLiteral("文件(&F)"))
+            fileMenus << menu;
     QCOMPARE(fileMenus.size(), 2);
     for (QMenu* menu : fileMenus) {
         menu->popup(frame.mapToGlobal(QPoint(20, 20)));
