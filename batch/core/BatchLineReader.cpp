@@ -85,12 +85,16 @@ bool CBatchLineReader::open()
     return true;
 }
 
-bool CBatchLineReader::readAll()
+bool CBatchLineReader::readAll(qint64 maxBytes)
 {
     // One byte over the size, so that the end shows without a second read
     // when the file has not grown.
-    while (fill(std::max<qint64>(m_nSize - m_buffer.size() + 1, kChunk / 16))) {
+    while (m_buffer.size() <= maxBytes &&
+           fill(std::min(std::max<qint64>(m_nSize - m_buffer.size() + 1, kChunk / 16),
+                         maxBytes + 1 - m_buffer.size()))) {
     }
+    if (m_nError == 0 && m_buffer.size() > maxBytes)
+        m_nError = EFBIG;
     return m_nError == 0;
 }
 

@@ -23,8 +23,9 @@ public:
     bool open();
     qint64 size() const { return m_nSize; }
     // Reads the rest of the file at once, for a look at all of it before the
-    // lines are taken; false on a read error.
-    bool readAll();
+    // lines are taken; false on a read error, or (EFBIG) once the file holds
+    // more than maxBytes (it may grow while it is read).
+    bool readAll(qint64 maxBytes);
     QByteArrayView contents() const { return m_buffer; }
     // The code page the lines are split in, if it is only known after
     // contents(); before the first next().

@@ -354,9 +354,14 @@ int CBatchRun::translateInto(CTransEngine& engine, const QString& source, const 
                            "请把文件改名，或用“parlex --batch”在命令行中给出它"));
         return fail(tr("无法读取原文文件（%1）").arg(SystemErrorText(reader.error())));
     }
+    // A sparse file or a disk image named .txt would fill the memory.
+    const QString tooLarge = tr("原文文件太大（最多 %1 MB）").arg(kMaxSourceBytes / (1024 * 1024));
+    if (reader.size() > kMaxSourceBytes)
+        return fail(tooLarge);
     // The whole file is looked at for its format, then split from memory.
     const std::optional<TextFileFormat> format =
-        reader.readAll() ? std::optional(sourceFormat(reader.contents())) : std::nullopt;
+        reader.readAll(kMaxSourceBytes) ? std::optional(sourceFormat(reader.contents()))
+                                        : std::nullopt;
     reader.setCodePage(m_nSrcCodePage);
     // A file of CR line ends would otherwise be one line with its breaks inside.
     reader.setLinesEndAtCr(format && format->lineEnd == LineEnd::Cr);
@@ -365,7 +370,9 @@ int CBatchRun::translateInto(CTransEngine& engine, const QString& source, const 
         return fail(tr("无法创建译文文件'%1'（%2）").arg(output, SystemErrorText(out.error())));
     const auto writeFailed = [&] { return this->writeFailed(output, out); };
     if (!format)
-        return fail(tr("读取原文文件出错（%1）").arg(SystemErrorText(EIO)));
+        return reader.error() == EFBIG
+                   ? fail(tooLarge)
+                   : fail(tr("读取原文文件出错（%1）").arg(SystemErrorText(reader.error())));
     // The output has the source's line ends, and a byte-order mark where its
     // encoding wants one.
     TextFileFormat outFormat = *format;

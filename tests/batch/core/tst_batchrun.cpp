@@ -959,6 +959,13 @@ void TestBatchRun::badSources()
     const int opens = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     QVERIFY(opens >= 0);
     QVERIFY(::inotify_add_watch(opens, QFile::encodeName(pipe).constData(), IN_OPEN) >= 0);
+    // A file larger than a run holds in memory (sparse here: it takes no room).
+    const QString huge = f.sources.filePath(QStringLiteral("huge.txt"));
+    {
+        QFile file(huge);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(CBatchRun::kMaxSourceBytes + 1));
+    }
+    f.host.theJob.sources.append(huge);
     // A source in another encoding is still translated, character by character as decoded.
     const QByteArray shiftJis("\x93\xfa\x96\x7b\x8c\xea\x81\x42\r\n");
     const QString wrong = f.source(QStringLiteral("wrong.txt"), shiftJis);
@@ -971,21 +978,22 @@ void TestBatchRun::badSources()
         QCOMPARE(f.run(run), int(CBatchRun::Finished));
     }
     const QString blocked = f.output(QStringLiteral("blocked.txt"));
-    QCOMPARE(f.host.notices.mid(0, 4),
+    QCOMPARE(f.host.notices.mid(0, 5),
              (QStringList{
                  failedText(missing, QStringLiteral("无法读取原文文件（文件或文件夹不存在）")),
                  failedText(folder, QStringLiteral("无法读取原文文件（不是普通文件）")),
                  failedText(f.sources.filePath(QStringLiteral("blocked.txt")),
                             QStringLiteral("无法创建译文文件'%1'（这是一个文件夹）").arg(blocked)),
-                 failedText(pipe, QStringLiteral("无法读取原文文件（不是普通文件）"))}));
+                 failedText(pipe, QStringLiteral("无法读取原文文件（不是普通文件）")),
+                 failedText(huge, QStringLiteral("原文文件太大（最多 512 MB）"))}));
     QVERIFY(QFileInfo(blocked).isDir());
     char event[sizeof(inotify_event) + NAME_MAX + 1];
     QCOMPARE(::read(opens, event, sizeof event), ssize_t(-1));
     ::close(opens);
     QCOMPARE(run.succeeded(), 2);
-    QCOMPARE(run.nextFile(), 6);
+    QCOMPARE(run.nextFile(), 7);
     // The summary does not claim that everything was translated.
-    QVERIFY2(f.host.notices.last().contains(QStringLiteral("翻译结束，但有 4 个文件翻译失败！")),
+    QVERIFY2(f.host.notices.last().contains(QStringLiteral("翻译结束，但有 5 个文件翻译失败！")),
              qPrintable(f.host.notices.last()));
     QVERIFY(!f.host.notices.last().contains(QStringLiteral("翻译全部完成")));
     QCOMPARE(readBytes(wrong), shiftJis);
