@@ -126,6 +126,7 @@ CBatchWorkers::CBatchWorkers(CBatchRun& run, const QStringList& names, int first
     for (int k = first; k < count; ++k)
         m_slots.push_back(std::make_unique<Slot>());
     const int threads = std::min(jobs, count - first);
+    m_nWorkers = threads;
     // Each worker keeps its engine host from file to file.
     CTransEngine::KeepIdleHosts(threads);
     for (int i = 0; i < threads; ++i)
@@ -210,17 +211,29 @@ void CBatchWorkers::work()
         }
         host.setSlot(nullptr);
         bool toSync = false;
+        bool syncHere = false;
         {
             std::lock_guard lock(m_mutex);
             if (slot.stage == Slot::Waiting)
                 slot.stage = Slot::Missing;
             toSync = slot.result == 2 && slot.out && !m_bQuit;
-            if (toSync)
+            // No syncer free while other workers translate: the disk is what
+            // the run waits for, and going further ahead would only pile up
+            // files for it. A lone worker always goes on.
+            syncHere = toSync && m_nWorkers > 1 && int(m_toSync.size()) >= m_nIdleSyncers;
+            if (toSync && !syncHere)
                 m_toSync.push_back(k);
-            else
+            else if (!toSync)
                 slot.done = true;
         }
-        if (toSync)
+        if (syncHere) {
+            // A failed sync shows when the run commits the file.
+            if (!slot.abandoned)
+                slot.out->sync();
+            std::lock_guard lock(m_mutex);
+            slot.done = true;
+        }
+        if (toSync && !syncHere)
             m_syncWake.notify_one();
         else
             m_runWake.notify_one();
@@ -236,7 +249,9 @@ void CBatchWorkers::syncOutputs()
         bool wanted = false;
         {
             std::unique_lock lock(m_mutex);
+            ++m_nIdleSyncers;
             m_syncWake.wait(lock, [&] { return m_bQuit || !m_toSync.empty(); });
+            --m_nIdleSyncers;
             if (m_toSync.empty())
                 return;
             slot = m_slots[std::size_t(m_toSync.front() - m_nFirst)].get();

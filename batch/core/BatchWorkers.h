@@ -2,8 +2,8 @@
 // The workers of a batch run through engine hosts. Each takes the next file
 // not yet taken (a bounded distance ahead of the run), translates it with its
 // own engine binding into the output's temporary file and keeps what it would
-// have told the run's host; a syncer then brings that file to disk while the
-// worker goes on with the next one. The run's own thread follows each file in
+// have told the run's host; a free syncer then brings that file to disk while
+// the worker goes on with the next one. The run's own thread follows each file in
 // order: it passes those calls on to the host as they come, answers the
 // worker's questions from it, and commits the synced output (a rename), so the
 // host hears exactly what a run of one file after another says.
@@ -79,6 +79,8 @@ private:
     // Translated files waiting for their sync, in the order they were done.
     std::deque<int> m_toSync;
     std::condition_variable m_syncWake; // the syncers wait on it
+    int m_nWorkers = 0;
+    int m_nIdleSyncers = 0;
     std::vector<std::thread> m_threads;
     std::vector<std::thread> m_syncers;
 
