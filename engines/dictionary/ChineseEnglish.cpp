@@ -192,6 +192,28 @@ size_t clockTimeAt(std::u16string_view s, size_t i, std::u16string& english)
     return at + 1 - i;
 }
 
+// A length of time at i ("10年" is "10 years", "13个月" "13 months", "2周" "2
+// weeks"), and its length; 0 when none starts there. Word by word "年" was
+// "grain", "个月" "moon" and "周" "make a circuit".
+size_t durationAt(std::u16string_view s, size_t i, std::u16string& english)
+{
+    static const std::pair<std::u16string_view, std::u16string_view> kUnits[] = {
+        {u"个月", u"month"}, {u"个星期", u"week"}, {u"星期", u"week"},
+        {u"小时", u"hour"},  {u"分钟", u"minute"}, {u"年", u"year"},
+        {u"周", u"week"},    {u"天", u"day"},      {u"秒", u"second"}};
+    size_t at = i;
+    const int count = numberAt(s, at, 6);
+    if (count < 0)
+        return 0;
+    for (const auto& [chinese, unit] : kUnits) {
+        if (s.substr(at, chinese.size()) == chinese) {
+            english = decimal(count) + u' ' + std::u16string(unit) + (count == 1 ? u"" : u"s");
+            return at + chinese.size() - i;
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 ChineseEnglish::ChineseEnglish(const MappedLexicon& lexicon, bool traditionalSource)
@@ -498,6 +520,8 @@ std::u16string ChineseEnglish::translate(std::u16string_view sentence)
             size_t length = dateAt(sentence, i, date);
             if (!length)
                 length = clockTimeAt(sentence, i, date);
+            if (!length)
+                length = durationAt(sentence, i, date);
             if (length) {
                 out.word(date);
                 i += length;

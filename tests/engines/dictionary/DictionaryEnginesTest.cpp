@@ -320,6 +320,8 @@ void DictionaryEnginesTest::translatesGist_data()
     QTest::newRow("zh-en month of a year")
         << 4 << u("会议在2024年5月举行。") << QStringList{"May 2024"};
     QTest::newRow("zh-en time of day") << 4 << u("上午10点30分见。") << QStringList{"10:30"};
+    QTest::newRow("zh-en lengths of time") << 4 << u("他工作了10年，休息了13个月和2周。")
+                                           << QStringList{"10 years", "13 months", "2 weeks"};
     QTest::newRow("zh-hant-en date") << 5 << u("12月25日是聖誕節。") << QStringList{"December 25"};
     QTest::newRow("zh-hant-en apples")
         << 5 << u("我喜歡吃蘋果。") << QStringList{"I", "like", "eat", "apple"};
