@@ -564,7 +564,9 @@ bool CParlexView::handleEditKey(QKeyEvent* e)
 
 void CParlexView::keyPressEvent(QKeyEvent* e)
 {
-    const Qt::KeyboardModifiers mods = e->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier);
+    // Alt counts: Alt+Backspace is undo, and must not start a run of deletions first.
+    const Qt::KeyboardModifiers mods =
+        e->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
     const int key = e->key();
     if (key == Qt::Key_Insert && mods == Qt::NoModifier) {
         e->accept(); // no overwrite mode

@@ -104,6 +104,8 @@ private Q_SLOTS:
     void clickSelectsPartnerSentence();
     void charactersGbkLacks();
     void pasteCutUndoShiftTable();
+    void undoKeys_data();
+    void undoKeys();
     void pasteNormalisesLineBreaks();
     void comparisonPane();
     void currentSentence();
@@ -507,6 +509,36 @@ void TestChildFrame::pasteCutUndoShiftTable()
     f.org->OnEditCut();
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral(". Bye.\nNe"));
     QCOMPARE(dump(f.org->sentences()), QStringLiteral("{0,11} {11,0} {11,7}"));
+}
+
+void TestChildFrame::undoKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::newRow("Ctrl+Z") << int(Qt::Key_Z) << Qt::KeyboardModifiers(Qt::ControlModifier);
+    QTest::newRow("Alt+Backspace")
+        << int(Qt::Key_Backspace) << Qt::KeyboardModifiers(Qt::AltModifier);
+}
+
+void TestChildFrame::undoKeys()
+{
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    Fixture f;
+    f.translate(kText);
+    const QString before = f.org->text();
+    f.org->setFocus();
+    f.org->setSelection(15, 15);
+    QApplication::clipboard()->setText(QStringLiteral("ab"));
+    f.org->OnEditPaste();
+    const QString pasted = f.org->text();
+    QCOMPARE_NE(pasted, before);
+    QTest::keyClick(f.org, Qt::Key(key), modifiers);
+    QCOMPARE(f.org->text(), before);
+    QCOMPARE(dump(f.org->sentences()), QStringLiteral("{0,13} {13,4} {19,9}"));
+    // Pressed again it undoes the undo.
+    QTest::keyClick(f.org, Qt::Key(key), modifiers);
+    QCOMPARE(f.org->text(), pasted);
 }
 
 void TestChildFrame::pasteNormalisesLineBreaks()
