@@ -591,6 +591,17 @@ std::u16string EnglishChinese::translate(std::u16string_view original)
             break;
         }
 
+        // "5 seconds" is 5秒; the word alone is the ordinal (第二).
+        if (i >= 2 && tokens[i - 1].kind == Kind::Space && tokens[i - 2].kind == Kind::Number &&
+            (token.text == u"second" || token.text == u"seconds")) {
+            order.content();
+            out.word(u"秒");
+            wroteWord = true;
+            previousWord.clear();
+            ++i;
+            continue;
+        }
+
         const int words = phraseAt(tokens, i, kLongestPhrase, key, ends, &surface);
         const bool sentenceStart = !wroteWord;
         wroteWord = true;

@@ -281,6 +281,8 @@ void DictionaryEnginesTest::translatesGist_data()
     QTest::newRow("en-hans may is still a verb") << 0 << "You may go." << QStringList{u("可能")};
     QTest::newRow("en-hans times of day")
         << 0 << "Call me at 10:30 a.m., not at 3 p.m." << QStringList{u("上午"), u("下午。")};
+    QTest::newRow("en-hans seconds")
+        << 0 << "It took 3 hours and 5 seconds." << QStringList{u("3小时"), u("5秒")};
     QTest::newRow("en-hant date") << 1 << "The meeting is on May 3, 2024."
                                   << QStringList{u("2024年5月3日")};
     QTest::newRow("en-hant weather")
