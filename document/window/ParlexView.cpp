@@ -426,6 +426,9 @@ void CParlexView::OnEditClear()
         return;
     QTextCursor c = textCursor();
     if (c.hasSelection()) {
+        // Its own undo step, as a cut is; else undo would also take back what was typed before.
+        TakeUndoSnapshot();
+        m_pText->setSnapshotDue(true);
         c.removeSelectedText();
         setTextCursor(c);
     }

@@ -106,6 +106,7 @@ private Q_SLOTS:
     void pasteCutUndoShiftTable();
     void undoKeys_data();
     void undoKeys();
+    void clearIsItsOwnUndoStep();
     void pasteNormalisesLineBreaks();
     void comparisonPane();
     void currentSentence();
@@ -539,6 +540,18 @@ void TestChildFrame::undoKeys()
     // Pressed again it undoes the undo.
     QTest::keyClick(f.org, Qt::Key(key), modifiers);
     QCOMPARE(f.org->text(), pasted);
+}
+
+void TestChildFrame::clearIsItsOwnUndoStep()
+{
+    Fixture f;
+    f.org->setFocus();
+    QTest::keyClicks(f.org, QStringLiteral("alpha beta."));
+    f.org->setSelection(0, 6);
+    QTest::keyClick(f.org, Qt::Key_Delete, Qt::ControlModifier);
+    QCOMPARE(f.org->text(), QStringLiteral("beta."));
+    QTest::keyClick(f.org, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(f.org->text(), QStringLiteral("alpha beta."));
 }
 
 void TestChildFrame::pasteNormalisesLineBreaks()
