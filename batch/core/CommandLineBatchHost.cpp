@@ -12,6 +12,23 @@ void put(std::FILE* stream, const QString& text)
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
 }
 
+// A file name may hold control characters; written as they are, an escape
+// sequence in one would drive the terminal (clear it, retitle it, recolour
+// what follows). They are shown as \xNN; tabs and line ends stay.
+QString shown(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if ((u < 0x20 && u != u'\t' && u != u'\n') || (u >= 0x7F && u < 0xA0))
+            out += QStringLiteral("\\x%1").arg(unsigned(u), 2, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out;
+}
+
 constexpr int kBarWidth = 30;
 constexpr int kDrawIntervalMs = 100;
 
@@ -63,7 +80,7 @@ void CCommandLineBatchHost::tell(BatchNotice notice, const QString& text)
     for (const QString& line : text.split(QLatin1Char('\n'))) {
         const QString trimmed = line.trimmed();
         if (!trimmed.isEmpty())
-            lines += trimmed + QLatin1Char('\n');
+            lines += shown(trimmed) + QLatin1Char('\n');
     }
     put(m_result, lines);
     std::fflush(m_result);
@@ -80,7 +97,7 @@ void CCommandLineBatchHost::setCurrentFile(const QString& path)
         drawBar();
         return;
     }
-    put(m_progress, tr("[%1/%2] %3\n").arg(m_nFile).arg(m_nCount).arg(path));
+    put(m_progress, tr("[%1/%2] %3\n").arg(m_nFile).arg(m_nCount).arg(shown(path)));
     std::fflush(m_progress);
 }
 
@@ -107,7 +124,7 @@ void CCommandLineBatchHost::drawBar()
                         .arg(bar)
                         .arg(m_nDone)
                         .arg(m_nCount)
-                        .arg(QFileInfo(m_strCurrent).fileName()));
+                        .arg(shown(QFileInfo(m_strCurrent).fileName())));
     std::fflush(m_progress);
     m_bBarShown = true;
 }
@@ -124,7 +141,7 @@ void CCommandLineBatchHost::clearBar()
 void CCommandLineBatchHost::report(const QString& line)
 {
     clearBar();
-    put(m_progress, line + QLatin1Char('\n'));
+    put(m_progress, shown(line) + QLatin1Char('\n'));
     std::fflush(m_progress);
     if (m_bBar)
         drawBar();

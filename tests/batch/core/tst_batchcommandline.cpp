@@ -93,6 +93,7 @@ private Q_SLOTS:
     void wants();
     void translatesIntoNewFolder();
     void nameThatIsNotUtf8();
+    void controlCharactersInNamesAreEscaped();
     void existingOutput_data();
     void existingOutput();
     void failuresAreReportedAndRunGoesOn();
@@ -159,6 +160,31 @@ void TestBatchCommandLine::translatesIntoNewFolder()
     QVERIFY2(result.out.contains(QStringLiteral("翻译成功文件： 2 个")), qPrintable(result.out));
     QVERIFY(result.out.contains(QStringLiteral("取消翻译文件： 0 个")));
     QVERIFY2(result.err.contains(QStringLiteral("[2/2] ") + plain), qPrintable(result.err));
+}
+
+void TestBatchCommandLine::controlCharactersInNamesAreEscaped()
+{
+    // A name is shown on the terminal, in progress, failures and statistics;
+    // an escape sequence in it must not reach the terminal as one.
+    Fixture f;
+    QVERIFY(f.ok());
+    const QString name = QStringLiteral("a\x1b]0;title\x07.txt");
+    const QString source = f.source(name, "Hello.\n");
+    const QString missing = f.in + QStringLiteral("/b\x1b[2J.txt");
+    const QString out = f.out + QStringLiteral("\x9b");
+    const Result result =
+        runParlex({QStringLiteral("--batch"), QStringLiteral("-o"), out, source, missing});
+    QCOMPARE(result.exitCode, 1);
+    QCOMPARE(readBytes(out + QLatin1Char('/') + name), QByteArray("[Hello.]\n"));
+    for (const QString& text : {result.err, result.out}) {
+        for (const QChar control : {QChar(0x1b), QChar(0x07), QChar(0x9b)})
+            QVERIFY2(!text.contains(control), qPrintable(text));
+    }
+    QVERIFY2(result.err.contains(QStringLiteral("a\\x1b]0;title\\x07.txt")),
+             qPrintable(result.err));
+    QVERIFY2(result.err.contains(QStringLiteral("翻译文件'%1/b\\x1b[2J.txt'失败").arg(f.in)),
+             qPrintable(result.err));
+    QVERIFY2(result.out.contains(f.out + QStringLiteral("\\x9b/")), qPrintable(result.out));
 }
 
 void TestBatchCommandLine::nameThatIsNotUtf8()
