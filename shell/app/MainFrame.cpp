@@ -344,16 +344,33 @@ CChildFrame* CMainFrame::openFile(const QString& path)
     return child;
 }
 
+// A dropped file is only read. The source offers a move by default, and a source told that
+// its file was moved deletes it, so the drop is always taken as a copy.
+bool CMainFrame::takeAsCopy(QDropEvent* event)
+{
+    if (!event->mimeData()->hasUrls() || !(event->possibleActions() & Qt::CopyAction)) {
+        event->ignore();
+        return false;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    return true;
+}
+
 void CMainFrame::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (event->mimeData()->hasUrls())
-        event->acceptProposedAction();
+    takeAsCopy(event);
+}
+
+void CMainFrame::dragMoveEvent(QDragMoveEvent* event)
+{
+    takeAsCopy(event);
 }
 
 void CMainFrame::dropEvent(QDropEvent* event)
 {
-    openDroppedFiles(event->mimeData()->urls());
-    event->acceptProposedAction();
+    if (takeAsCopy(event))
+        openDroppedFiles(event->mimeData()->urls());
 }
 
 void CMainFrame::openDroppedFiles(const QList<QUrl>& urls)

@@ -148,10 +148,12 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     QMenu* createPopupMenu() override;
 
 private:
+    static bool takeAsCopy(QDropEvent* event);
     IPrompts& m_prompts;
     QMdiArea* m_pMdiArea = nullptr;
     CDocTemplate* m_pTemplate = nullptr;

@@ -23,6 +23,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
+#include <QDragEnterEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeySequence>
@@ -32,6 +33,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QScreen>
 #include <QSet>
 #include <QTemporaryDir>
@@ -291,6 +293,24 @@ void TestMainFrameShell::droppedFilesOpen()
     frame.openDroppedFiles({QUrl::fromLocalFile(c)});
     frame.setBusy(false);
     QCOMPARE(frame.mdiArea()->subWindowList().size(), 2);
+
+    // A drop only opens the file: the source is told it was copied, never moved (a source that
+    // is told "moved" deletes its file). Shift makes the source propose a move.
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(c)});
+    const QPoint at(frame.width() / 2, frame.height() / 2);
+    const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+    QDragEnterEvent enter(at, offered, &mime, Qt::LeftButton, Qt::ShiftModifier);
+    QCOMPARE(enter.proposedAction(), Qt::MoveAction);
+    QApplication::sendEvent(&frame, &enter);
+    QVERIFY(enter.isAccepted());
+    QCOMPARE(enter.dropAction(), Qt::CopyAction);
+    QDropEvent drop(at, offered, &mime, Qt::LeftButton, Qt::ShiftModifier);
+    QApplication::sendEvent(&frame, &drop);
+    QVERIFY(drop.isAccepted());
+    QCOMPARE(drop.dropAction(), Qt::CopyAction);
+    QCOMPARE(frame.mdiArea()->subWindowList().size(), 3);
+    QVERIFY(QFile::exists(c));
 }
 
 void TestMainFrameShell::statusPanes()
