@@ -1,8 +1,9 @@
 #include "FileText.h"
 
+#include "RegularFile.h"
+
 #include <QFile>
 #include <cerrno>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,20 +43,19 @@ FileBytesResult ReadFileBytes(const QString& path)
         return result;
     }
     const QByteArray name = QFile::encodeName(path);
-    // Non-blocking so that a pipe in the file's place cannot hang the open.
-    Fd fd(::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    // A pipe or device is not even opened: opening a pipe releases a program
+    // waiting to write into it, which then dies on the closed pipe.
+    int error = 0;
+    Fd fd(RegularFile::openRegular(name.toStdString(), error));
     if (fd.get() < 0) {
-        result.error = FileErrorFromErrno(errno);
+        result.error =
+            error == RegularFile::kNotRegular ? FileError::AccessDenied : FileErrorFromErrno(error);
         return result;
     }
 
     struct stat info;
     if (::fstat(fd.get(), &info) != 0) {
         result.error = FileErrorFromErrno(errno);
-        return result;
-    }
-    if (S_ISDIR(info.st_mode) || !S_ISREG(info.st_mode)) {
-        result.error = FileError::AccessDenied;
         return result;
     }
     if (info.st_size > kMaxTextFileSize) {

@@ -6,8 +6,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <climits>
 #include <random>
 #include <string>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -151,6 +153,7 @@ void TestFileText::failures_data()
     QTest::newRow("directory") << "directory" << int(FileError::AccessDenied)
                                << "对 %1 的存取被拒绝。";
     QTest::newRow("pipe") << "fifo" << int(FileError::AccessDenied) << "对 %1 的存取被拒绝。";
+    QTest::newRow("device") << "device" << int(FileError::AccessDenied) << "对 %1 的存取被拒绝。";
     QTest::newRow("path through a file")
         << "underfile" << int(FileError::BadPath) << "%1 中包含无效的路径。";
     QTest::newRow("huge") << "huge" << int(FileError::TooLarge) << "%1 太大，无法处理。";
@@ -166,6 +169,7 @@ void TestFileText::failures()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     QString path;
+    int opens = -1;
     if (setup == QLatin1String("missing")) {
         path = dir.filePath(QStringLiteral("gone.txt"));
     } else if (setup == QLatin1String("directory")) {
@@ -174,6 +178,12 @@ void TestFileText::failures()
     } else if (setup == QLatin1String("fifo")) {
         path = dir.filePath(QStringLiteral("pipe"));
         QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        // Not even opened: that would release a writer waiting on the pipe.
+        opens = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        QVERIFY(opens >= 0);
+        QVERIFY(::inotify_add_watch(opens, QFile::encodeName(path).constData(), IN_OPEN) >= 0);
+    } else if (setup == QLatin1String("device")) {
+        path = QStringLiteral("/dev/null");
     } else if (setup == QLatin1String("underfile")) {
         QFile file(dir.filePath(QStringLiteral("plain")));
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -187,6 +197,12 @@ void TestFileText::failures()
     }
 
     const FileTextResult result = ReadFileText(path, CodePage::Gbk);
+    if (opens >= 0) {
+        char event[sizeof(inotify_event) + NAME_MAX + 1];
+        const ssize_t got = ::read(opens, event, sizeof event);
+        ::close(opens);
+        QCOMPARE(got, ssize_t(-1));
+    }
     QCOMPARE(int(result.error), error);
     QVERIFY(result.text.isEmpty());
     QCOMPARE(result.message(path), message.arg(QDir::toNativeSeparators(path)));
