@@ -9,6 +9,10 @@
 #include <QString>
 #include <QStringView>
 
+// The largest text file read: it is held in memory whole, positions count GBK
+// bytes in 32-bit integers and line breaks may double the text.
+constexpr qint64 kMaxTextFileSize = qint64(512) * 1024 * 1024;
+
 enum class LineEnd
 {
     CrLf,

@@ -355,13 +355,13 @@ int CBatchRun::translateInto(CTransEngine& engine, const QString& source, const 
         return fail(tr("无法读取原文文件（%1）").arg(SystemErrorText(reader.error())));
     }
     // A sparse file or a disk image named .txt would fill the memory.
-    const QString tooLarge = tr("原文文件太大（最多 %1 MB）").arg(kMaxSourceBytes / (1024 * 1024));
-    if (reader.size() > kMaxSourceBytes)
+    const QString tooLarge = tr("原文文件太大（最多 %1 MB）").arg(kMaxTextFileSize / (1024 * 1024));
+    if (reader.size() > kMaxTextFileSize)
         return fail(tooLarge);
     // The whole file is looked at for its format, then split from memory.
     const std::optional<TextFileFormat> format =
-        reader.readAll(kMaxSourceBytes) ? std::optional(sourceFormat(reader.contents()))
-                                        : std::nullopt;
+        reader.readAll(kMaxTextFileSize) ? std::optional(sourceFormat(reader.contents()))
+                                         : std::nullopt;
     reader.setCodePage(m_nSrcCodePage);
     // A file of CR line ends would otherwise be one line with its breaks inside.
     reader.setLinesEndAtCr(format && format->lineEnd == LineEnd::Cr);

@@ -77,9 +77,6 @@ public:
     // "name.partial.txt" beside "name.txt".
     static QString partialPath(const QString& output);
 
-    // The largest source translated: it is held in memory whole, and a
-    // document window opens no larger file either.
-    static constexpr qint64 kMaxSourceBytes = qint64(512) * 1024 * 1024;
     // Units of lines sent to the engine in one request.
     static constexpr int kBufferUnits = 32768;
 

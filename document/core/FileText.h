@@ -37,10 +37,6 @@ struct FileTextResult
     }
 };
 
-// Positions count GBK bytes in 32-bit integers and line breaks may double the
-// text, so larger files are refused.
-constexpr qint64 kMaxTextFileSize = qint64(512) * 1024 * 1024;
-
 // The whole file; only regular files are read.
 FileBytesResult ReadFileBytes(const QString& path);
 // The text of bytes read by ReadFileBytes.

@@ -963,7 +963,7 @@ void TestBatchRun::badSources()
     const QString huge = f.sources.filePath(QStringLiteral("huge.txt"));
     {
         QFile file(huge);
-        QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(CBatchRun::kMaxSourceBytes + 1));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(kMaxTextFileSize + 1));
     }
     f.host.theJob.sources.append(huge);
     // A source in another encoding is still translated, character by character as decoded.
