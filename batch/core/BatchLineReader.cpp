@@ -8,8 +8,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -73,15 +71,11 @@ bool CBatchLineReader::isUnit(char c, qsizetype at) const
 
 bool CBatchLineReader::open()
 {
-    m_fd = RegularFile::openRegular(QFile::encodeName(m_path).toStdString(), m_nError);
+    off_t size = 0;
+    m_fd = RegularFile::openRegular(QFile::encodeName(m_path).toStdString(), m_nError, &size);
     if (m_fd < 0)
         return false;
-    struct stat info;
-    if (::fstat(m_fd, &info) != 0) {
-        m_nError = errno;
-        return false;
-    }
-    m_nSize = info.st_size;
+    m_nSize = size;
     return true;
 }
 

@@ -4,7 +4,6 @@
 
 #include <QFile>
 #include <cerrno>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -46,26 +45,22 @@ FileBytesResult ReadFileBytes(const QString& path)
     // A pipe or device is not even opened: opening a pipe releases a program
     // waiting to write into it, which then dies on the closed pipe.
     int error = 0;
-    Fd fd(RegularFile::openRegular(name.toStdString(), error));
+    off_t size = 0;
+    Fd fd(RegularFile::openRegular(name.toStdString(), error, &size));
     if (fd.get() < 0) {
         result.error =
             error == RegularFile::kNotRegular ? FileError::AccessDenied : FileErrorFromErrno(error);
         return result;
     }
 
-    struct stat info;
-    if (::fstat(fd.get(), &info) != 0) {
-        result.error = FileErrorFromErrno(errno);
-        return result;
-    }
-    if (info.st_size > kMaxTextFileSize) {
+    if (size > kMaxTextFileSize) {
         result.error = FileError::TooLarge;
         return result;
     }
-    if (info.st_size == 0)
+    if (size == 0)
         return result;
 
-    QByteArray bytes(qsizetype(info.st_size), Qt::Uninitialized);
+    QByteArray bytes(qsizetype(size), Qt::Uninitialized);
     qsizetype done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::read(fd.get(), bytes.data() + done, size_t(bytes.size() - done));

@@ -7,7 +7,7 @@
 
 namespace RegularFile {
 
-int openRegular(const std::string& path, int& error)
+int openRegular(const std::string& path, int& error, off_t* size)
 {
     struct stat info;
     if (path.empty() || ::stat(path.c_str(), &info) != 0) {
@@ -30,6 +30,8 @@ int openRegular(const std::string& path, int& error)
         ::close(fd);
         return -1;
     }
+    if (size)
+        *size = info.st_size;
     error = 0;
     return fd;
 }
@@ -38,16 +40,14 @@ int read(const std::string& path, std::size_t maxBytes, std::string& out)
 {
     out.clear();
     int error = 0;
-    const int fd = openRegular(path, error);
+    off_t size = 0;
+    const int fd = openRegular(path, error, &size);
     if (fd < 0)
         return error;
-    struct stat info;
-    if (::fstat(fd, &info) != 0)
-        error = errno;
-    else if (std::size_t(info.st_size) > maxBytes)
+    if (std::size_t(size) > maxBytes)
         error = EFBIG;
     if (!error) {
-        out.reserve(std::size_t(info.st_size));
+        out.reserve(std::size_t(size));
         error = readOpen(fd, maxBytes, out);
     }
     ::close(fd);
