@@ -166,8 +166,9 @@ void importXliff(CParlexDoc& document, IMainFrameLink& main)
         translation->ResetUndo();
         translation->setModified(true);
         translation->setTrackEdits(true);
-        if (CTranslationMemory* memory = main.translationMemory())
-            memory->store(document.direction(), QString(), edited, true);
+        CTranslationMemory* memory = main.translationMemory();
+        if (memory && !memory->store(document.direction(), QString(), edited, true))
+            main.prompts().warn(tr("无法写入翻译记忆库"));
         document.rememberPairs();
     }
     main.setStatusText(tr("已导入 %1 句译文").arg(replacements.size()));

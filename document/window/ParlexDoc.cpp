@@ -394,8 +394,9 @@ void CParlexDoc::storeEditedPairs()
     }
     const std::vector<MemoryPair> edited =
         m_editedPairs.takeEdited(*m_pOriginalText, *m_pTranslationText);
-    if (!edited.empty())
-        memory->store(m_nDirection, QString(), edited, true);
+    // The saved file holds them still; the user learns the memory does not.
+    if (!edited.empty() && !memory->store(m_nDirection, QString(), edited, true))
+        m_main.prompts().warn(tr("无法写入翻译记忆库"));
 }
 
 void CParlexDoc::OnFileSave()

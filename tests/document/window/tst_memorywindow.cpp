@@ -18,6 +18,8 @@
 #include "UserDictStore.h"
 
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -45,6 +47,32 @@ struct CWindow
     }
 };
 
+// Exports the document as XLIFF, changes one target as another tool would
+// and imports the file again; warning: the message the import is to show.
+bool importEditedXliff(CWindow& w, CChildFrame* frame, const QByteArray& from, const QByteArray& to,
+                       const QString& warning = QString())
+{
+    const QString xliff = w.dir.filePath(QStringLiteral("doc.xlf"));
+    w.prompts.saveFile(xliff);
+    if (!frame->runCommand(Cmd::ExportXliff))
+        return false;
+    QFile file(xliff);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray bytes = file.readAll();
+    file.close();
+    if (!bytes.contains(from))
+        return false;
+    bytes.replace(from, to);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        return false;
+    file.close();
+    w.prompts.openFile(xliff);
+    if (!warning.isEmpty())
+        w.prompts.answer(PromptAnswer::Ok, warning);
+    return frame->runCommand(Cmd::ImportXliff);
+}
+
 } // namespace
 
 class TestMemoryWindow : public QObject
@@ -54,6 +82,7 @@ class TestMemoryWindow : public QObject
 private Q_SLOTS:
     void correctedSentenceComesBack();
     void currentSentenceStoresEditsFirst();
+    void correctionsNotStoredAreTold();
     void exchangeFilesRoundTrip();
     void userWordsReachTheEngine();
 };
@@ -142,6 +171,44 @@ void TestMemoryWindow::currentSentenceStoresEditsFirst()
     QVERIFY(w.memory.entry(kDirection, u"Bye.")->human);
 }
 
+void TestMemoryWindow::correctionsNotStoredAreTold()
+{
+    CWindow w;
+    QVERIFY(w.ready);
+    CChildFrame* frame = w.docTemplate.newDocument();
+    frame->originalView()->setText(kText);
+    frame->runCommand(Cmd::EnToHans);
+    // From now on the memory refuses every write, as a full disk would.
+    {
+        QSqlDatabase other =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+        other.setDatabaseName(w.dir.filePath(QStringLiteral("memory.db")));
+        QVERIFY(other.open());
+        for (const char* event : {"INSERT", "UPDATE"})
+            QVERIFY(
+                QSqlQuery(other).exec(QStringLiteral("CREATE TRIGGER refuse_%1 BEFORE %1 ON pairs "
+                                                     "BEGIN SELECT RAISE(ABORT, 'full'); END")
+                                          .arg(QLatin1String(event))));
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("other"));
+    CParlexView* trans = frame->translationView();
+
+    // A correction saved with the translation.
+    trans->setSelection(16, 20);
+    trans->replaceSelection(QStringLiteral("再见。"));
+    frame->document()->setSaveKind(1);
+    w.prompts.answer(PromptAnswer::Ok, QStringLiteral("无法写入翻译记忆库"));
+    QVERIFY(frame->document()->SaveDocument(w.dir.filePath(QStringLiteral("t.txt"))));
+    QCOMPARE(w.memory.entry(kDirection, u"Bye.")->target, QStringLiteral("[Bye.]"));
+
+    // One brought in from an XLIFF file.
+    QVERIFY(importEditedXliff(w, frame, "<target>[Next one.]</target>", "<target>下一个。</target>",
+                              QStringLiteral("无法写入翻译记忆库")));
+    QCOMPARE(trans->text(), QStringLiteral("[Hello world. ][再见。]\r\n下一个。\r\n"));
+    w.prompts.verifyAllUsed();
+}
+
 void TestMemoryWindow::exchangeFilesRoundTrip()
 {
     CWindow w;
@@ -153,20 +220,8 @@ void TestMemoryWindow::exchangeFilesRoundTrip()
 
     // Exported, a target edited elsewhere (with a line break written as XML
     // gives it back), imported again.
-    const QString xliff = w.dir.filePath(QStringLiteral("doc.xlf"));
-    w.prompts.saveFile(xliff);
-    QVERIFY(frame->runCommand(Cmd::ExportXliff));
-    QFile file(xliff);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QByteArray bytes = file.readAll();
-    file.close();
-    QVERIFY(bytes.contains("<target>[Bye.]</target>"));
-    bytes.replace("<target>[Bye.]</target>", "<target>再见\n&lt;朋友&gt;</target>");
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-    file.close();
-    w.prompts.openFile(xliff);
-    QVERIFY(frame->runCommand(Cmd::ImportXliff));
+    QVERIFY(importEditedXliff(w, frame, "<target>[Bye.]</target>",
+                              "<target>再见\n&lt;朋友&gt;</target>"));
     CParlexView* trans = frame->translationView();
     QCOMPARE(trans->text(), QStringLiteral("[Hello world. ]再见\r\n<朋友>\r\n[Next one.]\r\n"));
     QStringList entries;
