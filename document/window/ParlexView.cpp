@@ -448,22 +448,36 @@ void CParlexView::insertFromMimeData(const QMimeData* source)
 
 bool CParlexView::MoveSelectionTo(int target)
 {
+    return dragSelectionTo(target, true);
+}
+
+bool CParlexView::CopySelectionTo(int target)
+{
+    return dragSelectionTo(target, false);
+}
+
+bool CParlexView::dragSelectionTo(int target, bool move)
+{
     int a = 0;
     int b = 0;
     getSelection(a, b);
     if (a == b || isReadOnly() || comparisonShown() || (target >= a && target <= b))
         return false;
-    QString moved = selectedPaneText();
-    moved.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QString dragged = selectedPaneText();
+    dragged.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     TakeUndoSnapshot();
     m_pText->setSnapshotDue(true);
-    // Two changes, so that each shifts the table where it happened.
+    // A move is two changes, so that each shifts the table where it happened.
     QTextCursor c = textCursor();
-    c.removeSelectedText();
-    const int to = target > b ? target - (b - a) : target;
+    int to = target;
+    if (move) {
+        c.removeSelectedText();
+        if (target > b)
+            to = target - (b - a);
+    }
     setSelection(to, to);
     c = textCursor();
-    c.insertText(moved);
+    c.insertText(dragged);
     setTextCursor(c);
     setSelection(to, bytesOfUnits(c.position()));
     return true;
@@ -497,7 +511,11 @@ void CParlexView::dropEvent(QDropEvent* e)
         return;
     }
     const int target = bytesOfUnits(cursorForPosition(e->position().toPoint()).position());
-    MoveSelectionTo(target);
+    // Ctrl makes the drag a copy, as in any text field.
+    if (e->proposedAction() == Qt::CopyAction)
+        CopySelectionTo(target);
+    else
+        MoveSelectionTo(target);
     // Done here as a move; the drag's own end must not remove anything more.
     e->setDropAction(Qt::CopyAction);
     e->accept();

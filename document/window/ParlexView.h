@@ -85,6 +85,8 @@ public:
     // Moves the selection to byte position target (a drag inside the pane):
     // one undo step of two changes. False when there is nothing to move.
     bool MoveSelectionTo(int target);
+    // The same with Ctrl held: a copy of the selection goes to target.
+    bool CopySelectionTo(int target);
 
     // mask bit 0 background, bit 1 text colour.
     void SetColours(const QColor& background, const QColor& text, int mask);
@@ -141,6 +143,7 @@ private:
     void repeatEdit(const CDocText::Edit& edit, const void* source);
     bool comparisonShown() const;
     bool isOwnDrag(const QDropEvent* event) const;
+    bool dragSelectionTo(int target, bool move);
     void pasteText(const QString& text);
     void syncPartner();
     bool handleEditKey(QKeyEvent* event);

@@ -179,7 +179,8 @@ struct Op
         ReplaceAll,
         Paste,
         Cut,
-        Drag
+        Drag,
+        DragCopy
     };
     Op(Kind k = Type, QString n = {}, int s = 0, QString t = {}, int c = 0, QString to = {})
         : kind(k), needle(std::move(n)), shift(s), text(std::move(t)), count(c),
@@ -347,6 +348,14 @@ void TestPaneEdits::apply(CParlexView* view, TaggedText& ref, const Op& op)
         ref.insert(to, moved);
         break;
     }
+    case Op::DragCopy: {
+        const QString copied = ref.units().mid(at, count);
+        const int target = int(ref.units().indexOf(op.target));
+        view->setSelection(ref.byteOfUnit(at), ref.byteOfUnit(at + count));
+        QVERIFY(view->CopySelectionTo(ref.byteOfUnit(target)));
+        ref.insert(target, copied);
+        break;
+    }
     }
 }
 
@@ -436,6 +445,9 @@ void TestPaneEdits::scripts_data()
           {Op::Cut, QStringLiteral("Beta"), 2, {}, 9}}},
         {"drag a word to another sentence",
          {{Op::Drag, QStringLiteral("Epsilon"), 0, {}, 8, QStringLiteral("six")}}},
+        {"drag a copy of a word to another sentence and back before it",
+         {{Op::DragCopy, QStringLiteral("Epsilon"), 0, {}, 8, QStringLiteral("six")},
+          {Op::DragCopy, QStringLiteral("six"), 0, {}, 3, QStringLiteral("Beta")}}},
         {"typing over a whole sentence",
          {{Op::SelectType, QStringLiteral("Beta"), 0, QStringLiteral("New one. "),
            Op::kWholeSentence}}},
