@@ -23,6 +23,7 @@ so that the program uses a subset only where that very face is installed.
 """
 
 import argparse
+import io
 import os
 import re
 import subprocess
@@ -124,9 +125,20 @@ def cut(path, index, family, style, text=None, unicodes=None):
     return font
 
 
-def write(path, text):
-    with open(path + ".tmp", "w", encoding="utf-8") as f:
-        f.write(text)
+def write(path, data):
+    """Replaces the file unless it holds these bytes already: every source
+    edit runs this script, and an output left alone leaves alone what the
+    build makes of it (the resource, every program linked with it)."""
+    if isinstance(data, str):
+        data = data.encode("utf-8")
+    try:
+        with open(path, "rb") as f:
+            if f.read() == data:
+                return
+    except FileNotFoundError:
+        pass
+    with open(path + ".tmp", "wb") as f:
+        f.write(data)
     os.replace(path + ".tmp", path)
 
 
@@ -149,9 +161,9 @@ def main():
         else:
             collection.fonts.append(cut(path, index, family, style, unicodes=LATIN))
         listing.append("\t".join((role, family, face, style, str(version))))
-    out = os.path.join(args.out, "Subsets.ttc")
-    collection.save(out + ".tmp")
-    os.replace(out + ".tmp", out)
+    ttc = io.BytesIO()
+    collection.save(ttc)
+    write(os.path.join(args.out, "Subsets.ttc"), ttc.getvalue())
     write(os.path.join(args.out, "faces.tsv"), "\n".join(listing) + "\n")
     write(args.license, license_text(TTFont(first[0], fontNumber=first[1], lazy=True)))
 
