@@ -93,6 +93,8 @@ public:
 
     // Kind of text chosen for saving: -1 none yet, 0 original, 1 translation, 2 comparison.
     int saveKind() const { return m_nSaveKind; }
+    // What the comparison is written in: GBK or UTF-8.
+    int compareCodePage() const { return m_nCompareCodePage; }
     void setSaveKind(int kind);
     // The last save or save-as succeeded.
     bool lastSaveOk() const { return m_bLastSaveOk; }

@@ -418,6 +418,7 @@ void CMainFrame::UpdateEncodingPane()
     const int kind = child->document()->saveKind();
     const int codePage = kind == 0   ? child->originalView()->content()->codePage()
                          : kind == 1 ? child->translationView()->content()->codePage()
+                         : kind == 2 ? child->document()->compareCodePage()
                                      : CodePage::Gbk;
     m_pEncodingPane->setText(CodePage::encodingName(CodePage::toEncodingIndex(codePage)));
 }

@@ -339,6 +339,14 @@ void TestMainFrameShell::statusPanes()
     frame.documentSaved(child->document());
     QCOMPARE(frame.saveKindPane()->text(), QStringLiteral("对照"));
     QCOMPARE(frame.encodingPane()->text(), QStringLiteral("GBK"));
+    // A comparison GBK cannot hold, written in UTF-8 instead.
+    child->translationView()->setText(QStringLiteral("One 😀. Two.\r\n"));
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    prompts.answer(PromptAnswer::Yes);
+    QVERIFY(child->document()->SaveDocument(dir.filePath(QStringLiteral("c.txt"))));
+    frame.documentSaved(child->document());
+    QCOMPARE(frame.encodingPane()->text(), QStringLiteral("UTF-8"));
 }
 
 void TestMainFrameShell::menuBarsFollowDocuments()
