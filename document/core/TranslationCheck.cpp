@@ -52,6 +52,18 @@ QString halfWidth(const QString& text)
     return out;
 }
 
+// Single letters with dots between them ("e.g", "a.m", "U.S"): words a
+// translation renders, no file or version name.
+bool isAbbreviation(QStringView run)
+{
+    if (run.size() < 3 || run.size() % 2 == 0)
+        return false;
+    for (qsizetype k = 0; k < run.size(); ++k)
+        if (k % 2 == 0 ? !isAsciiLetter(run[k]) : run[k] != u'.')
+            return false;
+    return true;
+}
+
 struct Run
 {
     QStringView text;
@@ -101,8 +113,8 @@ template <typename F> void forEachRun(QStringView text, F&& take)
         }
         const bool option = (run.size() >= 2 && run.front() == u'-' && isAsciiLetter(run[1])) ||
                             run.startsWith(u"--");
-        r.technical = digit || innerDot || option || run.contains(u'/') || run.contains(u'\\') ||
-                      run.contains(u'_') || run.contains(u'@');
+        r.technical = digit || (innerDot && !isAbbreviation(run)) || option || run.contains(u'/') ||
+                      run.contains(u'\\') || run.contains(u'_') || run.contains(u'@');
         r.lowerWord = letters && lower;
         take(r);
     }

@@ -85,6 +85,11 @@ void TestTranslationCheck::findings_data()
         << QStringLiteral("0:%1:make 0:%2:-j8 0:%2:--quiet 0:%2:config_file.txt 0:%2:2.5")
                .arg(script)
                .arg(token);
+    QTest::newRow("abbreviations are words, file names are not")
+        << en
+        << withNorm({{QStringLiteral("Load libfoo.so, e.g. in the U.S. at 9 a.m. daily."),
+                      QStringLiteral("例如在美国每天上午9点加载该库。")}})
+        << QStringLiteral("0:%1:libfoo.so").arg(token);
     QTest::newRow("full-width digits keep the number")
         << en << withNorm({{QStringLiteral("Chapter 12."), QStringLiteral("第１２章。")}})
         << QString();
