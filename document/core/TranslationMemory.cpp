@@ -417,7 +417,7 @@ void CTranslationMemory::CWorker::writeStores(std::vector<StoreJob>& jobs)
         for (std::size_t i = 0; ok && i < job.pairs.size(); ++i) {
             const MemoryPair& pair = job.pairs[i];
             const QString source = normalise(pair.source);
-            if (source.isEmpty() || pair.target.trimmed().isEmpty())
+            if (!keeps(source, pair.target))
                 continue;
             const qint64 hash = keyHash(source);
             sqlite3_bind_int(m_pInsert, 1, job.direction);

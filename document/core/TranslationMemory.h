@@ -48,6 +48,12 @@ public:
     // A hash of normalise(sentence) that stays the same from run to run,
     // computed without building the key.
     static qint64 keyHash(QStringView sentence);
+    // The memory keeps a pair only with a key (normalise of its source) and a
+    // translation that is not blank.
+    static bool keeps(const QString& key, const QString& target)
+    {
+        return !key.isEmpty() && !target.trimmed().isEmpty();
+    }
 
     // The stored translation of each source (in the same order) that a person
     // made or an engine made from the inputs stamped inputs; nothing for

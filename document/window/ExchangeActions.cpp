@@ -112,14 +112,18 @@ void importTmx(CParlexDoc& document, IMainFrameLink& main)
     }
     std::vector<MemoryPair> stored;
     stored.reserve(pairs->size());
-    for (const ExchangePair& pair : *pairs)
+    int kept = 0;
+    for (const ExchangePair& pair : *pairs) {
+        if (CTranslationMemory::keeps(CTranslationMemory::normalise(pair.source), pair.target))
+            ++kept;
         stored.push_back({pair.source, pair.target});
+    }
     // Pairs from another tool count as a person's work.
     if (!memory->store(document.direction(), QStringLiteral("TMX"), stored, true)) {
         main.prompts().warn(tr("无法写入翻译记忆库"));
         return;
     }
-    main.setStatusText(tr("已导入 %1 对句子到翻译记忆库").arg(stored.size()));
+    main.setStatusText(tr("已导入 %1 对句子到翻译记忆库").arg(kept));
 }
 
 void importXliff(CParlexDoc& document, IMainFrameLink& main)

@@ -242,6 +242,24 @@ void TestMemoryWindow::exchangeFilesRoundTrip()
     QVERIFY(frame->runCommand(Cmd::ImportTmx));
     QCOMPARE(w.memory.count(kDirection), 3);
     QCOMPARE(w.memory.entry(kDirection, u"Bye.")->target, QStringLiteral("再见\n<朋友>"));
+    QCOMPARE(w.host.statusTexts.last(), QStringLiteral("已导入 3 对句子到翻译记忆库"));
+
+    // Units with nothing on one side are not counted as imported: the memory keeps none of them.
+    QFile other(w.dir.filePath(QStringLiteral("other.tmx")));
+    QVERIFY(other.open(QIODevice::WriteOnly));
+    other.write("<tmx version=\"1.4\"><body>"
+                "<tu><tuv xml:lang=\"en\"><seg>Good.</seg></tuv>"
+                "<tuv xml:lang=\"zh-CN\"><seg>好。</seg></tuv></tu>"
+                "<tu><tuv xml:lang=\"en\"><seg>Blank.</seg></tuv>"
+                "<tuv xml:lang=\"zh-CN\"><seg> </seg></tuv></tu>"
+                "<tu><tuv xml:lang=\"en\"><seg></seg></tuv>"
+                "<tuv xml:lang=\"zh-CN\"><seg>空。</seg></tuv></tu>"
+                "</body></tmx>");
+    other.close();
+    w.prompts.openFile(other.fileName());
+    QVERIFY(frame->runCommand(Cmd::ImportTmx));
+    QCOMPARE(w.memory.count(kDirection), 4);
+    QCOMPARE(w.host.statusTexts.last(), QStringLiteral("已导入 1 对句子到翻译记忆库"));
     w.prompts.verifyAllUsed();
 }
 
