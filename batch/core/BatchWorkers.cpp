@@ -226,14 +226,9 @@ void CBatchWorkers::work()
             else if (!toSync)
                 slot.done = true;
         }
-        if (syncHere) {
-            // A failed sync shows when the run commits the file.
-            if (!slot.abandoned)
-                slot.out->sync();
-            std::lock_guard lock(m_mutex);
-            slot.done = true;
-        }
-        if (toSync && !syncHere)
+        if (syncHere)
+            syncFile(slot, !slot.abandoned);
+        else if (toSync)
             m_syncWake.notify_one();
         else
             m_runWake.notify_one();
@@ -258,16 +253,21 @@ void CBatchWorkers::syncOutputs()
             m_toSync.pop_front();
             wanted = !m_bQuit && !slot->abandoned;
         }
-        // A failed sync shows when the run commits the file, as a failed
-        // write; a file nobody follows any more is not worth the disk's time.
-        if (wanted)
-            slot->out->sync();
-        {
-            std::lock_guard lock(m_mutex);
-            slot->done = true;
-        }
-        m_runWake.notify_one();
+        syncFile(*slot, wanted);
     }
+}
+
+void CBatchWorkers::syncFile(Slot& slot, bool wanted)
+{
+    // A failed sync shows when the run commits the file, as a failed write;
+    // a file nobody follows any more is not worth the disk's time.
+    if (wanted)
+        slot.out->sync();
+    {
+        std::lock_guard lock(m_mutex);
+        slot.done = true;
+    }
+    m_runWake.notify_one();
 }
 
 void CBatchWorkers::translate(CBatchRun& own, Slot& slot, int k)

@@ -86,6 +86,8 @@ private:
 
     void work();
     void syncOutputs();
+    // Brings a translated file to disk (when still wanted) and hands it to the run.
+    void syncFile(Slot& slot, bool wanted);
     void closeOlder();
     void translate(CBatchRun& own, Slot& slot, int k);
 };
