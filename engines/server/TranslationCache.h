@@ -40,5 +40,7 @@ private:
 
     std::string header() const;
     static std::string line(const std::string& key, const std::string& translation);
+    // The file made anew from what is held; false when it cannot be written.
+    bool rewrite();
     void compact();
 };

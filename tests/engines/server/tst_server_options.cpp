@@ -52,6 +52,62 @@ private Q_SLOTS:
         QVERIFY(!cut.find("cut"));
     }
 
+    void cacheMendsADamagedFile_data()
+    {
+        QTest::addColumn<int>("keep"); // bytes of the sound file kept; -2: all but the last two
+        QTest::newRow("last record cut short") << -2;
+        QTest::newRow("first line cut short") << 10;
+        QTest::newRow("empty file") << 0;
+    }
+    // What a crash or a full disk leaves behind neither hides the translations
+    // stored after it nor makes a wrong one out of them.
+    void cacheMendsADamagedFile()
+    {
+        QFETCH(int, keep);
+        QTemporaryDir dir;
+        const std::string folder = QFile::encodeName(dir.path()).toStdString();
+        const std::string conf = "libretranslate\nhttp://a\n\nEnHans";
+        std::string path;
+        {
+            TranslationCache cache(folder, conf);
+            cache.store("A.", "alpha");
+            cache.store("B.", "bravo");
+            path = cache.path();
+        }
+        QFile file(QString::fromStdString(path));
+        QVERIFY(file.resize(keep < 0 ? file.size() + keep : keep));
+        {
+            TranslationCache cache(folder, conf);
+            cache.load();
+            cache.store("C.", "charlie");
+        }
+        TranslationCache again(folder, conf);
+        again.load();
+        const std::string* stored = again.find("C.");
+        QVERIFY(stored);
+        QCOMPARE(*stored, std::string("charlie"));
+        QVERIFY(!again.find("B."));
+        if (keep < 0) {
+            QVERIFY(again.find("A."));
+            QCOMPARE(*again.find("A."), std::string("alpha"));
+        }
+    }
+
+    void cacheInPlaceOfAPipe()
+    {
+        QTemporaryDir dir;
+        const std::string folder = QFile::encodeName(dir.path()).toStdString();
+        TranslationCache cache(folder, "one");
+        QCOMPARE(::mkfifo(cache.path().c_str(), 0600), 0);
+        const HangGuard guard;
+        cache.load();
+        const std::string path = cache.path();
+        cache.store("Hello.", "你好。"); // nobody reads the pipe: would wait for ever
+        struct stat info;
+        QCOMPARE(::lstat(path.c_str(), &info), 0);
+        QVERIFY(S_ISFIFO(info.st_mode)); // left alone, not replaced
+    }
+
     void cacheBelongsToItsConfiguration()
     {
         QTemporaryDir dir;
