@@ -165,6 +165,26 @@ bool statesSomething(std::u16string_view sentence)
     return false;
 }
 
+// "Check if it is installed" asks whether (是否), it sets no condition (如果).
+bool asksWhether(std::u16string_view verb)
+{
+    static const std::u16string_view verbs[] = {
+        u"check",  u"checks",    u"checking",   u"checked", u"see",    u"test",
+        u"tests",  u"know",      u"ask",        u"asks",    u"verify", u"verifies",
+        u"decide", u"determine", u"determines", u"tell",    u"tells",  u"wonder"};
+    return std::find(std::begin(verbs), std::end(verbs), verb) != std::end(verbs);
+}
+
+// Words in -ing that are nouns or adjectives ("Warning: …", "Missing file"), not a
+// status message's ongoing verb (正在警告, 正在想).
+bool ingNoun(std::u16string_view w)
+{
+    static const std::u16string_view words[] = {
+        u"warning", u"following", u"missing",  u"existing", u"pending", u"remaining",  u"trailing",
+        u"leading", u"incoming",  u"outgoing", u"matching", u"string",  u"interesting"};
+    return std::find(std::begin(words), std::end(words), w) != std::end(words);
+}
+
 bool isAllLetters(std::u16string_view t)
 {
     for (char16_t c : t)
@@ -651,9 +671,9 @@ std::u16string EnglishChinese::translate(std::u16string_view original)
         }
 
         // A message that opens with "-ing" says what is going on: "Downloading …" 正在下载.
-        if (const std::u16string first(firstWords(key, 1)); sentenceStart && first.size() > 5 &&
-                                                            first.ends_with(u"ing") &&
-                                                            !statesSomething(sentence)) {
+        if (const std::u16string first(firstWords(key, 1));
+            sentenceStart && first.size() > 5 && first.ends_with(u"ing") && !ingNoun(first) &&
+            !statesSomething(sentence)) {
             const std::u16string stem = first.substr(0, first.size() - 3);
             for (const std::u16string& base :
                  {stem, stem + u"e", stem.substr(0, stem.size() - 1)}) {
@@ -778,6 +798,13 @@ std::u16string EnglishChinese::translate(std::u16string_view original)
                 continue;
             if (EnglishGrammar::keepsOfInPlace(prior) || !order.of())
                 out.word(u"的");
+            continue;
+        }
+        // The word before, whatever wrote it (a glossary word clears previousWord).
+        if (lower == u"if" && i >= 3 && tokens[i - 2].kind == Kind::Space &&
+            tokens[i - 3].kind == Kind::Word && asksWhether(lowered(tokens[i - 3].text))) {
+            order.boundary();
+            out.word(u"是否");
             continue;
         }
         // A relative clause goes before its noun.

@@ -46,6 +46,12 @@ const Pair kAuxiliaries[] = {
     {u"is no longer", u"不再"},
     {u"are no longer", u"不再"},
     {u"no longer", u"不再"},
+    // "File not found" is 未找到, not 不查找: a status, not a refusal to look.
+    {u"was not found", u"未找到"},
+    {u"were not found", u"未找到"},
+    {u"is not found", u"未找到"},
+    {u"are not found", u"未找到"},
+    {u"not found", u"未找到"},
     {u"is not", u"不是"},
     {u"are not", u"不是"},
     {u"was not", u"不是"},
@@ -65,6 +71,8 @@ const Pair kAuxiliaries[] = {
     {u"do you want to", u"你要"},
     {u"would you like to", u"你想"},
     {u"permission denied", u"权限被拒绝"},
+    {u"failed to", u"无法"},
+    {u"in order to", u"为了"},
     {u"no such", u"没有"},
 };
 
@@ -195,11 +203,11 @@ bool isDeterminer(std::u16string_view w)
 bool keepsOfInPlace(std::u16string_view w)
 {
     static const std::u16string_view words[] = {
-        u"one",   u"some",   u"all",     u"most",     u"many",    u"each",    u"any",
-        u"none",  u"both",   u"several", u"few",      u"because", u"instead", u"out",
-        u"front", u"kind",   u"sort",    u"type",     u"lot",     u"lots",    u"number",
-        u"part",  u"plenty", u"more",    u"less",     u"much",    u"either",  u"neither",
-        u"ahead", u"think",  u"made",    u"consists", u"consist", u"aware",   u"full"};
+        u"one",    u"some", u"all",      u"most",    u"many",    u"each",    u"any",
+        u"none",   u"both", u"several",  u"few",     u"because", u"instead", u"out",
+        u"front",  u"kind", u"sort",     u"type",    u"lot",     u"lots",    u"part",
+        u"plenty", u"more", u"less",     u"much",    u"either",  u"neither", u"ahead",
+        u"think",  u"made", u"consists", u"consist", u"aware",   u"full"};
     for (auto d : words)
         if (d == w)
             return true;

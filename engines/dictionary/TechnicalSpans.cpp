@@ -104,7 +104,22 @@ std::vector<Span> backtickSpans(std::u16string_view text)
         const size_t open = text.find(u'`', from);
         if (open == std::u16string_view::npos)
             break;
-        const size_t close = text.find(u'`', open + 1);
+        size_t close = text.find(u'`', open + 1);
+        // Old GNU quoting closes with an apostrophe: "See `help declare'." The first
+        // apostrophe that is not inside a word closes it when it ends the quote; one that
+        // opens a quote of its own ("`echo 'a b'`") leaves the close to the backtick.
+        for (size_t q = text.find(u'\'', open + 1); q != std::u16string_view::npos && q < close;
+             q = text.find(u'\'', q + 1)) {
+            const char16_t before = text[q - 1];
+            const char16_t after = q + 1 < text.size() ? text[q + 1] : u' ';
+            if (isAsciiLetter(before) && isAsciiLetter(after))
+                continue; // "don't"
+            if (q > open + 1 &&
+                (after == u' ' || after == u'.' || after == u',' || after == u':' ||
+                 after == u';' || after == u')' || after == u'\t' || q + 1 == text.size()))
+                close = q;
+            break;
+        }
         if (close == std::u16string_view::npos)
             break;
         if (close > open + 1)
@@ -231,7 +246,11 @@ bool looksLikeCode(std::u16string_view text)
     // a line made of little more than them is a command ("cd `dirname $0`").
     if (t.find(u'`') != std::u16string_view::npos && ascii) {
         const std::vector<Span> code = backtickSpans(t);
-        const size_t paired = 2 * code.size();
+        size_t paired = 0;
+        for (const Span& span : code) {
+            const std::u16string_view quoted = t.substr(span.start, span.end - span.start);
+            paired += size_t(std::count(quoted.begin(), quoted.end(), u'`'));
+        }
         return size_t(std::count(t.begin(), t.end(), u'`')) != paired ||
                wordPairsOutside(t, code) < 2;
     }

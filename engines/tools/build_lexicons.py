@@ -422,7 +422,29 @@ def read_verbs():
     return found
 
 
-def build_enzh(en_to_zh, lemma, func, s2t, senses):
+def our_senses(en_to_zh, senses, ours):
+    """Our reviewed senses over the index, in every part of speech; an empty one drops a phrase."""
+    words = dict(en_to_zh)
+    nouns, verbs = (dict(table) for table in senses)
+    for key, (_, value) in ours.items():
+        # Its inflected forms ("messages" 私信) go through it too, unless we name them.
+        forms = {key}
+        if value and " " not in key:
+            stem = key[:-1] if key.endswith("e") else key
+            forms |= {key + "s", key + "es", key + "ed", key + "d", stem + "ing"}
+            if key.endswith("y"):
+                forms |= {key[:-1] + "ies", key[:-1] + "ied"}
+        for form in forms:
+            if form == key or form not in ours:
+                words.pop(form, None)
+                nouns.pop(form, None)
+                verbs.pop(form, None)
+        if value:
+            words[key] = value
+    return words, (nouns, verbs)
+
+
+def build_enzh(en_to_zh, senses, lemma, func, s2t):
     words = {k: (len(k.split(" ")), v) for k, v in en_to_zh.items()}
     lemmas = {k: (0, v) for k, v in lemma.items()}
     nouns, verbs = ({k: (0, v) for k, v in table.items()} for table in senses)
@@ -730,13 +752,20 @@ def main():
     write_lexicon(os.path.join(args.out, "zhen.lex"), "zhen",
                   build_zhen(cedict, freq, gloss_of, read_tsv(os.path.join(args.data, "function-zh-en.tsv")), t2s))
     en_func = read_tsv(os.path.join(args.data, "function-en-zh.tsv"))
+    our_en = read_tsv(os.path.join(args.data, "words-en-zh.tsv"))
+    en_words, en_senses = our_senses(en_to_zh, senses, our_en)
     write_lexicon(os.path.join(args.out, "enzh.lex"), "enzh",
-                  build_enzh(en_to_zh, read_wordnet_exceptions(), en_func, s2t, senses))
+                  build_enzh(en_words, en_senses, read_wordnet_exceptions(), en_func, s2t))
     write_lexicon(os.path.join(args.out, "jazh.lex"), "jazh",
-                  build_jazh(read_edict(), en_to_zh, all_glosses,
+                  build_jazh(read_edict(), en_words, all_glosses,
                              read_tsv(os.path.join(args.data, "function-ja-zh.tsv")), s2t, en_func))
     reviewed = [read_tsv(os.path.join(args.glossary, "Computing-%s.tsv" % lang)) for lang in ("en", "zh", "ja")]
     glossaries = computing_glossaries(cedict, freq, all_glosses, en_to_zh, reviewed)
+    # Our everyday senses hold in the glossary too, where its computing senses of a word
+    # are the rare ones ("message" 私信, "available" 可选).
+    for key, (_, value) in our_en.items():
+        if value and key in glossaries[0] and key not in reviewed[0]:
+            glossaries[0][key] = value
     for lang, title, table in zip(("en", "zh", "ja"),
                                   ("English to Chinese", "Chinese to English", "Japanese to Chinese"),
                                   glossaries):

@@ -377,6 +377,28 @@ void DictionaryEnginesTest::grammar_data()
     QTest::newRow("en perfect passive")
         << 0 << "The files have been deleted." << u("文件已被删除。");
     QTest::newRow("en uses is use") << 0 << "It uses the key." << u("它使用键。");
+    // Everyday senses and phrases of technical text: the index of glosses, ranked by how
+    // common the Chinese word is, chose 地位 for "status", 粗 for "remote", 私信 for "message".
+    QTest::newRow("en not found") << 0 << "File not found." << u("文件未找到。");
+    QTest::newRow("en was not found") << 0 << "The file %s was not found." << u("文件%s未找到。");
+    QTest::newRow("en -ing noun opens")
+        << 0 << "Warning: the following packages have unmet dependencies."
+        << u("警告：以下软件包有unmet依赖关系。");
+    QTest::newRow("en missing") << 0 << "Missing file name." << u("缺少文件名称。");
+    QTest::newRow("en check if") << 0 << "Check if the package is installed."
+                                 << u("检查是否软件包被安装。");
+    QTest::newRow("en the number of") << 0 << "Find the number of files." << u("查找文件的数量。");
+    QTest::newRow("en a number of") << 0 << "A number of files are missing." << u("许多文件缺少。");
+    QTest::newRow("en everyday senses")
+        << 0 << "The status of the remote server." << u("远程服务器的状态。");
+    QTest::newRow("en inflected everyday sense") << 0 << "US English messages" << u("US英语消息");
+    QTest::newRow("en failed to") << 0 << "Failed to open %s." << u("无法打开%s。");
+    QTest::newRow("en in order to")
+        << 0 << "In order to use it, install the package." << u("为了使用它，安装软件包。");
+    QTest::newRow("en glossary takes the everyday sense")
+        << 0 << "It must be available." << u("它必须可用。");
+    QTest::newRow("en-hant everyday senses")
+        << 1 << "The status of the remote server." << u("遠端伺服器的狀態。");
     // Qualifiers before the noun, time first
     QTest::newRow("en of and on") << 0 << "The list of packages on the system is updated every day."
                                   << u("每天系统上的软件包的列表被更新。");
@@ -582,6 +604,13 @@ void DictionaryEnginesTest::technicalTokensIntact_data()
     QTest::newRow("en-hant inline code")
         << 1 << "The default branch is `main`, other branches are old."
         << QStringList{QStringLiteral("`main`"), QString::fromUtf8("預設")};
+    // Old GNU quoting, a backtick closed by an apostrophe: the line was kept as a command.
+    QTest::newRow("en-hans GNU quotes")
+        << 0 << "Type `%s --help' for more information."
+        << QStringList{QStringLiteral("`%s --help'"), QString::fromUtf8("以获取更多信息")};
+    QTest::newRow("en-hans shell quote inside backticks")
+        << 0 << "Run `echo 'a b'` to see it."
+        << QStringList{QStringLiteral("`echo 'a b'`"), QString::fromUtf8("运行")};
     QTest::newRow("en-hans commands with backticks")
         << 0 << "cd `dirname $0`; export PATH=`pwd`/bin:$PATH"
         << QStringList{QStringLiteral("cd `dirname $0`; export PATH=`pwd`/bin:$PATH")};
