@@ -93,8 +93,10 @@ bool LibreTranslateProtocol::translateMany(const std::vector<std::string>& texts
     if (texts.size() < 2 || m_arrays->load() < 0)
         return false;
     const auto r = post(json(texts), deadline);
-    // Only an answer says whether the server takes arrays; a lost request says nothing.
-    if (r.status == 0 || r.timedOut || r.status >= 500)
+    // Only an answer about the request says whether the server takes arrays; a
+    // lost request, the server's own trouble, the key, the rate or the time say nothing.
+    if (r.status == 0 || r.timedOut || r.status >= 500 || r.status == 401 || r.status == 403 ||
+        r.status == 408 || r.status == 429)
         return false;
     const json answer = r.ok ? json::parse(r.body, nullptr, false) : json();
     bool fits = answer.is_object() && answer.contains("translatedText") &&
@@ -105,7 +107,9 @@ bool LibreTranslateProtocol::translateMany(const std::vector<std::string>& texts
             fits = fits && item.is_string();
     }
     if (!fits) {
-        m_arrays->store(-1);
+        // Once several were taken, a refusal is about that request (its size, say).
+        int unknown = 0;
+        m_arrays->compare_exchange_strong(unknown, -1);
         return false;
     }
     m_arrays->store(1);
