@@ -70,7 +70,7 @@ CMainFrame::CMainFrame(IPrompts& prompts, QWidget* parent) : QMainWindow(parent)
     setAcceptDrops(true);
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
             [this](Qt::ApplicationState state) {
-                if (state == Qt::ApplicationActive)
+                if (externalChanges().switchedBack(state))
                     CheckExternalChanges();
             });
     connect(m_pMdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
@@ -190,10 +190,8 @@ bool CMainFrame::reload(QObject* owner, const QString& path)
     return document && document->OnOpenDocument(path);
 }
 
-int CMainFrame::CheckExternalChanges()
+CExternalChanges& CMainFrame::externalChanges()
 {
-    if (m_bBusy)
-        return 0;
     if (!m_pExternalChanges) {
         m_pExternalChanges = new CExternalChanges(
             m_prompts,
@@ -207,7 +205,12 @@ int CMainFrame::CheckExternalChanges()
             },
             [this](QObject* owner, const QString& path) { return reload(owner, path); }, this);
     }
-    return m_pExternalChanges->check();
+    return *m_pExternalChanges;
+}
+
+int CMainFrame::CheckExternalChanges()
+{
+    return m_bBusy ? 0 : externalChanges().check();
 }
 
 void CMainFrame::updateMenuBar()

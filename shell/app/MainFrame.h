@@ -202,4 +202,5 @@ private:
     void checkTranslation();
     void addRecentMenu(QMenu* fileMenu);
     bool reload(QObject* owner, const QString& path);
+    CExternalChanges& externalChanges();
 };

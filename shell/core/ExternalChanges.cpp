@@ -3,10 +3,17 @@
 #include "IPrompts.h"
 
 #include <QFile>
+#include <QScopedValueRollback>
+#include <chrono>
 #include <sys/stat.h>
 
 CExternalChanges::CExternalChanges(IPrompts& prompts, Source source, Reload reload, QObject* parent)
-    : QObject(parent), m_prompts(prompts), m_source(std::move(source)), m_reload(std::move(reload))
+    : QObject(parent), m_prompts(prompts), m_source(std::move(source)), m_reload(std::move(reload)),
+      m_clock([] {
+          return qint64(std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::steady_clock::now().time_since_epoch())
+                            .count());
+      })
 {
 }
 
@@ -18,14 +25,32 @@ std::optional<qint64> CExternalChanges::modificationTime(const QString& path)
     return qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
 }
 
+bool CExternalChanges::switchedBack(Qt::ApplicationState state)
+{
+    if (state != Qt::ApplicationActive) {
+        if (!m_awaySince)
+            m_awaySince = m_clock();
+        return false;
+    }
+    const bool first = !m_seenActive;
+    const bool back = m_awaySince && m_clock() - *m_awaySince >= kAbsenceMs;
+    m_seenActive = true;
+    m_awaySince.reset();
+    return first || back;
+}
+
 void CExternalChanges::onApplicationStateChanged(Qt::ApplicationState state)
 {
-    if (state == Qt::ApplicationActive)
+    if (switchedBack(state))
         check();
 }
 
 int CExternalChanges::check()
 {
+    // A question is open: coming back to it must not stack the same questions on it.
+    if (m_checking)
+        return 0;
+    const QScopedValueRollback<bool> checking(m_checking, true);
     int asked = 0;
     const QList<WatchedFile> files = m_source ? m_source() : QList<WatchedFile>();
     for (const WatchedFile& file : files) {

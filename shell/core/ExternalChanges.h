@@ -4,6 +4,10 @@
 // the one recorded when its document last opened or saved it is asked about
 // once per activation; after No it stays changed and is asked about again at
 // the next activation.
+//
+// Closing one of our own dialogs leaves the application without a focused
+// window for a moment, which the platform reports as a deactivation and an
+// activation: only an absence of some length counts as the user coming back.
 
 #include <QList>
 #include <QObject>
@@ -35,8 +39,19 @@ public:
     // nullopt when the file cannot be examined.
     static std::optional<qint64> modificationTime(const QString& path);
 
-    // Returns the number of files asked about.
+    // Returns the number of files asked about; 0 while a check is already
+    // asking (it goes on through every file itself).
     int check();
+
+    // Follows the application's state; true when state is the user coming back
+    // to the program (its first activation, or one after an absence).
+    bool switchedBack(Qt::ApplicationState state);
+
+    // Milliseconds on a steady clock; tests give their own.
+    using Clock = std::function<qint64()>;
+    void setClock(Clock clock) { m_clock = std::move(clock); }
+    // Shorter absences are taken for the focus passing between our own windows.
+    static constexpr qint64 kAbsenceMs = 400;
 
 public Q_SLOTS:
     // Connect QGuiApplication::applicationStateChanged here.
@@ -46,4 +61,8 @@ private:
     IPrompts& m_prompts;
     Source m_source;
     Reload m_reload;
+    Clock m_clock;
+    std::optional<qint64> m_awaySince;
+    bool m_seenActive = false;
+    bool m_checking = false;
 };

@@ -5,7 +5,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <fcntl.h>
+#include <functional>
 #include <sys/stat.h>
+#include <utility>
 
 namespace {
 
@@ -61,6 +63,7 @@ private Q_SLOTS:
     void failedReloadIsReported();
     void eachChangedFileIsAskedInTurn();
     void unchangedMissingAndDeactivationAskNothing();
+    void noQuestionStorm();
 
 private:
     QString makeFile(const QString& name);
@@ -96,6 +99,14 @@ void TestExternalChanges::changedFileIsOfferedOncePerActivation()
         prompts, [&] { return reg.files; },
         [&](QObject* o, const QString& p) { return reg.reload(o, p); });
 
+    qint64 now = 0;
+    changes.setClock([&now] { return now; });
+    const auto switchAwayAndBack = [&] {
+        changes.onApplicationStateChanged(Qt::ApplicationInactive);
+        now += 5000;
+        changes.onApplicationStateChanged(Qt::ApplicationActive);
+    };
+
     QCOMPARE(changes.check(), 0); // saved by the program itself: no question
     QVERIFY(touch(path, 5));
 
@@ -106,11 +117,11 @@ void TestExternalChanges::changedFileIsOfferedOncePerActivation()
 
     // Still changed: asked again at the next activation; Yes reloads.
     prompts.answer(PromptAnswer::Yes, question(path));
-    changes.onApplicationStateChanged(Qt::ApplicationActive);
+    switchAwayAndBack();
     QCOMPARE(reg.reloads, QList<QString>{path});
 
     // The reload refreshed the stamp.
-    changes.onApplicationStateChanged(Qt::ApplicationActive);
+    switchAwayAndBack();
     QCOMPARE(reg.reloads.size(), 1);
     QCOMPARE(prompts.shownMessages().size(), 2);
 }
@@ -178,6 +189,60 @@ void TestExternalChanges::unchangedMissingAndDeactivationAskNothing()
     // The deleted file is skipped silently; the changed one is still offered.
     prompts.answer(PromptAnswer::No, question(changed));
     QCOMPARE(changes.check(), 1);
+}
+
+namespace {
+
+// Lets the test act while a question is open, as the user can.
+struct PromptsWithHook : ScriptedPrompts
+{
+    std::function<void()> whileShown;
+    PromptAnswer message(PromptIcon icon, PromptButtons buttons, const QString& text,
+                         const QString& title) override
+    {
+        if (whileShown)
+            std::exchange(whileShown, nullptr)();
+        return ScriptedPrompts::message(icon, buttons, text, title);
+    }
+};
+
+} // namespace
+
+// Answering No, and any other dialog of ours, hands the focus back through no
+// window for a moment; and the user may switch away and back while the
+// question is open. Neither may bring the question again.
+void TestExternalChanges::noQuestionStorm()
+{
+    Register reg;
+    const QString path = makeFile(QStringLiteral("storm.txt"));
+    reg.watch(path, &m_docA);
+    QVERIFY(touch(path, 7));
+    PromptsWithHook prompts;
+    CExternalChanges changes(
+        prompts, [&] { return reg.files; },
+        [&](QObject* o, const QString& p) { return reg.reload(o, p); });
+    qint64 now = 1000;
+    changes.setClock([&now] { return now; });
+    const auto away = [&](qint64 ms) {
+        changes.onApplicationStateChanged(Qt::ApplicationInactive);
+        now += ms;
+        changes.onApplicationStateChanged(Qt::ApplicationActive);
+    };
+
+    prompts.answer(PromptAnswer::No, question(path));
+    away(3000);
+    QCOMPARE(prompts.shownMessages().size(), 1);
+
+    // The box of the No closing: inactive for a few milliseconds.
+    away(2);
+    away(CExternalChanges::kAbsenceMs - 1);
+    QCOMPARE(prompts.shownMessages().size(), 1);
+
+    // Away and back while the question is open: the open one is all there is.
+    prompts.whileShown = [&] { away(10000); };
+    prompts.answer(PromptAnswer::No, question(path));
+    away(CExternalChanges::kAbsenceMs);
+    QCOMPARE(prompts.shownMessages().size(), 2);
 }
 
 QTEST_APPLESS_MAIN(TestExternalChanges)
