@@ -159,7 +159,9 @@ bool CParlexDoc::OnOpenDocument(const QString& path, const std::function<void()>
         CSelCodeDlg::DecideCodePage(path, guess, m_main.isCmdLineOpen(), m_main.promptSelCode(),
                                     m_main.defCode(), m_main.prompts(), m_main.mainWindow());
     if (!codePage) {
-        if (m_pFrame)
+        // A reload given up leaves the document as it is; only a window that
+        // was opening for the file goes.
+        if (m_pFrame && m_strPathName.isEmpty())
             QMetaObject::invokeMethod(
                 m_pFrame, [frame = m_pFrame] { frame->requestClose(); }, Qt::QueuedConnection);
         return true;

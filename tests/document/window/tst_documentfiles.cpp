@@ -7,6 +7,7 @@
 #include "DocTemplate.h"
 #include "DocText.h"
 #include "FileError.h"
+#include "FileStampRegister.h"
 #include "ParlexDoc.h"
 #include "ParlexView.h"
 #include "RecoveryKeeper.h"
@@ -34,6 +35,15 @@ bool writeFile(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// Another program's write, clear of the clock's resolution.
+bool writtenByAnother(const QString& path, int seconds)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite) &&
+           file.setFileTime(QDateTime::currentDateTime().addSecs(seconds),
+                            QFileDevice::FileModificationTime);
 }
 
 ino_t inodeOf(const QString& path)
@@ -89,6 +99,7 @@ private Q_SLOTS:
     void changedByAnotherProgramAsksFirst();
     void unreadableFileIsSaid_data();
     void unreadableFileIsSaid();
+    void cancelledReloadKeepsTheWindow();
     void savingOneTextKeepsTheOtherMarked_data();
     void savingOneTextKeepsTheOtherMarked();
 };
@@ -316,11 +327,7 @@ void TestDocumentFiles::changedByAnotherProgramAsksFirst()
     CParlexDoc* doc = frame->document();
     frame->originalView()->setModified(true);
     QVERIFY(writeFile(f.path(), "Theirs.\r\n"));
-    QFile file(f.path());
-    QVERIFY(file.open(QIODevice::ReadWrite));
-    QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(5),
-                             QFileDevice::FileModificationTime));
-    file.close();
+    QVERIFY(writtenByAnother(f.path(), 5));
     const QString question =
         QStringLiteral("文件%1已经被其它软件修改，保存将覆盖那些修改。\n\n仍要保存吗？");
     f.prompts.answer(PromptAnswer::Cancel, question.arg(f.path()));
@@ -345,10 +352,7 @@ void TestDocumentFiles::changedByAnotherProgramAsksFirst()
     other->document()->setSaveKind(0);
     QVERIFY(other->document()->SaveDocument(f.path()));
     other->document()->RegisterFileStamp(f.path());
-    QVERIFY(file.open(QIODevice::ReadWrite));
-    QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(10),
-                             QFileDevice::FileModificationTime));
-    file.close();
+    QVERIFY(writtenByAnother(f.path(), 10));
     other->document()->RegisterFileStamp(f.path());
     frame->originalView()->setModified(true);
     f.prompts.answer(PromptAnswer::Cancel, question.arg(f.path()));
@@ -406,6 +410,33 @@ void TestDocumentFiles::unreadableFileIsSaid()
     QCoreApplication::processEvents();
     QCOMPARE(f.docTemplate.frames().size(), 1);
     QCOMPARE(frame->originalView()->text(), QStringLiteral("Hello.\r\n"));
+    f.prompts.verifyAllUsed();
+}
+
+void TestDocumentFiles::cancelledReloadKeepsTheWindow()
+{
+    // Cancel in the encoding dialog of a reload closed the window: its
+    // translation went with it, without a question when it had been saved.
+    Fixture f;
+    CChildFrame* frame = f.open("Mine.\r\n");
+    QVERIFY(frame);
+    frame->document()->translationText()->setText(QStringLiteral("我的。\r\n"));
+    frame->translationView()->setModified(false);
+    QVERIFY(writeFile(f.path(), "Theirs.\r\n"));
+    QVERIFY(writtenByAnother(f.path(), 5));
+    f.host.promptSel = true;
+    f.prompts.dialog([](QDialog& d) {
+        d.reject();
+        return d.result();
+    });
+    QVERIFY(frame->document()->OnOpenDocument(f.path()));
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    QCOMPARE(f.docTemplate.frames().size(), 1);
+    QCOMPARE(frame->originalView()->text(), QStringLiteral("Mine.\r\n"));
+    QCOMPARE(frame->translationView()->text(), QStringLiteral("我的。\r\n"));
+    // Not reloaded: the change is still there to be offered.
+    QVERIFY(f.host.fileStamps().hasChanged(f.path()));
     f.prompts.verifyAllUsed();
 }
 
