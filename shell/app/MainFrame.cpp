@@ -619,8 +619,10 @@ void CMainFrame::closeEvent(QCloseEvent* event)
     m_bClosingAll = false;
     // Settings reach the store only here, in one pass, after every window agreed to close.
     if (m_pStore) {
-        m_pStore->write(currentSettings());
-        m_pStore->writeRecentFiles(m_recent.paths());
+        const bool written = m_pStore->write(currentSettings());
+        if (!m_pStore->writeRecentFiles(m_recent.paths()) || !written)
+            m_prompts.warn(tr("无法把设置写入 %1，这次对设置和最近打开的文件列表的改动没有保存。")
+                               .arg(m_pStore->fileName()));
     }
     if (m_pFindDlg)
         m_pFindDlg->close();

@@ -1,6 +1,7 @@
 #include "SettingsStore.h"
 
 #include "CodePage.h"
+#include "LogCategories.h"
 #include "RecentFileList.h"
 
 #include <limits>
@@ -234,5 +235,9 @@ bool CSettingsStore::writePreviewPages(int pages)
 bool CSettingsStore::sync()
 {
     m_settings->sync();
-    return m_settings->status() == QSettings::NoError;
+    // A file it could not read whole is still written; only a refused write loses settings.
+    if (m_settings->status() != QSettings::AccessError)
+        return true;
+    qCWarning(lcIo) << "settings not written to" << m_settings->fileName();
+    return false;
 }

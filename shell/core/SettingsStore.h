@@ -45,6 +45,9 @@ public:
     int readPreviewPages() const;
     bool writePreviewPages(int pages);
 
+    // Where the settings are kept, for telling the user.
+    QString fileName() const { return m_settings->fileName(); }
+
     static quint32 toColorRef(const QColor& colour);
     static QColor fromColorRef(quint32 value);
 

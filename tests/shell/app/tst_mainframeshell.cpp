@@ -34,6 +34,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSet>
 #include <QTemporaryDir>
@@ -84,6 +85,8 @@ class TestMainFrameShell : public QObject
 private Q_SLOTS:
     void settingsRoundTrip();
     void garbageSettingsFallBack();
+    void settingsThatCannotBeWrittenAreTold_data();
+    void settingsThatCannotBeWrittenAreTold();
     void rememberedPlacementOutOfReach_data();
     void rememberedPlacementOutOfReach();
     void openAndCloseKeepStamps();
@@ -157,6 +160,53 @@ void TestMainFrameShell::garbageSettingsFallBack()
     QCOMPARE(frame.display().fontSize, 2);
     QCOMPARE(frame.m_nDefCode, 0);
     QCOMPARE(frame.display().orgBk, QColor(248, 248, 234));
+}
+
+void TestMainFrameShell::settingsThatCannotBeWrittenAreTold_data()
+{
+    QTest::addColumn<bool>("writable");
+    QTest::newRow("a file where the folder should be") << false;
+    // Qt reads what it can of a damaged file and writes it whole again.
+    QTest::newRow("a damaged file") << true;
+}
+
+void TestMainFrameShell::settingsThatCannotBeWrittenAreTold()
+{
+    // A settings folder that cannot be written (read-only, full, or a file in
+    // its place) lost every change of the run when the program closed, without a word.
+    QFETCH(bool, writable);
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("Velmoran"));
+    const QString ini = folder + QStringLiteral("/settings.ini");
+    if (writable)
+        QVERIFY(QDir().mkpath(folder) &&
+                writeFile(ini, "[Option]\nFontSize=1\n\xff\xfe\x01=\x02\n[[\n"));
+    else
+        QVERIFY(writeFile(folder, "not a folder"));
+    ScriptedPrompts prompts;
+    CSettingsStore store(ini);
+    CMainFrame frame(prompts);
+    frame.applySettings(store.read(frame.geometry()));
+    frame.setSettingsStore(&store);
+    frame.show();
+    frame.setTextSize(4);
+    frame.recentFiles().add(dir.filePath(QStringLiteral("r.txt")));
+    if (!writable) {
+        for (int i = 0; i < 2; ++i)
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression(QStringLiteral("settings not written")));
+        prompts.answer(
+            PromptAnswer::Ok,
+            QStringLiteral("无法把设置写入 %1，这次对设置和最近打开的文件列表的改动没有保存。")
+                .arg(ini));
+    }
+    QVERIFY(frame.close());
+    prompts.verifyAllUsed();
+    if (writable) {
+        CSettingsStore back(ini);
+        QCOMPARE(back.read().fontSize, 4);
+        QCOMPARE(back.readRecentFiles(), QStringList{dir.filePath(QStringLiteral("r.txt"))});
+    }
 }
 
 void TestMainFrameShell::rememberedPlacementOutOfReach_data()
