@@ -430,9 +430,10 @@ size_t ChineseEnglish::placePhrase(const std::vector<std::u16string_view>& words
                                    OutputText& out) const
 {
     static const std::pair<std::u16string_view, std::u16string_view> places[] = {
-        {u"中", u"in"},      {u"里", u"in"},       {u"内", u"within"},   {u"上", u"on"},
-        {u"下", u"under"},   {u"之前", u"before"}, {u"以前", u"before"}, {u"之后", u"after"},
-        {u"以后", u"after"}, {u"期间", u"during"}, {u"之间", u"between"}};
+        {u"中", u"in"},      {u"里", u"in"},       {u"内", u"within"},    {u"上", u"on"},
+        {u"下", u"under"},   {u"之前", u"before"}, {u"以前", u"before"},  {u"之后", u"after"},
+        {u"以后", u"after"}, {u"期间", u"during"}, {u"之间", u"between"}, {u"时", u"when"},
+        {u"的时候", u"when"}};
     constexpr size_t kLongestPlace = 6;
     for (size_t j = at + 1; j < words.size() && j <= at + kLongestPlace; ++j) {
         for (const auto& [chinese, english] : places) {
@@ -507,6 +508,7 @@ std::u16string ChineseEnglish::translate(std::u16string_view sentence)
     size_t firstName = std::u16string::npos; // where the first name went in the output
     bool clauseStart = true;
     bool quoteOpen = false;
+    bool whenOpen = false;        // a 当 waits for its 时
     std::u16string deferredPlace; // a phrase of place waiting for the end of its clause
     auto placeGoesHere = [&] {
         if (!deferredPlace.empty())
@@ -570,6 +572,14 @@ std::u16string ChineseEnglish::translate(std::u16string_view sentence)
                         clauseStart = false;
                         continue;
                     }
+                }
+                // "当系统启动时" is "when the system boots": 时 closes what 当 opened.
+                if (w == u"当" && !(m_user && m_user->find(w)))
+                    whenOpen = true;
+                else if (whenOpen && (w == u"时" || w == u"的时候") &&
+                         !(m_user && m_user->find(w))) {
+                    whenOpen = false;
+                    continue;
                 }
                 // "没有提供" is "does not provide": 没有 before a verb negates it.
                 if ((w == u"没有" || w == u"没") && k + 1 < words.size() &&

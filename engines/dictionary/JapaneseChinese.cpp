@@ -82,6 +82,14 @@ bool isAllHan(std::u16string_view text)
 
 } // namespace
 
+// A negating ending: ない, ぬ, ん, ず.
+bool JapaneseChinese::negates(const Morpheme& m)
+{
+    const std::u16string& base = m.base.empty() ? m.surface : m.base;
+    return m.pos == "助動詞" &&
+           (base == u"ない" || base == u"ぬ" || base == u"ん" || m.surface == u"ず");
+}
+
 // A verb, or a noun made one by the する or できる after it ("設定します").
 bool JapaneseChinese::verbLike(const std::vector<Morpheme>& ms, size_t i)
 {
@@ -250,9 +258,13 @@ std::u16string JapaneseChinese::contentWord(const Morpheme& m) const
             return loan;
         return Kana::romanized(m.reading.empty() ? m.surface : m.reading);
     }
-    // Mixed kanji and kana that no dictionary knows: kanji converted, kana spelt out.
+    // Mixed kanji and kana that no dictionary knows: kanji converted, katakana spelt out.
+    // Hiragana beside kanji are okurigana, the endings Chinese does not write
+    // ("読み取り" is 读取; spelt out it was "读mi取ri").
     std::u16string out;
     for (char16_t c : m.surface) {
+        if (isHiragana(c))
+            continue;
         if (isKana(c))
             out += Kana::romanized(std::u16string_view(&c, 1));
         else if (isHan(c))
@@ -376,6 +388,38 @@ std::u16string JapaneseChinese::translate(std::u16string_view original)
                 continue;
             }
         }
+        // "配列変数ではありません" is 不是数组变量: で and は with a negated ある or
+        // ない are the negated copula, not "in" and a topic.
+        if (m.surface == u"で" && i + 2 < ms.size() && ms[i + 1].surface == u"は" &&
+            (ms[i + 2].base == u"ある" || ms[i + 2].base == u"ない") &&
+            (ms[i + 2].base == u"ない" || (i + 3 < ms.size() && negates(ms[i + 3])) ||
+             (i + 4 < ms.size() && ms[i + 3].base == u"ます" && negates(ms[i + 4])))) {
+            out.insertAt(phraseStart, u"不是");
+            i += 3;
+            while (i < ms.size() && ms[i].pos == "助動詞" &&
+                   (ms[i].base == u"ます" || negates(ms[i])))
+                ++i;
+            continue;
+        }
+        // "削除しなければなりません" is 必须删除: a condition of not doing that must not
+        // be; after the copula ("名前でなければ") what must be is a noun: 必须是.
+        if (const bool copula = m.surface == u"で" && i + 1 < ms.size() && negates(ms[i + 1]);
+            copula || negates(m)) {
+            const size_t j = copula ? i + 1 : i;
+            const auto must = [&](size_t k) {
+                return k < ms.size() && (ms[k].base == u"なる" || ms[k].base == u"いける");
+            };
+            if (j + 2 < ms.size() && (ms[j].surface == u"なけれ" || ms[j].surface == u"なく") &&
+                (ms[j + 1].surface == u"ば" || ms[j + 1].surface == u"て") &&
+                (must(j + 2) || (ms[j + 2].surface == u"は" && must(j + 3)))) {
+                out.insertAt(copula ? phraseStart : contentStart, copula ? u"必须是" : u"必须");
+                i = j + (must(j + 2) ? 3 : 4);
+                while (i < ms.size() && ms[i].pos == "助動詞" &&
+                       (ms[i].base == u"ます" || negates(ms[i])))
+                    ++i;
+                continue;
+            }
+        }
         // "…かどうか" is "是否…": whether, before its predicate.
         if (m.surface == u"か" && i + 2 < ms.size() && ms[i + 1].surface == u"どう" &&
             ms[i + 2].surface == u"か") {
@@ -412,11 +456,13 @@ std::u16string JapaneseChinese::translate(std::u16string_view original)
 
         if (m.pos == "助動詞") {
             const std::u16string& base = m.base.empty() ? m.surface : m.base;
-            if (base == u"ない" || base == u"ぬ" || base == u"ん" || m.surface == u"ず") {
+            if (negates(m)) {
                 // "ありません" is 没有, not 不有.
                 const std::u16string& text = out.text();
                 if (contentStart < text.size() && text[contentStart] == u'有')
                     out.insertAt(contentStart, u"没");
+                else if (contentStart + 2 == text.size() && text[contentStart + 1] == u'到')
+                    out.insertAt(contentStart + 1, u"不"); // "見つからない" is 找不到
                 else
                     out.insertAt(contentStart, u"不");
                 negatedAt = contentStart;

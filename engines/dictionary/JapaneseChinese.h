@@ -41,6 +41,7 @@ private:
 
     void parse(std::u16string_view text, std::vector<Morpheme>& morphemes) const;
     static bool verbLike(const std::vector<Morpheme>& ms, size_t i);
+    static bool negates(const Morpheme& m);
     std::u16string contentWord(const Morpheme& m) const;
     std::u16string kanjiToChinese(std::u16string_view text) const;
     // A loanword in katakana through its dictionary entries: whole, without a final

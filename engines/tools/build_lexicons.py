@@ -349,7 +349,7 @@ def classifiers(cedict):
     return found
 
 
-def build_zhen(cedict, freq, gloss_of, func, t2s):
+def build_zhen(cedict, freq, gloss_of, func, t2s, ours=()):
     func = dict(classifiers(cedict), **func)
     words = {}
     for word, count in freq.items():
@@ -358,6 +358,10 @@ def build_zhen(cedict, freq, gloss_of, func, t2s):
     for word, gloss in gloss_of.items():
         if word not in words and len(word) <= 16:
             words[word] = (3, gloss)
+    # A word of ours that jieba lacks ("找不到") must outweigh its pieces (找 不到).
+    for word in ours:
+        if len(word) > 1 and word in words:
+            words[word] = (max(words[word][0], 1000), words[word][1])
     total = sum(w for w, _ in words.values())
     # A character without a gloss is spelt in pinyin, never left in the English.
     pinyin = {}
@@ -453,7 +457,7 @@ def build_enzh(en_to_zh, senses, lemma, func, s2t):
             ("vsense", verbs, 0)]
 
 
-def build_jazh(edict, en_to_zh, all_glosses, func, s2t, en_func):
+def build_jazh(edict, en_to_zh, all_glosses, func, s2t, en_func, our_words=None):
     kanji_heads = sorted({h for h, _, _, _ in edict if re.search(r"[\u3400-\u9fff]", h)})
     chars = sorted({c for h in kanji_heads for c in h if "\u3400" <= c <= "\u9fff"})
     converted = opencc_convert_lines(kanji_heads + chars, "jp2t.json", "t2s.json")
@@ -493,6 +497,10 @@ def build_jazh(edict, en_to_zh, all_glosses, func, s2t, en_func):
         for key in (head, reading):
             if key and (key not in words or words[key][0] < weight):
                 words[key] = (weight, value)
+    # Our reviewed words over EDICT's.
+    for key, (_, value) in (our_words or {}).items():
+        if value:
+            words[key] = (9, value)
     return [("words", words, 0), ("func", func, 0), ("kanji", kanji, 0), ("s2t", s2t, 0)]
 
 
@@ -749,8 +757,12 @@ def main():
     for key, value in zip(taiwan_words, opencc_convert_lines([tw_rev[k] for k in taiwan_words], "t2s.json")):
         t2s[key] = (0, value)
 
+    # Our everyday glosses over CC-CEDICT's first ones.
+    our_zh = read_tsv(os.path.join(args.data, "words-zh-en.tsv"))
+    gloss_of.update({k: v for k, (_, v) in our_zh.items() if v})
     write_lexicon(os.path.join(args.out, "zhen.lex"), "zhen",
-                  build_zhen(cedict, freq, gloss_of, read_tsv(os.path.join(args.data, "function-zh-en.tsv")), t2s))
+                  build_zhen(cedict, freq, gloss_of, read_tsv(os.path.join(args.data, "function-zh-en.tsv")), t2s,
+                             our_zh))
     en_func = read_tsv(os.path.join(args.data, "function-en-zh.tsv"))
     our_en = read_tsv(os.path.join(args.data, "words-en-zh.tsv"))
     en_words, en_senses = our_senses(en_to_zh, senses, our_en)
@@ -758,7 +770,8 @@ def main():
                   build_enzh(en_words, en_senses, read_wordnet_exceptions(), en_func, s2t))
     write_lexicon(os.path.join(args.out, "jazh.lex"), "jazh",
                   build_jazh(read_edict(), en_words, all_glosses,
-                             read_tsv(os.path.join(args.data, "function-ja-zh.tsv")), s2t, en_func))
+                             read_tsv(os.path.join(args.data, "function-ja-zh.tsv")), s2t, en_func,
+                             read_tsv(os.path.join(args.data, "words-ja-zh.tsv"))))
     reviewed = [read_tsv(os.path.join(args.glossary, "Computing-%s.tsv" % lang)) for lang in ("en", "zh", "ja")]
     glossaries = computing_glossaries(cedict, freq, all_glosses, en_to_zh, reviewed)
     # Our everyday senses hold in the glossary too, where its computing senses of a word
@@ -766,6 +779,9 @@ def main():
     for key, (_, value) in our_en.items():
         if value and key in glossaries[0] and key not in reviewed[0]:
             glossaries[0][key] = value
+    for key, (_, value) in our_zh.items():
+        if value and key in glossaries[1] and key not in reviewed[1]:
+            glossaries[1][key] = value
     for lang, title, table in zip(("en", "zh", "ja"),
                                   ("English to Chinese", "Chinese to English", "Japanese to Chinese"),
                                   glossaries):

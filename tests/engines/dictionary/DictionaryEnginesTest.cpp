@@ -475,6 +475,28 @@ void DictionaryEnginesTest::grammar_data()
         << 4 << u("请输入默认的密码。") << "Please input default password.";
     QTest::newRow("zh unknown character in pinyin") << 4 << u("啰") << "Luo";
     QTest::newRow("zh-hant Taiwan words") << 5 << u("軟體的使用者") << "Software user";
+    // Japanese endings and everyday words of technical text
+    QTest::newRow("ja negated copula")
+        << 2 << u("%s: 配列変数ではありません") << u("%s：不是数组变量");
+    QTest::newRow("ja must") << 2 << u("ファイルを削除しなければなりません。")
+                             << u("必须删除文件。");
+    QTest::newRow("ja must, te form")
+        << 2 << u("これを使わなくてはいけない。") << u("必须使用这。");
+    QTest::newRow("ja okurigana") << 2 << u("読み取りエラー") << u("读取错误");
+    QTest::newRow("ja cannot find")
+        << 2 << u("パッケージ %s が見つかりません") << u("软件包%s找不到");
+    QTest::newRow("ja everyday loanword")
+        << 2 << u("途中で接続がクローズされました") << u("在途中连接被关闭了");
+    QTest::newRow("ja-hant cannot find") << 3 << u("ファイルが見つからない。") << u("檔案找不到。");
+    // Chinese: 时 closing a clause, everyday glosses (时 was "o'clock", 大小 "large and small")
+    QTest::newRow("zh 在…时") << 4 << u("在安装软件包时出错。") << "When install package error.";
+    QTest::newRow("zh 当…时") << 4 << u("当系统启动时，运行脚本。")
+                              << "When system boot, run script.";
+    QTest::newRow("zh word of ours over its pieces")
+        << 4 << u("找不到文件。") << "Cannot find file.";
+    QTest::newRow("zh everyday glosses")
+        << 4 << u("无法读取文件的大小。") << "Unable to read file size.";
+    QTest::newRow("zh-hant word of ours") << 5 << u("找不到檔案。") << "Cannot find file.";
 }
 
 void DictionaryEnginesTest::grammar()
