@@ -42,13 +42,13 @@ void PrintJob::endJob()
     m_source.toggleHiddenComparison();
 }
 
-int PrintJob::printInto(QPrinter& printer)
+int PrintJob::printInto(QPrinter& printer, Sheets sheets)
 {
     // While a comparison pane exists, every print shows its text.
     const QTextDocument* text = m_source.comparisonDocument();
     if (!text)
         text = m_source.paneDocument(m_printOption == CPrintOptionDlg::Translation ? 1 : 0);
-    m_lastPages = text ? PrintTextDocument(*text, printer) : 0;
+    m_lastPages = text ? PrintTextDocument(*text, printer, sheets) : 0;
     return m_lastPages;
 }
 
@@ -63,7 +63,7 @@ bool PrintJob::print()
         return false;
 
     beginJob();
-    const int pages = printInto(m_printer);
+    const int pages = printInto(m_printer, Sheets::AsAsked);
     endJob();
     if (pages == kPrintNotWritten)
         m_prompts.warn(tr("没能写完打印文件 %1（磁盘可能已满），原有的文件没有改动。")
@@ -85,7 +85,7 @@ bool PrintJob::preview()
         QPrintPreviewDialog dialog(&m_printer, m_dialogParent);
         dialog.setWindowTitle(tr("打印预览"));
         connect(&dialog, &QPrintPreviewDialog::paintRequested, this,
-                [this](QPrinter* printer) { printInto(*printer); });
+                [this](QPrinter* printer) { printInto(*printer, Sheets::Once); });
         takeOverPrintButton(dialog);
 
         auto* view = dialog.findChild<QPrintPreviewWidget*>();

@@ -6,6 +6,8 @@
 // closes it again afterwards. The last confirmed option and the printer's
 // settings live as long as the job object, one per window.
 
+#include "PrintLayout.h"
+
 #include <QObject>
 #include <QPrinter>
 
@@ -46,7 +48,7 @@ private:
     bool askOption();
     void beginJob();
     void endJob();
-    int printInto(QPrinter& printer);
+    int printInto(QPrinter& printer, Sheets sheets);
     void takeOverPrintButton(QPrintPreviewDialog& dialog);
 
     IPrintSource& m_source;

@@ -26,7 +26,7 @@ void SetPaneMargins(QPrinter& printer)
 
 namespace {
 
-int paintPages(const QTextDocument& source, QPrinter& printer)
+int paintPages(const QTextDocument& source, QPrinter& printer, Sheets sheets)
 {
     std::unique_ptr<QTextDocument> doc(source.clone());
     doc->setDocumentMargin(0);
@@ -84,30 +84,44 @@ int paintPages(const QTextDocument& source, QPrinter& printer)
     if (first > last)
         return 0;
 
+    // Where each page's lines start in placed (a page begins with a line).
+    QList<qsizetype> pageStart(pageCount + 2, placed.size());
+    for (qsizetype i = placed.size() - 1; i >= 0; --i)
+        pageStart[placed[i].page] = i;
+
+    // The order and the copies the print dialog asked for. A printer that
+    // makes copies itself is given one; the PDF writer makes none. The
+    // preview shows the document once, in its own order.
+    QList<int> order;
+    for (int p = first; p <= last; ++p)
+        order.append(p);
+    if (sheets == Sheets::AsAsked) {
+        if (printer.pageOrder() == QPrinter::LastPageFirst)
+            std::reverse(order.begin(), order.end());
+        const int copies = printer.supportsMultipleCopies() ? 1 : std::max(1, printer.copyCount());
+        QList<int> sequence;
+        if (printer.collateCopies()) {
+            for (int c = 0; c < copies; ++c)
+                sequence.append(order);
+        } else {
+            for (int p : std::as_const(order))
+                sequence.append(QList<int>(copies, p));
+        }
+        order = sequence;
+    }
+
     QPainter painter;
     if (!painter.begin(&printer))
         return -1;
 
     painter.setPen(Qt::black);
-    int current = first;
-    int printed = 1;
-    for (const PlacedLine& entry : std::as_const(placed)) {
-        if (entry.page < first)
-            continue;
-        if (entry.page > last)
-            break;
-        while (current < entry.page) {
-            if (printer.printerState() == QPrinter::Aborted || !printer.newPage())
-                return printed;
-            ++current;
-            ++printed;
-        }
-        entry.line.draw(&painter, entry.origin);
-    }
-    // Pages of the range after the last line drawn (a text of blank lines).
-    while (current < last && printer.printerState() != QPrinter::Aborted && printer.newPage()) {
-        ++current;
+    int printed = 0;
+    for (int p : std::as_const(order)) {
+        if (printed > 0 && (printer.printerState() == QPrinter::Aborted || !printer.newPage()))
+            return printed;
         ++printed;
+        for (qsizetype i = pageStart[p]; i < pageStart[p + 1]; ++i)
+            placed[i].line.draw(&painter, placed[i].origin);
     }
     return painter.end() ? printed : -1;
 }
@@ -115,7 +129,8 @@ int paintPages(const QTextDocument& source, QPrinter& printer)
 // The PDF writer does not notice a write that fails (a full disk cuts the
 // file short), and it writes into the file it is given, so a failed print
 // would leave a broken file in place of a good one.
-int printToPdfFile(const QTextDocument& source, QPrinter& printer, const QString& target)
+int printToPdfFile(const QTextDocument& source, QPrinter& printer, const QString& target,
+                   Sheets sheets)
 {
     // A target that cannot be saved is known before anything is printed.
     AtomicSave save(target);
@@ -124,7 +139,7 @@ int printToPdfFile(const QTextDocument& source, QPrinter& printer, const QString
         return -1;
     const QString draft = folder.filePath(QStringLiteral("print.pdf"));
     printer.setOutputFileName(draft);
-    const int printed = paintPages(source, printer);
+    const int printed = paintPages(source, printer, sheets);
     printer.setOutputFileName(target);
     if (printed <= 0)
         return printed;
@@ -145,20 +160,20 @@ int printToPdfFile(const QTextDocument& source, QPrinter& printer, const QString
 
 } // namespace
 
-int PrintTextDocument(const QTextDocument& source, QPrinter& printer)
+int PrintTextDocument(const QTextDocument& source, QPrinter& printer, Sheets sheets)
 {
     const QString target = printer.outputFileName();
     // A preview paints into its own engine, whatever the printer's output says.
     const QPaintEngine* engine = printer.paintEngine();
     if (target.isEmpty() || !engine || engine->type() != QPaintEngine::Pdf)
-        return paintPages(source, printer);
-    return printToPdfFile(source, printer, target);
+        return paintPages(source, printer, sheets);
+    return printToPdfFile(source, printer, target, sheets);
 }
 
-int PrintPlainText(const QString& text, const QFont& font, QPrinter& printer)
+int PrintPlainText(const QString& text, const QFont& font, QPrinter& printer, Sheets sheets)
 {
     QTextDocument doc;
     doc.setDefaultFont(font);
     doc.setPlainText(text);
-    return PrintTextDocument(doc, printer);
+    return PrintTextDocument(doc, printer, sheets);
 }

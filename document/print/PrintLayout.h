@@ -18,11 +18,21 @@ constexpr int kPrintNotWritten = -2;
 // Larger PDF files are not read back for their text maps.
 constexpr qsizetype kMaxPdfBytes = qsizetype(1) << 30;
 
+// AsAsked: the printer's copies, collation and page order. Once: each page of
+// the range once, first page first (what a preview shows).
+enum class Sheets
+{
+    AsAsked,
+    Once
+};
+
 // Prints a copy of source (character formats and default font included) on
 // printer, within the printer's page range when one is set. Returns the number
-// of pages printed; -1 when the printer could not be started, or
+// of sheets printed; -1 when the printer could not be started, or
 // kPrintNotWritten.
-int PrintTextDocument(const QTextDocument& source, QPrinter& printer);
+int PrintTextDocument(const QTextDocument& source, QPrinter& printer,
+                      Sheets sheets = Sheets::AsAsked);
 
 // The same for plain text in one font.
-int PrintPlainText(const QString& text, const QFont& font, QPrinter& printer);
+int PrintPlainText(const QString& text, const QFont& font, QPrinter& printer,
+                   Sheets sheets = Sheets::AsAsked);

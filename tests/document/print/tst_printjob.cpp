@@ -147,6 +147,8 @@ private Q_SLOTS:
     void chineseTextExtractsAsPrinted();
     void pagesKeepHalfInchMargins();
     void pageRangePrintsThoseLinesOnly();
+    void copiesAndOrderAsAsked_data();
+    void copiesAndOrderAsAsked();
     void optionDialogOffersComparisonAfterTranslation_data();
     void optionDialogOffersComparisonAfterTranslation();
     void comparisonPrintsMorePagesAndClosesHiddenPane();
@@ -249,6 +251,73 @@ void TestPrintJob::pageRangePrintsThoseLinesOnly()
         printed << word.text;
     QCOMPARE(printed, expected);
     QVERIFY(!printed.contains(QStringLiteral("Row0")));
+}
+
+void TestPrintJob::copiesAndOrderAsAsked_data()
+{
+    QTest::addColumn<int>("copies");
+    QTest::addColumn<bool>("collate");
+    QTest::addColumn<bool>("reverse");
+    QTest::addColumn<QList<int>>("sheets"); // pages of the document, in the order printed
+
+    QTest::newRow("last page first") << 1 << true << true << QList<int>{4, 3, 2};
+    QTest::newRow("two copies, collated") << 2 << true << false << QList<int>{2, 3, 4, 2, 3, 4};
+    QTest::newRow("two copies, not collated")
+        << 2 << false << false << QList<int>{2, 2, 3, 3, 4, 4};
+    QTest::newRow("three copies, collated, last page first")
+        << 3 << true << true << QList<int>{4, 3, 2, 4, 3, 2, 4, 3, 2};
+}
+
+void TestPrintJob::copiesAndOrderAsAsked()
+{
+    // The print dialog offers copies and "last page first"; a PDF file got
+    // one copy in the document's order whatever was asked.
+    QFETCH(int, copies);
+    QFETCH(bool, collate);
+    QFETCH(bool, reverse);
+    QFETCH(QList<int>, sheets);
+
+    QString text;
+    for (int line = 0; line < 300; ++line)
+        text += QStringLiteral("Row%1 end\n").arg(line);
+    // The first word of each page, by page.
+    const auto firstWords = [](const PdfProbe& probe) {
+        QStringList words;
+        for (const PdfWord& word : probe.words) {
+            if (word.page > words.size())
+                words.append(word.text);
+        }
+        return words;
+    };
+    QPrinter printer;
+    SetPaneMargins(printer);
+    const QString whole = m_dir.filePath(QStringLiteral("once.pdf"));
+    toPdf(printer, whole);
+    QVERIFY(PrintPlainText(text, paneFont(), printer) >= 5);
+    const QStringList pages = firstWords(PdfProbe::read(whole));
+    QVERIFY(pages.size() >= 5);
+
+    const QString pdf = m_dir.filePath(QStringLiteral("copies.pdf"));
+    toPdf(printer, pdf);
+    printer.setPrintRange(QPrinter::PageRange);
+    printer.setFromTo(2, 4);
+    printer.setCopyCount(copies);
+    printer.setCollateCopies(collate);
+    printer.setPageOrder(reverse ? QPrinter::LastPageFirst : QPrinter::FirstPageFirst);
+    QCOMPARE(PrintPlainText(text, paneFont(), printer), sheets.size());
+    const PdfProbe probe = PdfProbe::read(pdf);
+    QVERIFY(probe.ok);
+    QCOMPARE(probe.pages, sheets.size());
+    QStringList expected;
+    for (int page : std::as_const(sheets))
+        expected << pages.at(page - 1);
+    QCOMPARE(firstWords(probe), expected);
+
+    // What a preview shows: the range once, first page first.
+    const QString preview = m_dir.filePath(QStringLiteral("preview.pdf"));
+    toPdf(printer, preview);
+    QCOMPARE(PrintPlainText(text, paneFont(), printer, Sheets::Once), 3);
+    QCOMPARE(firstWords(PdfProbe::read(preview)), pages.mid(1, 3));
 }
 
 void TestPrintJob::chineseTextExtractsAsPrinted()
