@@ -144,6 +144,7 @@ class TestPrintJob : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void chineseTextExtractsAsPrinted_data();
     void chineseTextExtractsAsPrinted();
     void pagesKeepHalfInchMargins();
     void pageRangePrintsThoseLinesOnly();
@@ -320,10 +321,20 @@ void TestPrintJob::copiesAndOrderAsAsked()
     QCOMPARE(firstWords(PdfProbe::read(preview)), pages.mid(1, 3));
 }
 
+void TestPrintJob::chineseTextExtractsAsPrinted_data()
+{
+    QTest::addColumn<QString>("text");
+    // 一 二 人 大 文 工 方 日 share their glyphs with Kangxi radicals.
+    QTest::newRow("Kangxi radicals") << QStringLiteral("一二人大中文，工具和方法。日本語");
+    // 长 车 见 马 门 风 ... share theirs with radicals of the supplement, in
+    // everyday simplified text; they came back as ⻓ ⻋ ⻅ ⻢ ⻔ ⻛.
+    QTest::newRow("radicals of the supplement")
+        << QStringLiteral("长城的车门见风，马飞鸟鱼页贝黄青龙齿麦齐食韦卤民。");
+}
+
 void TestPrintJob::chineseTextExtractsAsPrinted()
 {
-    // 一 二 人 大 文 工 方 日 share their glyphs with Kangxi radicals.
-    const QString text = QStringLiteral("一二人大中文，工具和方法。日本語");
+    QFETCH(QString, text);
     QPrinter printer;
     SetPaneMargins(printer);
     const QString pdf = m_dir.filePath(QStringLiteral("chinese.pdf"));
