@@ -11,6 +11,7 @@
 #include "FindDlg.h"
 #include "FramePlacement.h"
 #include "IPrompts.h"
+#include "MenuLiteral.h"
 #include "PaneFont.h"
 #include "ParlexDoc.h"
 #include "ParlexView.h"
@@ -153,10 +154,7 @@ void CMainFrame::rebuildWindowList()
         ++number;
         const QString prefix =
             number < 10 ? QStringLiteral("&%1 ").arg(number) : QStringLiteral("%1 ").arg(number);
-        // A title's own '&' is shown, not taken for a mnemonic.
-        QString title = frame->windowTitle();
-        title.replace(QLatin1Char('&'), QStringLiteral("&&"));
-        QAction* a = m_pWindowMenu->addAction(prefix + title);
+        QAction* a = m_pWindowMenu->addAction(prefix + MenuLiteral(frame->windowTitle()));
         a->setCheckable(true);
         a->setChecked(frame == active);
         QPointer<QMdiSubWindow> sub = frame->subWindow();

@@ -1,5 +1,7 @@
 #include "RecentFileList.h"
 
+#include "MenuLiteral.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -59,9 +61,7 @@ QString CRecentFileList::displayName(const QString& path, const QString& current
 
 QString CRecentFileList::menuText(int index, const QString& displayName)
 {
-    QString shown = displayName;
-    shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
-    return QStringLiteral("&%1 ").arg((index + 1) % 10) + shown;
+    return QStringLiteral("&%1 ").arg((index + 1) % 10) + MenuLiteral(displayName);
 }
 
 QStringList CRecentFileList::merged(const QStringList& ours, const QStringList& baseline,

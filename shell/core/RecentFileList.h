@@ -28,8 +28,8 @@ public:
     // always keeping the file name.
     static QString displayName(const QString& path, const QString& currentFolder,
                                int maxLength = kMaxDisplayLength);
-    // "&1 name" for index 0: the digit is the access key, "&" in the name is
-    // shown literally.
+    // "&1 name" for index 0: the digit is the access key, the name is shown
+    // as it is (MenuLiteral).
     static QString menuText(int index, const QString& displayName);
 
     // Another instance's list joined with this one's: ours are the paths this

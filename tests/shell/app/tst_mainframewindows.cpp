@@ -170,6 +170,9 @@ void TestMainFrameWindows::windowListInWindowMenu()
     list = windowList(menu);
     QCOMPARE(list.size(), 1);
     QCOMPARE(list.at(0)->text(), QStringLiteral("&1 R&&D.txt"));
+    first->document()->setTitle(QStringLiteral("R\tD.txt"));
+    Q_EMIT menu->aboutToShow();
+    QCOMPARE(windowList(menu).at(0)->text(), QStringLiteral("&1 R D.txt"));
 }
 
 void TestMainFrameWindows::closingSeveralWindowsWarnsNothing()

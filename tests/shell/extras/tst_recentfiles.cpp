@@ -81,6 +81,11 @@ void TestRecentFiles::menuText_data()
                                                << "&3 Tom && Jerry.txt";
     QTest::newRow("double-byte text") << 1 << "原文&译文.txt"
                                       << "&2 原文&&译文.txt";
+    // A tab in a menu item starts its shortcut column: "ta" with "b.txt" far off to the right.
+    QTest::newRow("tab") << 4 << "ta\tb.txt"
+                         << "&5 ta b.txt";
+    QTest::newRow("line break and escape") << 5 << "new\nline\x1b.txt"
+                                           << "&6 new line .txt";
 }
 
 void TestRecentFiles::menuText()
