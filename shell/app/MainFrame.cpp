@@ -7,6 +7,7 @@
 #include "CommandIds.h"
 #include "ComparePane.h"
 #include "DocTemplate.h"
+#include "DocText.h"
 #include "ExternalChanges.h"
 #include "FindDlg.h"
 #include "FramePlacement.h"
@@ -197,7 +198,9 @@ CExternalChanges& CMainFrame::externalChanges()
                 QList<CExternalChanges::WatchedFile> files;
                 for (const QString& path : m_fileStamps.paths()) {
                     const FileStampRegister::Entry* e = m_fileStamps.find(path);
-                    files.append({path, e->stamp.modifiedNs, e->owner});
+                    const auto* document = qobject_cast<const CParlexDoc*>(e->owner.data());
+                    files.append({path, e->stamp.modifiedNs, e->owner,
+                                  document && document->originalText()->isModified()});
                 }
                 return files;
             },

@@ -59,7 +59,9 @@ int CExternalChanges::check()
         if (!modified || *modified == file.modifiedNs)
             continue;
         ++asked;
-        const QString question = tr("文件") + file.path + tr("已经被其它软件修改，要重新加载吗？");
+        QString question = tr("文件") + file.path + tr("已经被其它软件修改，要重新加载吗？");
+        if (file.unsavedEdits)
+            question += tr("\n\n原文中还没有保存的改动将会丢失。");
         if (m_prompts.message(PromptIcon::Question, PromptButtons::YesNo, question,
                               tr("文件更新")) != PromptAnswer::Yes)
             continue;

@@ -27,6 +27,8 @@ public:
         QString path;
         qint64 modifiedNs = 0; // as recorded in the document's file stamp
         QPointer<QObject> owner;
+        // The text a reload replaces has changes not saved: the question says they go.
+        bool unsavedEdits = false;
     };
     // The files to check, in the register's order.
     using Source = std::function<QList<WatchedFile>()>;

@@ -50,6 +50,15 @@ bool writeFile(const QString& path, const QByteArray& bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
+// Another program's save, its time clear of the clock's resolution.
+bool writtenByAnother(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return writeFile(path, bytes) && file.open(QIODevice::ReadWrite) &&
+           file.setFileTime(QDateTime::currentDateTime().addSecs(60),
+                            QFileDevice::FileModificationTime);
+}
+
 QStringList visibleMenus(const QMainWindow& frame)
 {
     QStringList titles;
@@ -98,6 +107,7 @@ private Q_SLOTS:
     void menuBarsFollowDocuments();
     void toolBarLabels();
     void recentFilesAndReload();
+    void reloadOverUnsavedEditsSaysSo();
     void dialogs_data();
     void dialogs();
     void wordFromAPaneIsAddedToTheUserDictionary();
@@ -500,12 +510,7 @@ void TestMainFrameShell::recentFilesAndReload()
     QCOMPARE(recentEntries(frame), QStringList{QStringLiteral("enabled")});
 
     // Another program rewrites the file: the next activation offers a reload.
-    QVERIFY(writeFile(path, "Second, longer."));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::ReadWrite));
-    QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(60),
-                             QFileDevice::FileModificationTime));
-    file.close();
+    QVERIFY(writtenByAnother(path, "Second, longer."));
     prompts.answer(PromptAnswer::Yes);
     QCOMPARE(frame.CheckExternalChanges(), 1);
     QCOMPARE(child->originalView()->text(), QStringLiteral("Second, longer."));
@@ -524,6 +529,42 @@ void TestMainFrameShell::recentFilesAndReload()
     submenu->actions().first()->trigger();
     QVERIFY(frame.activeChild());
     QCOMPARE(frame.activeChild()->document()->pathName(), QFileInfo(path).absoluteFilePath());
+}
+
+void TestMainFrameShell::reloadOverUnsavedEditsSaysSo()
+{
+    // The reload replaces the original's text: edits not saved went with it,
+    // and the question did not say so.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("e.txt"));
+    QVERIFY(writeFile(path, "First."));
+    ScriptedPrompts prompts;
+    CMainFrame frame(prompts);
+    frame.m_bPromptSelCode = false;
+    frame.show();
+    CChildFrame* child = frame.openFile(path);
+    QVERIFY(child);
+    QVERIFY(writtenByAnother(path, "Theirs."));
+    const QString question =
+        QStringLiteral("文件") + path + QStringLiteral("已经被其它软件修改，要重新加载吗？");
+    const QString edits = QStringLiteral("\n\n原文中还没有保存的改动将会丢失。");
+
+    prompts.answer(PromptAnswer::No, question);
+    QCOMPARE(frame.CheckExternalChanges(), 1);
+    child->originalView()->setText(QStringLiteral("First, edited."));
+    child->originalView()->setModified(true);
+    prompts.answer(PromptAnswer::No, question + edits);
+    QCOMPARE(frame.CheckExternalChanges(), 1);
+    QCOMPARE(child->originalView()->text(), QStringLiteral("First, edited."));
+    // Edits of the translation stay through a reload: nothing to say.
+    child->originalView()->setModified(false);
+    child->translationView()->setText(QStringLiteral("译文。"));
+    child->translationView()->setModified(true);
+    prompts.answer(PromptAnswer::Yes, question);
+    QCOMPARE(frame.CheckExternalChanges(), 1);
+    QCOMPARE(child->originalView()->text(), QStringLiteral("Theirs."));
+    QCOMPARE(child->translationView()->text(), QStringLiteral("译文。"));
+    prompts.verifyAllUsed();
 }
 
 void TestMainFrameShell::dialogs_data()
