@@ -509,6 +509,7 @@ std::u16string ChineseEnglish::translate(std::u16string_view sentence)
     bool clauseStart = true;
     bool quoteOpen = false;
     bool whenOpen = false;        // a 当 waits for its 时
+    std::u16string run;           // the Chinese characters of a run, line breaks left out
     std::u16string deferredPlace; // a phrase of place waiting for the end of its clause
     auto placeGoesHere = [&] {
         if (!deferredPlace.empty())
@@ -545,11 +546,28 @@ std::u16string ChineseEnglish::translate(std::u16string_view sentence)
         if (!isHan(c) && !isSpace(c))
             clauseStart = !isAsciiAlnum(c);
         if (isHan(c)) {
-            size_t j = i + 1;
-            while (j < sentence.size() && isHan(sentence[j]))
-                ++j;
+            // A text wrapped at a fixed width breaks its lines inside words ("语\n    言环境"):
+            // the characters on both sides of a break and its indentation are one run.
+            run.clear();
+            size_t j = i;
+            for (;;) {
+                while (j < sentence.size() && isHan(sentence[j]))
+                    run += sentence[j++];
+                size_t next = j;
+                if (next < sentence.size() && isLineBreak(sentence[next])) {
+                    ++next;
+                    if (sentence[next - 1] == u'\r' && next < sentence.size() &&
+                        sentence[next] == u'\n')
+                        ++next;
+                    while (next < sentence.size() && isSpace(sentence[next]))
+                        ++next;
+                }
+                if (next == j || next >= sentence.size() || !isHan(sentence[next]))
+                    break;
+                j = next;
+            }
             words.clear();
-            segment(sentence.substr(i, j - i), words);
+            segment(run, words);
             for (size_t k = 0; k < words.size(); ++k) {
                 const std::u16string_view w = words[k];
                 if (w == u"被" && !(m_user && m_user->find(w))) {
@@ -579,6 +597,14 @@ std::u16string ChineseEnglish::translate(std::u16string_view sentence)
                 else if (whenOpen && (w == u"时" || w == u"的时候") &&
                          !(m_user && m_user->find(w))) {
                     whenOpen = false;
+                    continue;
+                }
+                // "通过配置来支持" is "support by configuring": 来 before a verb is a purpose,
+                // "to".
+                if (w == u"来" && (k > 0 || i > 0) && k + 1 < words.size() &&
+                    m_verbs.find(words[k + 1]) && !(m_user && m_user->find(w))) {
+                    out.word(u"to");
+                    clauseStart = false;
                     continue;
                 }
                 // "没有提供" is "does not provide": 没有 before a verb negates it.

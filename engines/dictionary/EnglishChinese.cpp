@@ -453,6 +453,51 @@ bool EnglishChinese::isAdjective(const std::u16string& w) const
     return false;
 }
 
+// A run of command or package names ("cat chcon chgrp chmod chown ls mkdir") has no
+// word of grammar and many words no dictionary knows; word by word "cat" became 马脚.
+bool EnglishChinese::isListOfNames(const std::vector<Token>& tokens,
+                                   const std::vector<TechnicalSpans::Span>& spans,
+                                   std::u16string_view sentence) const
+{
+    static const std::u16string_view grammar[] = {
+        u"the",     u"a",       u"an",   u"of",    u"to",    u"in",     u"on",    u"at",
+        u"for",     u"with",    u"from", u"by",    u"is",    u"are",    u"was",   u"were",
+        u"be",      u"it",      u"this", u"that",  u"and",   u"or",     u"not",   u"as",
+        u"can",     u"will",    u"you",  u"we",    u"they",  u"if",     u"which", u"who",
+        u"has",     u"have",    u"do",   u"does",  u"there", u"these",  u"its",   u"their",
+        u"during",  u"using",   u"into", u"under", u"after", u"before", u"over",  u"about",
+        u"between", u"without", u"via",  u"when",  u"while", u"all",    u"each",  u"any",
+        u"some",    u"than",    u"then", u"but",   u"no",    u"only",   u"also",  u"my",
+        u"your",    u"our"};
+    constexpr int kFewestWords = 6;
+    int words = 0;
+    int names = 0;
+    size_t span = 0;
+    for (const Token& t : tokens) {
+        // Prose and messages have their marks and capitals; a list has at most brackets.
+        if (t.kind == Kind::Other ||
+            (t.kind == Kind::Punct && t.text != u"[" && t.text != u"]" && t.text != u","))
+            return false;
+        if (t.kind != Kind::Word)
+            continue;
+        const size_t at = size_t(t.text.data() - sentence.data());
+        while (span < spans.size() && spans[span].end <= at)
+            ++span;
+        // Technical tokens stay anyway and say nothing about the rest ("%s").
+        if (span < spans.size() && spans[span].start <= at)
+            continue;
+        ++words;
+        const std::u16string lower = lowered(t.text);
+        if (lower != t.text ||
+            std::find(std::begin(grammar), std::end(grammar), lower) != std::end(grammar))
+            return false;
+        if (!wordTranslation(lower) && !baseFormTranslation(lower, Role::Unknown) &&
+            !glossaryWord(lower))
+            ++names;
+    }
+    return words >= kFewestWords && names * 4 >= words;
+}
+
 std::u16string EnglishChinese::translate(std::u16string_view original)
 {
     if (TechnicalSpans::looksLikeCode(original))
@@ -471,6 +516,8 @@ std::u16string EnglishChinese::translate(std::u16string_view original)
     Role previousRole = Role::Unknown; // what the last word calls for next
 
     const std::vector<TechnicalSpans::Span> spans = TechnicalSpans::inEnglish(sentence);
+    if (isListOfNames(tokens, spans, sentence))
+        return std::u16string(original);
     size_t nextSpan = 0;
     // Skips the tokens that start before the given end.
     auto skipTo = [&](size_t& i, size_t end) {

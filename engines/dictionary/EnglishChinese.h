@@ -3,6 +3,7 @@
 // base forms, a table of function words, punctuation in Chinese forms.
 
 #include "MappedLexicon.h"
+#include "TechnicalSpans.h"
 #include "Translator.h"
 
 #include <vector>
@@ -67,6 +68,9 @@ private:
     std::u16string verbTranslation(const std::u16string& base) const;
     bool isVerb(std::u16string_view lowerWord) const;
     bool isAdjective(const std::u16string& lowerWord) const;
+    bool isListOfNames(const std::vector<Token>& tokens,
+                       const std::vector<TechnicalSpans::Span>& spans,
+                       std::u16string_view sentence) const;
     // The verb of a past participle ("installed", "written"), if it is one.
     std::optional<std::u16string> pastParticipleBase(const std::u16string& lowerWord) const;
 };

@@ -497,6 +497,18 @@ void DictionaryEnginesTest::grammar_data()
     QTest::newRow("zh everyday glosses")
         << 4 << u("无法读取文件的大小。") << "Unable to read file size.";
     QTest::newRow("zh-hant word of ours") << 5 << u("找不到檔案。") << "Cannot find file.";
+    QTest::newRow("zh line wrapped inside a word")
+        << 4 << u("语言环\n    境的实际支持。") << "Locale actual support.";
+    QTest::newRow("zh-hant line wrapped inside a word")
+        << 5 << u("語言環\r\n境的實際支援。") << "Locale actual support.";
+    QTest::newRow("zh 来 before a verb") << 4 << u("通过配置来支持本地化。")
+                                         << "Pass through configuration to support localization.";
+    QTest::newRow("en list of command names")
+        << 0 << "  du echo env expand expr factor false fmt fold groups head hostid"
+        << "  du echo env expand expr factor false fmt fold groups head hostid";
+    QTest::newRow("en words without grammar are still translated")
+        << 0 << "show expiration dates during signature listings"
+        << u("显示expiration日期在签字listings期间");
 }
 
 void DictionaryEnginesTest::grammar()
