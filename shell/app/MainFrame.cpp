@@ -326,6 +326,20 @@ void CMainFrame::TranslateCommandLineFile(CChildFrame* child)
     requestIdle();
 }
 
+bool CMainFrame::OpenCommandLineFiles(const QStringList& files)
+{
+    m_bCmdLineOpen = true;
+    CChildFrame* child = files.isEmpty() ? nullptr : openFile(files.first());
+    m_bCmdLineOpen = false;
+    TranslateCommandLineFile(child);
+    for (qsizetype i = 1; i < files.size(); ++i)
+        openFile(files[i]);
+    // Only with nothing to work on does a file that cannot be opened end the
+    // program: a document just recovered would go with it, its recovery file
+    // already taken.
+    return !m_pTemplate->frames().isEmpty();
+}
+
 void CMainFrame::openWithDialog()
 {
     FileRequest request;

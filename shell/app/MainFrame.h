@@ -79,6 +79,10 @@ public:
     void requestIdle();
     // The file named on the command line: asks for a direction and translates it.
     void TranslateCommandLineFile(CChildFrame* child);
+    // The files named on the command line: the first read as GBK and offered for
+    // translation, the others opened as the open command opens them. False
+    // when no document window is open afterwards.
+    bool OpenCommandLineFiles(const QStringList& files);
     void UpdateSaveKindPane();
     void UpdateEncodingPane();
 

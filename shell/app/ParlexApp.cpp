@@ -3,7 +3,6 @@
 #include "AppIcon.h"
 #include "AppSettings.h"
 #include "ArgumentPaths.h"
-#include "ChildFrame.h"
 #include "DocTemplate.h"
 #include "FramePlacement.h"
 #include "MainFrame.h"
@@ -86,15 +85,7 @@ bool CParlexApp::InitInstance()
     if (files.isEmpty())
         return recovered > 0 || frame.docTemplate().newDocument() != nullptr;
 
-    frame.m_bCmdLineOpen = true;
-    CChildFrame* child = frame.openFile(files.first());
-    frame.m_bCmdLineOpen = false;
-    if (!child)
-        return false;
-    frame.TranslateCommandLineFile(child);
     // Further files (several chosen in a file manager) open as the open
     // command would open them, without a translation of their own.
-    for (qsizetype i = 1; i < files.size(); ++i)
-        frame.openFile(files[i]);
-    return true;
+    return frame.OpenCommandLineFiles(files);
 }

@@ -7,6 +7,7 @@
 #include "CommandIds.h"
 #include "DocTemplate.h"
 #include "EngineCatalog.h"
+#include "FileError.h"
 #include "MainFrame.h"
 #include "PSBatchTrans.h"
 #include "ParlexApp.h"
@@ -103,6 +104,8 @@ private Q_SLOTS:
     void droppedFilesOpen();
     void commandLineNamesEveryFile_data();
     void commandLineNamesEveryFile();
+    void commandLineFileThatCannotBeOpened_data();
+    void commandLineFileThatCannotBeOpened();
     void statusPanes();
     void menuBarsFollowDocuments();
     void toolBarLabels();
@@ -331,6 +334,46 @@ void TestMainFrameShell::commandLineNamesEveryFile()
     QFETCH(QStringList, arguments);
     QFETCH(QStringList, files);
     QCOMPARE(CParlexApp::commandLineFiles(arguments), files);
+}
+
+void TestMainFrameShell::commandLineFileThatCannotBeOpened_data()
+{
+    QTest::addColumn<bool>("alreadyOpen");
+    QTest::addColumn<bool>("anotherFile");
+    QTest::addColumn<bool>("goesOn");
+    QTest::newRow("nothing else: the program ends") << false << false << false;
+    // Recovered at the start; the program ended with it, its recovery file already taken.
+    QTest::newRow("a recovered document") << true << false << true;
+    QTest::newRow("another file named") << false << true << true;
+}
+
+void TestMainFrameShell::commandLineFileThatCannotBeOpened()
+{
+    QFETCH(bool, alreadyOpen);
+    QFETCH(bool, anotherFile);
+    QFETCH(bool, goesOn);
+    QTemporaryDir dir;
+    const QString missing = dir.filePath(QStringLiteral("missing.txt"));
+    const QString other = dir.filePath(QStringLiteral("other.txt"));
+    QVERIFY(writeFile(other, "Other."));
+    ScriptedPrompts prompts;
+    CMainFrame frame(prompts);
+    frame.m_bPromptSelCode = false;
+    frame.show();
+    CChildFrame* open = alreadyOpen ? frame.docTemplate().newDocument() : nullptr;
+    if (open)
+        open->originalView()->setText(QStringLiteral("Recovered work."));
+    prompts.answer(PromptAnswer::Ok,
+                   FileErrorMessage(FileError::NotFound, missing, FileOperation::Open));
+    QStringList files{missing};
+    if (anotherFile)
+        files << other;
+    QCOMPARE(frame.OpenCommandLineFiles(files), goesOn);
+    prompts.verifyAllUsed();
+    if (open)
+        QCOMPARE(frame.activeChild()->originalView()->text(), QStringLiteral("Recovered work."));
+    if (anotherFile)
+        QCOMPARE(frame.activeChild()->document()->pathName(), other);
 }
 
 void TestMainFrameShell::droppedFilesOpen()
