@@ -51,6 +51,29 @@ bool insideName(const char16_t* text, int end)
     return ascii(text[end - 1]) && ascii(text[end]);
 }
 
+bool isHanCharacter(char16_t c)
+{
+    return (c >= 0x3400 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF);
+}
+
+// A Chinese text wrapped at a fixed width breaks its lines anywhere, inside
+// words too ("语" ending one line, "言环境" indented on the next): a line break
+// between two characters ends no sentence.
+bool wrappedInsideWord(const char16_t* text, int end, int left)
+{
+    int before = end;
+    if (before > 0 && text[before - 1] == u'\n')
+        --before;
+    if (before > 0 && text[before - 1] == u'\r')
+        --before;
+    if (before == end || before == 0 || !isHanCharacter(text[before - 1]))
+        return false;
+    int after = end;
+    while (after < left && (text[after] == u' ' || text[after] == u'\t' || text[after] == 0x3000))
+        ++after;
+    return after < left && isHanCharacter(text[after]);
+}
+
 // A label and its number: "Table 7.5. ", "Figure 3. ", "Step 2. ".
 bool isNumberedLabel(const char16_t* text, int length)
 {
@@ -110,6 +133,7 @@ SentenceSplitter::SentenceSplitter(const char* icuLocale)
     static std::mutex mutex;
     static std::map<std::string, std::unique_ptr<icu::BreakIterator>> prototypes;
     const std::string name = icuLocale ? icuLocale : "en";
+    m_joinsWrappedLines = name.starts_with("zh");
     std::lock_guard<std::mutex> lock(mutex);
     std::unique_ptr<icu::BreakIterator>& prototype = prototypes[name];
     if (!prototype)
@@ -136,7 +160,8 @@ int SentenceSplitter::firstSentence(const char16_t* text, int left)
     int end = U_SUCCESS(status) ? m_iterator->following(0) : left;
     // A section number ("1.2.7. Links", "A.4. 文档格式") belongs to its heading.
     while (end > 0 && end < left &&
-           (isSectionNumber(text, end) || isNumberedLabel(text, end) || insideName(text, end)))
+           (isSectionNumber(text, end) || isNumberedLabel(text, end) || insideName(text, end) ||
+            (m_joinsWrappedLines && wrappedInsideWord(text, end, left))))
         end = m_iterator->following(end);
     utext_close(&ut);
 

@@ -26,4 +26,5 @@ public:
 
 private:
     std::unique_ptr<icu::BreakIterator> m_iterator;
+    bool m_joinsWrappedLines = false; // Chinese: a line break inside a word ends nothing
 };

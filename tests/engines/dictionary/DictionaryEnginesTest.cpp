@@ -233,6 +233,9 @@ void DictionaryEnginesTest::splitsSentences_data()
         << 3 << QString::fromUtf8("｢ﾊﾟﾝ｣はおいしい！|ｶﾞｲﾄﾞﾌﾞｯｸを買った｡|ｺｰﾋｰを飲みました。");
     QTest::newRow("zh marks") << 4 << QString::fromUtf8("你好！|我叫小明。|你呢？");
     QTest::newRow("zh quote") << 5 << QString::fromUtf8("他說：「走吧。」|我們走了。");
+    // A hard-wrapped Chinese text breaks lines inside words; "语" alone was a sentence.
+    QTest::newRow("zh line wrapped inside a word")
+        << 4 << QString::fromUtf8("支持本地化。|语\n    言环境的支持。|下一行\n|  Next line");
 }
 
 void DictionaryEnginesTest::splitsSentences()
