@@ -10,6 +10,7 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
+#include <QProgressDialog>
 
 PrintJob::PrintJob(IPrintSource& source, IPrompts& prompts, QWidget* dialogParent)
     : m_source(source), m_prompts(prompts), m_dialogParent(dialogParent)
@@ -42,13 +43,13 @@ void PrintJob::endJob()
     m_source.toggleHiddenComparison();
 }
 
-int PrintJob::printInto(QPrinter& printer, Sheets sheets)
+int PrintJob::printInto(QPrinter& printer, Sheets sheets, const PrintProgress& progress)
 {
     // While a comparison pane exists, every print shows its text.
     const QTextDocument* text = m_source.comparisonDocument();
     if (!text)
         text = m_source.paneDocument(m_printOption == CPrintOptionDlg::Translation ? 1 : 0);
-    m_lastPages = text ? PrintTextDocument(*text, printer, sheets) : 0;
+    m_lastPages = text ? PrintTextDocument(*text, printer, sheets, progress) : 0;
     return m_lastPages;
 }
 
@@ -63,8 +64,26 @@ bool PrintJob::print()
         return false;
 
     beginJob();
-    const int pages = printInto(m_printer, Sheets::AsAsked);
+    int pages = 0;
+    {
+        // A long print can be stopped between sheets.
+        QProgressDialog progress(m_dialogParent);
+        progress.setWindowTitle(tr("打印"));
+        progress.setCancelButtonText(tr("取消"));
+        progress.setWindowModality(Qt::ApplicationModal);
+        progress.setMinimumDuration(m_progressDelayMs);
+        progress.setAutoClose(false);
+        progress.setAutoReset(false);
+        pages = printInto(m_printer, Sheets::AsAsked, [&progress](int printed, int total) {
+            progress.setMaximum(total);
+            progress.setLabelText(tr("正在打印第 %1 页，共 %2 页").arg(printed + 1).arg(total));
+            progress.setValue(printed);
+            return !progress.wasCanceled();
+        });
+    }
     endJob();
+    if (pages == kPrintStopped)
+        return false;
     if (pages == kPrintNotWritten)
         m_prompts.warn(tr("没能写完打印文件 %1（磁盘可能已满），原有的文件没有改动。")
                            .arg(m_printer.outputFileName()));

@@ -40,6 +40,9 @@ public:
     // the option dialog was cancelled.
     bool preview();
 
+    // How long a print runs before its progress box shows.
+    void setProgressDelay(int ms) { m_progressDelayMs = ms; }
+
     // Pages printed by the last print job (or the last preview rendering);
     // -1 when the printer could not be started.
     int lastPageCount() const { return m_lastPages; }
@@ -48,7 +51,7 @@ private:
     bool askOption();
     void beginJob();
     void endJob();
-    int printInto(QPrinter& printer, Sheets sheets);
+    int printInto(QPrinter& printer, Sheets sheets, const PrintProgress& progress = {});
     void takeOverPrintButton(QPrintPreviewDialog& dialog);
 
     IPrintSource& m_source;
@@ -60,4 +63,5 @@ private:
     bool m_printingCompare = false;
     bool m_printFromPreview = false;
     int m_lastPages = 0;
+    int m_progressDelayMs = 500;
 };

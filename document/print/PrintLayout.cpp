@@ -26,7 +26,8 @@ void SetPaneMargins(QPrinter& printer)
 
 namespace {
 
-int paintPages(const QTextDocument& source, QPrinter& printer, Sheets sheets)
+int paintPages(const QTextDocument& source, QPrinter& printer, Sheets sheets,
+               const PrintProgress& progress)
 {
     std::unique_ptr<QTextDocument> doc(source.clone());
     doc->setDocumentMargin(0);
@@ -117,6 +118,11 @@ int paintPages(const QTextDocument& source, QPrinter& printer, Sheets sheets)
     painter.setPen(Qt::black);
     int printed = 0;
     for (int p : std::as_const(order)) {
+        // The sheets drawn so far are finished; a printer prints them.
+        if (progress && !progress(printed, int(order.size()))) {
+            painter.end();
+            return kPrintStopped;
+        }
         if (printed > 0 && (printer.printerState() == QPrinter::Aborted || !printer.newPage()))
             return printed;
         ++printed;
@@ -130,7 +136,7 @@ int paintPages(const QTextDocument& source, QPrinter& printer, Sheets sheets)
 // file short), and it writes into the file it is given, so a failed print
 // would leave a broken file in place of a good one.
 int printToPdfFile(const QTextDocument& source, QPrinter& printer, const QString& target,
-                   Sheets sheets)
+                   Sheets sheets, const PrintProgress& progress)
 {
     // A target that cannot be saved is known before anything is printed.
     AtomicSave save(target);
@@ -139,7 +145,7 @@ int printToPdfFile(const QTextDocument& source, QPrinter& printer, const QString
         return -1;
     const QString draft = folder.filePath(QStringLiteral("print.pdf"));
     printer.setOutputFileName(draft);
-    const int printed = paintPages(source, printer, sheets);
+    const int printed = paintPages(source, printer, sheets, progress);
     printer.setOutputFileName(target);
     if (printed <= 0)
         return printed;
@@ -160,20 +166,22 @@ int printToPdfFile(const QTextDocument& source, QPrinter& printer, const QString
 
 } // namespace
 
-int PrintTextDocument(const QTextDocument& source, QPrinter& printer, Sheets sheets)
+int PrintTextDocument(const QTextDocument& source, QPrinter& printer, Sheets sheets,
+                      const PrintProgress& progress)
 {
     const QString target = printer.outputFileName();
     // A preview paints into its own engine, whatever the printer's output says.
     const QPaintEngine* engine = printer.paintEngine();
     if (target.isEmpty() || !engine || engine->type() != QPaintEngine::Pdf)
-        return paintPages(source, printer, sheets);
-    return printToPdfFile(source, printer, target, sheets);
+        return paintPages(source, printer, sheets, progress);
+    return printToPdfFile(source, printer, target, sheets, progress);
 }
 
-int PrintPlainText(const QString& text, const QFont& font, QPrinter& printer, Sheets sheets)
+int PrintPlainText(const QString& text, const QFont& font, QPrinter& printer, Sheets sheets,
+                   const PrintProgress& progress)
 {
     QTextDocument doc;
     doc.setDefaultFont(font);
     doc.setPlainText(text);
-    return PrintTextDocument(doc, printer, sheets);
+    return PrintTextDocument(doc, printer, sheets, progress);
 }

@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QString>
 #include <QtGlobal>
+#include <functional>
 
 class QPrinter;
 class QTextDocument;
@@ -15,6 +16,9 @@ void SetPaneMargins(QPrinter& printer);
 // A print into a PDF file that could not be written whole; the file that was
 // there is left as it was.
 constexpr int kPrintNotWritten = -2;
+// A print stopped from its progress box; a PDF file that was there is left
+// as it was.
+constexpr int kPrintStopped = -3;
 // Larger PDF files are not read back for their text maps.
 constexpr qsizetype kMaxPdfBytes = qsizetype(1) << 30;
 
@@ -26,13 +30,17 @@ enum class Sheets
     Once
 };
 
+// Told before each sheet: the sheets printed so far and those of the whole
+// job. Returning false stops the job there.
+using PrintProgress = std::function<bool(int printed, int total)>;
+
 // Prints a copy of source (character formats and default font included) on
 // printer, within the printer's page range when one is set. Returns the number
-// of sheets printed; -1 when the printer could not be started, or
-// kPrintNotWritten.
+// of sheets printed; -1 when the printer could not be started,
+// kPrintNotWritten or kPrintStopped.
 int PrintTextDocument(const QTextDocument& source, QPrinter& printer,
-                      Sheets sheets = Sheets::AsAsked);
+                      Sheets sheets = Sheets::AsAsked, const PrintProgress& progress = {});
 
 // The same for plain text in one font.
 int PrintPlainText(const QString& text, const QFont& font, QPrinter& printer,
-                   Sheets sheets = Sheets::AsAsked);
+                   Sheets sheets = Sheets::AsAsked, const PrintProgress& progress = {});

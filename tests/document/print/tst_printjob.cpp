@@ -7,15 +7,18 @@
 #include "ScriptedPrompts.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
+#include <QProgressDialog>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
 #include <memory>
 
 namespace {
@@ -114,6 +117,15 @@ std::function<int(QDialog&)> chooseOption(int option, bool expectComparison = tr
     };
 }
 
+// Short numbered lines, one word of each to find on the pages.
+QString rowsText(int rows)
+{
+    QString text;
+    for (int line = 0; line < rows; ++line)
+        text += QStringLiteral("Row%1 end\n").arg(line);
+    return text;
+}
+
 // An earlier print, which a print that fails or prints nothing must leave.
 const QByteArray kOldPrint("%PDF-1.4 an older print\n%%EOF\n");
 
@@ -160,6 +172,8 @@ private Q_SLOTS:
     void printerThatCannotStartIsReported();
     void pdfCutShortLeavesTheOldFile();
     void rangePastTheEndPrintsNothing();
+    void stoppedPrintKeepsTheOldFile();
+    void progressBoxStopsThePrint();
 
 private:
     QTemporaryDir m_dir;
@@ -220,9 +234,7 @@ void TestPrintJob::pagesKeepHalfInchMargins()
 
 void TestPrintJob::pageRangePrintsThoseLinesOnly()
 {
-    QString text;
-    for (int line = 0; line < 200; ++line)
-        text += QStringLiteral("Row%1 end\n").arg(line);
+    const QString text = rowsText(200);
     QPrinter printer;
     SetPaneMargins(printer);
     const QString all = m_dir.filePath(QStringLiteral("all.pdf"));
@@ -278,9 +290,7 @@ void TestPrintJob::copiesAndOrderAsAsked()
     QFETCH(bool, reverse);
     QFETCH(QList<int>, sheets);
 
-    QString text;
-    for (int line = 0; line < 300; ++line)
-        text += QStringLiteral("Row%1 end\n").arg(line);
+    const QString text = rowsText(300);
     // The first word of each page, by page.
     const auto firstWords = [](const PdfProbe& probe) {
         QStringList words;
@@ -586,6 +596,77 @@ void TestPrintJob::rangePastTheEndPrintsNothing()
     QVERIFY(job.preview());
     QCOMPARE(shown, 0);
     prompts.verifyAllUsed();
+}
+
+void TestPrintJob::stoppedPrintKeepsTheOldFile()
+{
+    const QString text = rowsText(300);
+    QPrinter printer;
+    SetPaneMargins(printer);
+    const QString pdf = m_dir.filePath(QStringLiteral("stopped.pdf"));
+    QVERIFY(putOldPrint(pdf));
+    toPdf(printer, pdf);
+    printer.setCopyCount(2);
+    QList<std::pair<int, int>> told;
+    const auto stopAtThird = [&told](int printed, int total) {
+        told.append({printed, total});
+        return printed < 2;
+    };
+    QCOMPARE(PrintPlainText(text, paneFont(), printer, Sheets::AsAsked, stopAtThird),
+             kPrintStopped);
+    QCOMPARE(fileBytes(pdf), kOldPrint);
+    QCOMPARE(told.size(), 3);
+    const int sheets = told.front().second;
+    QVERIFY(sheets >= 10); // both copies count
+    QCOMPARE(told, (QList<std::pair<int, int>>{{0, sheets}, {1, sheets}, {2, sheets}}));
+
+    // Told of every sheet when it goes on.
+    told.clear();
+    QCOMPARE(PrintPlainText(text, paneFont(), printer, Sheets::AsAsked,
+                            [&told](int printed, int total) {
+                                told.append({printed, total});
+                                return true;
+                            }),
+             sheets);
+    QCOMPARE(told.size(), sheets);
+    QCOMPARE(told.back(), std::make_pair(sheets - 1, sheets));
+    QCOMPARE(PdfProbe::read(pdf).pages, sheets);
+}
+
+void TestPrintJob::progressBoxStopsThePrint()
+{
+    // A print of thousands of pages ran to its end with the window frozen and
+    // no way to stop it.
+    FakeWindow window(600);
+    ScriptedPrompts prompts;
+    PrintJob job(window, prompts);
+    job.setProgressDelay(0);
+    const QString pdf = m_dir.filePath(QStringLiteral("progress.pdf"));
+    QVERIFY(putOldPrint(pdf));
+    toPdf(job.printer(), pdf);
+
+    QString label;
+    QTimer stopper;
+    stopper.setInterval(0);
+    connect(&stopper, &QTimer::timeout, this, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QProgressDialog*>(widget);
+            if (!box || !box->isVisible() || box->value() < 1)
+                continue;
+            label = box->labelText();
+            box->cancel();
+        }
+    });
+    stopper.start();
+    prompts.dialog(chooseOption(2)).dialog(acceptPrintDialog());
+    QVERIFY(!job.print());
+    stopper.stop();
+    QVERIFY2(label.startsWith(QStringLiteral("正在打印第 ")), qPrintable(label));
+    QCOMPARE(fileBytes(pdf), kOldPrint);
+    // Stopped without a word; the comparison built for the job is closed.
+    prompts.verifyAllUsed();
+    QCOMPARE(window.toggles, 2);
+    QVERIFY(!window.comparisonDocument());
 }
 
 QTEST_MAIN(TestPrintJob)
