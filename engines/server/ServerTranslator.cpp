@@ -181,6 +181,7 @@ void ServerTranslator::lookAhead(const char16_t* text, int length, SentenceSplit
                                                      m_options.timeoutSeconds, m_options.inFlight);
     }
     m_upcoming.clear();
+    m_lookedFirst.clear();
     int cursor = 0;
     const int reach = m_options.inFlight * TranslationAhead::kMostTogether;
     for (int count = 0; cursor < length && count <= reach; ++count) {
@@ -198,11 +199,14 @@ void ServerTranslator::lookAhead(const char16_t* text, int length, SentenceSplit
         std::string utf8 = Utf::toUtf8(text + first, last - first);
         auto terms = m_glossary.termsIn(utf8);
         std::string key = keyOf(utf8, terms);
+        if (count == 0)
+            m_lookedFirst = key;
         if ((m_cache && m_cache->find(key)) || m_ahead->knows(key))
             continue;
         m_upcoming.push_back({std::move(key), std::move(utf8), std::move(terms)});
     }
-    topUp();
+    // Nothing goes out yet: the application may only be splitting (to look
+    // the sentences up in its translation memory first).
 }
 
 void ServerTranslator::topUp()
@@ -236,9 +240,15 @@ bool ServerTranslator::translateText(const std::string& text, std::string& resul
     }
     auto terms = m_glossary.termsIn(text);
     const std::string key = keyOf(text, terms);
+    // The sentences after the one looked at go ahead once the application
+    // translates that one; a sentence asked on its own sends none of them.
+    if (key != m_lookedFirst)
+        m_upcoming.clear();
+    m_lookedFirst.clear();
     if (m_cache) {
         if (const std::string* known = m_cache->find(key)) {
             result = *known;
+            topUp();
             return true;
         }
     }

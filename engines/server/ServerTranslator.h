@@ -44,7 +44,8 @@ public:
 
     // The text the application looks for sentences in (the rest of a
     // paragraph): the next sentences it will ask for go to the server ahead,
-    // up to the options' number of requests at once.
+    // up to the options' number of requests at once, once it asks for the
+    // first of them.
     void lookAhead(const char16_t* text, int length, SentenceSplitter& splitter);
     // Forgets what was asked ahead (the user words changed).
     void forgetAhead();
@@ -66,6 +67,7 @@ private:
     std::unique_ptr<TranslationCache> m_cache;
     std::unique_ptr<TranslationAhead> m_ahead;
     std::deque<TranslationAhead::Text> m_upcoming;
+    std::string m_lookedFirst; // the key of the sentence the last look found
 
     std::string keyOf(const std::string& text,
                       const std::vector<CServerGlossary::Term>& terms) const;

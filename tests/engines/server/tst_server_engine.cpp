@@ -788,6 +788,39 @@ private Q_SLOTS:
             QVERIFY(arrayRequests <= inFlight); // refused once, not asked that way again
     }
 
+    // Finding the sentences alone (as before a lookup in the translation
+    // memory, which may hold them all) sends none of them; a sentence then
+    // asked on its own is the only one sent.
+    void splittingSendsNothingAhead()
+    {
+        CTransEngine engine;
+        QVERIFY(
+            prepare(engine, 0, confGroup(0, "libretranslate", m_server->baseUrl(), "cache=off\n")));
+        const std::u16string text = numbered(20).toStdU16String();
+        int cursor = 0;
+        int state = 0;
+        int found = 0;
+        for (;;) {
+            int n = int(text.size()) - cursor;
+            if (n <= 0 || engine.ExtractSentenceW(text.c_str() + cursor, &n, &state, 0) != 0 ||
+                n <= 0)
+                break;
+            cursor += n;
+            ++found;
+        }
+        QCOMPARE(found, 20);
+        QString result;
+        QCOMPARE(translate(engine, "Sentence 7.", &result), 0);
+        QCOMPARE(result, "译:Sentence 7.");
+        QStringList asked;
+        for (const Request& r : requestsTo("/translate")) {
+            const QJsonValue q = bodyOf(r).value("q");
+            for (const QJsonValue& t : q.isArray() ? q.toArray() : QJsonArray{q})
+                asked << t.toString();
+        }
+        QCOMPARE(asked, QStringList{"Sentence 7."});
+    }
+
     void cacheAnswersAgain_data()
     {
         QTest::addColumn<QByteArray>("second");
