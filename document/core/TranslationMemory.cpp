@@ -302,14 +302,16 @@ bool CTranslationMemory::CWorker::walMode()
 {
     // Switching a new file to WAL takes it whole, and SQLite does not wait for
     // that by itself: another instance opening it at the same moment retries.
-    QSqlQuery query(QSqlDatabase::database(m_strConnection, false));
+    // Nothing else mends by waiting (a file that is no database).
     QElapsedTimer waited;
     waited.start();
     for (;;) {
-        if (query.exec(QStringLiteral("PRAGMA journal_mode=WAL")))
+        const int rc =
+            sqlite3_exec(m_pHandle, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) & 0xff;
+        if (rc == SQLITE_OK)
             return true;
-        if (waited.elapsed() > kBusyTimeoutMs) {
-            qCWarning(lcIo) << "translation memory: no WAL mode" << query.lastError().text();
+        if ((rc != SQLITE_BUSY && rc != SQLITE_LOCKED) || waited.elapsed() > kBusyTimeoutMs) {
+            qCWarning(lcIo) << "translation memory: no WAL mode" << sqlite3_errmsg(m_pHandle);
             return false;
         }
         QThread::msleep(5);

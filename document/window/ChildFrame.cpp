@@ -328,6 +328,8 @@ int CChildFrame::ChangeEngine()
 int CChildFrame::RunFullTranslation(CTransEngine& engine, CParlexView* original,
                                     CParlexView* translation, QProgressBar* progress)
 {
+    // Opened first: a failure to open it is told while the windows still take input.
+    CTranslationMemory* memory = m_main.translationMemory();
     CWaitCursor wait;
     for (CParlexView* view : {original, translation}) {
         view->m_nSyncStart = -1;
@@ -367,7 +369,7 @@ int CChildFrame::RunFullTranslation(CTransEngine& engine, CParlexView* original,
         });
         CTranslationWalker walker(engine, feedback);
         walker.setLineJoining(LineJoiningFor(direction, m_main.joinWrappedLines()));
-        walker.setMemory(m_main.translationMemory(), m_main.memoryLookup());
+        walker.setMemory(memory, m_main.memoryLookup());
         SentenceTable originalTable;
         SentenceTable translationTable;
         result = walker.translateText(*original->content(), originalTable, translationTable);

@@ -463,6 +463,11 @@ CTranslationMemory* CMainFrame::translationMemory()
         const std::string path = UserData::translationMemory();
         if (!path.empty() && UserData::makeFolders(UserData::dataFolder()))
             m_pMemory = std::make_unique<CTranslationMemory>(QFile::decodeName(path.c_str()));
+        // Runs then go without it and corrections are not kept: said once, not at every run.
+        if (!m_pMemory || !m_pMemory->isOpen())
+            m_prompts.warn(tr("无法打开翻译记忆库“%1”。在它修好或移走之前，翻译不查记忆库，"
+                              "改过的译文也不会记入。")
+                               .arg(QFile::decodeName(path.c_str())));
     }
     return m_pMemory && m_pMemory->isOpen() ? m_pMemory.get() : nullptr;
 }

@@ -364,9 +364,11 @@ void CMainFrame::checkTranslation()
 void CMainFrame::clearMemory()
 {
     const int direction = activeChild()->document()->direction();
+    const bool toldBefore = m_bMemoryOpened;
     CTranslationMemory* memory = translationMemory();
     if (!memory) {
-        m_prompts.warn(tr("无法打开翻译记忆库"));
+        if (toldBefore)
+            m_prompts.warn(tr("无法打开翻译记忆库"));
         return;
     }
     if (!m_prompts.askYesNo(

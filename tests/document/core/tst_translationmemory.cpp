@@ -4,6 +4,8 @@
 
 #include "TranslationMemory.h"
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -35,6 +37,7 @@ private Q_SLOTS:
     void othersPairsFound();
     void writerWaitsForLock();
     void twoWriters();
+    void unopenable_data();
     void unopenable();
 
 private:
@@ -378,16 +381,42 @@ void TestTranslationMemory::twoWriters()
     }
 }
 
+void TestTranslationMemory::unopenable_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    // A folder where the file should be.
+    QTest::newRow("folder") << QByteArray();
+    // Another program's file, or one whose first page was overwritten.
+    QTest::newRow("no database") << QByteArray("not a database, just text\n").repeated(400);
+}
+
 void TestTranslationMemory::unopenable()
 {
+    QFETCH(QByteArray, content);
     QTemporaryDir dir;
-    // A folder where the file should be.
-    CTranslationMemory memory(dir.path());
+    QString path = dir.path();
+    if (!content.isEmpty()) {
+        path = dir.filePath(QStringLiteral("m.db"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    QElapsedTimer opening;
+    opening.start();
+    CTranslationMemory memory(path);
+    // Nobody holds a lock on it: waiting (the window frozen) cannot mend it.
+    QVERIFY2(opening.elapsed() < 8000, QByteArray::number(opening.elapsed()));
     QVERIFY(!memory.isOpen());
     QVERIFY(
         !memory.store(1, QString(), {{QStringLiteral("a"), QStringLiteral("b")}}, false, kInputs));
     QVERIFY(!memory.lookup(1, kInputs, {u"a"})[0]);
     QCOMPARE(memory.count(1), -1);
+    if (!content.isEmpty()) {
+        // The file stays for the user to look into.
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), content);
+    }
 }
 
 QTEST_APPLESS_MAIN(TestTranslationMemory)

@@ -15,7 +15,10 @@
 #include "TestProgramFolder.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFontInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPageSetupDialog>
@@ -45,6 +48,7 @@ private Q_SLOTS:
     void replace_data();
     void replace();
     void replaceWrapsAndIsOffWhileComparing();
+    void memoryThatCannotBeOpenedIsTold();
 };
 
 namespace {
@@ -399,6 +403,63 @@ void TestMainFrame::replaceWrapsAndIsOffWhileComparing()
     QVERIFY(!frame.isCommandEnabled(Cmd::EditReplace));
     QCOMPARE(dialog->replaceAll(), 0);
     QCOMPARE(view->text(), QStringLiteral("One. Two. One.\r\n"));
+}
+
+namespace {
+
+// Notes whether a key typed while a message is shown reaches a widget: a run
+// keeps input from every window while it goes on.
+struct InputWatchingPrompts : ScriptedPrompts
+{
+    QList<bool> takesInput;
+
+    PromptAnswer message(PromptIcon icon, PromptButtons buttons, const QString& text,
+                         const QString& title) override
+    {
+        QLineEdit probe;
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+        QCoreApplication::sendEvent(&probe, &key);
+        takesInput.append(probe.text() == QStringLiteral("x"));
+        return ScriptedPrompts::message(icon, buttons, text, title);
+    }
+};
+
+} // namespace
+
+// A file in the memory's place that is no database: runs go on without it and
+// corrections are not kept, which the user learns once, not at every run, in a
+// message that can be answered.
+void TestMainFrame::memoryThatCannotBeOpenedIsTold()
+{
+    TestProgramFolder folder;
+    QVERIFY(folder.installEngine(EngineCatalog::EnToHans));
+    const QString path = folder.dataFolder() + QStringLiteral("TranslationMemory.db");
+    const QByteArray garbage = QByteArray("no database\n").repeated(500);
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(garbage);
+    }
+    InputWatchingPrompts prompts;
+    CMainFrame frame(prompts);
+    frame.show();
+    CChildFrame* child = frame.docTemplate().newDocument();
+    child->originalView()->setText(QStringLiteral("One. Two.\r\n"));
+    prompts.answer(PromptAnswer::Ok,
+                   QStringLiteral("无法打开翻译记忆库“%1”。在它修好或移走之前，翻译不查记忆库，"
+                                  "改过的译文也不会记入。")
+                       .arg(path));
+    frame.action(Cmd::EnToHans)->trigger();
+    QVERIFY(child->translationComplete());
+    prompts.verifyAllUsed();
+    QCOMPARE(prompts.takesInput, QList<bool>{true});
+    prompts.answer(PromptAnswer::Yes, QStringLiteral("要重新翻译全文吗？"));
+    frame.action(Cmd::EnToHans)->trigger();
+    QVERIFY(child->translationComplete());
+    prompts.verifyAllUsed();
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), garbage);
 }
 
 QTEST_MAIN(TestMainFrame)
