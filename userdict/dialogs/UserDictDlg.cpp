@@ -58,6 +58,19 @@ QString exchangeFilter()
     return QStringLiteral("UserDict Files (*.udt);;All Files (*)");
 }
 
+// A row of the list. The GBK bytes of the text it is sorted by are noted in it
+// just before the list sorts itself, so that a sort measures each text once.
+class CWordRow : public QTreeWidgetItem
+{
+public:
+    QByteArray sortKey;
+
+    bool operator<(const QTreeWidgetItem& other) const override
+    {
+        return lessIgnoringCase(sortKey, static_cast<const CWordRow&>(other).sortKey);
+    }
+};
+
 } // namespace
 
 CUserDictDlg::CUserDictDlg(IPrompts& prompts, QWidget* parent) : QDialog(parent), m_prompts(prompts)
@@ -163,7 +176,8 @@ void CUserDictDlg::fillRow(QTreeWidgetItem* item, int direction, const UserWord&
 
 QTreeWidgetItem* CUserDictDlg::makeRow(int direction, const UserWord& entry) const
 {
-    auto* item = new QTreeWidgetItem;
+    // Every row is one of these: the sort relies on it.
+    auto* item = new CWordRow;
     fillRow(item, direction, entry);
     return item;
 }
@@ -250,27 +264,15 @@ void CUserDictDlg::onColumnClicked(int column)
     if (column < 0 || column >= int(m_sortFlags.size()) || column >= m_pList->columnCount())
         return;
 
-    QTreeWidgetItem* current = m_pList->currentItem();
-    // Taking the items out drops their selection; note it to put it back.
-    const QList<QTreeWidgetItem*> selected = m_pList->selectedItems();
-    QList<std::pair<QByteArray, QTreeWidgetItem*>> keyed;
-    while (m_pList->topLevelItemCount() > 0) {
-        QTreeWidgetItem* item = m_pList->takeTopLevelItem(0);
-        keyed.append({toGbk(item->text(column)), item});
+    for (int i = 0; i < m_pList->topLevelItemCount(); ++i) {
+        auto* row = static_cast<CWordRow*>(m_pList->topLevelItem(i));
+        row->sortKey = toGbk(row->text(column));
     }
-    const bool descending = m_sortFlags[std::size_t(column)] == 1;
-    std::stable_sort(keyed.begin(), keyed.end(), [descending](const auto& a, const auto& b) {
-        return descending ? lessIgnoringCase(b.first, a.first) : lessIgnoringCase(a.first, b.first);
-    });
-
-    QList<QTreeWidgetItem*> items;
-    for (const auto& entry : std::as_const(keyed))
-        items.append(entry.second);
-    m_pList->addTopLevelItems(items);
-    if (current)
-        m_pList->setCurrentItem(current, 0, QItemSelectionModel::NoUpdate);
-    for (QTreeWidgetItem* item : selected)
-        item->setSelected(true);
+    // Sorted in place (stable both ways), the rows keep their selection and
+    // the current row; taken out and selected again one by one, 100,000
+    // selected rows froze the dialog for more than ten minutes.
+    m_pList->sortItems(column, m_sortFlags[std::size_t(column)] == 1 ? Qt::DescendingOrder
+                                                                     : Qt::AscendingOrder);
     renumberFrom(0);
     m_sortFlags[std::size_t(column)] ^= 1;
 }

@@ -1,6 +1,7 @@
 #include "AddWordDlg.h"
 #include "CraftedExchangeFile.h"
 #include "EngineCatalog.h"
+#include "HangGuard.h"
 #include "ScriptedPrompts.h"
 #include "TestProgramFolder.h"
 #include "UserDictDlg.h"
@@ -136,6 +137,7 @@ private Q_SLOTS:
     void deleteBottomUp();
     void deleteStopsAtFirstFailure();
     void sortByColumn();
+    void sortAHugeSelection();
     void clear_data();
     void clear();
     void import_data();
@@ -405,6 +407,56 @@ void UserDictDlgTest::sortByColumn()
     QCOMPARE(words(), (QStringList{u"A"_s, u"c"_s, u"b"_s}));
     clickColumn(0);
     QCOMPARE(words(), (QStringList{u"A"_s, u"b"_s, u"c"_s}));
+    verifyPositions(list);
+}
+
+// Sorting keeps every selected row selected without costing a time that
+// grows with the square of the rows (selected 100,000 froze the dialog for
+// more than ten minutes); equal texts keep their order both ways.
+void UserDictDlgTest::sortAHugeSelection()
+{
+    constexpr int kWords = 50000;
+    TestProgramFolder program;
+    QByteArray listing = "[EnHans]\r\n";
+    for (int i = 0; i < kWords; ++i) {
+        // Every word twice in the second column: "7" and "7" tie.
+        listing += line(u"w%1"_s.arg(kWords - 1 - i, 5, 10, QLatin1Char('0')),
+                        QString::number(i / 2), u"m"_s) +
+                   "\r\n";
+    }
+    QVERIFY(writeBytes(listingPath(program), listing));
+    ScriptedPrompts prompts;
+    CUserDictDlg dialog(prompts);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QTreeWidget* list = wordList(dialog);
+    QCOMPARE(list->topLevelItemCount(), kWords);
+    list->setCurrentItem(list->topLevelItem(1), 0, QItemSelectionModel::NoUpdate);
+    list->selectAll();
+    QHeaderView* header = list->header();
+    const auto clickColumn = [&](int column) {
+        const HangGuard guard(120);
+        const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                        header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+    };
+    const auto word = [&](int row) { return list->topLevelItem(row)->text(0); };
+
+    clickColumn(0);
+    QCOMPARE(word(0), u"w00000"_s);
+    QCOMPARE(word(kWords - 1), u"w49999"_s);
+    QCOMPARE(int(list->selectedItems().size()), kWords);
+    QCOMPARE(list->currentItem()->text(0), u"w49998"_s);
+    verifyPositions(list);
+    // The second column, ascending: ties in the order the first sort left.
+    clickColumn(1);
+    QCOMPARE(word(0), u"w49998"_s);
+    QCOMPARE(word(1), u"w49999"_s);
+    clickColumn(1);
+    QCOMPARE(list->topLevelItem(0)->text(1), u"9999"_s);
+    QCOMPARE(word(0), u"w30000"_s);
+    QCOMPARE(word(1), u"w30001"_s);
+    QCOMPARE(int(list->selectedItems().size()), kWords);
     verifyPositions(list);
 }
 
