@@ -25,8 +25,9 @@ const Pair kAuxiliaries[] = {
     {u"cannot be", u"无法被"},
     {u"can not be", u"无法被"},
     {u"could not", u"无法"},
-    {u"cannot", u"不能"},
-    {u"can not", u"不能"},
+    // Software says 无法 for "cannot", nine times in ten in the tools' own translations.
+    {u"cannot", u"无法"},
+    {u"can not", u"无法"},
     {u"will not be", u"不会被"},
     {u"will not", u"不会"},
     {u"would not", u"不会"},
@@ -73,6 +74,7 @@ const Pair kAuxiliaries[] = {
     {u"permission denied", u"权限被拒绝"},
     {u"failed to", u"无法"},
     {u"in order to", u"为了"},
+    {u"at least", u"至少"},
     {u"no such", u"没有"},
 };
 

@@ -357,7 +357,7 @@ void DictionaryEnginesTest::grammar_data()
     const auto u = [](const char* s) { return QString::fromUtf8(s); };
     // Negation
     QTest::newRow("en could not") << 0 << "I could not open the file." << u("我无法打开文件。");
-    QTest::newRow("en cannot") << 0 << "You cannot change it." << u("你不能更改它。");
+    QTest::newRow("en cannot") << 0 << "You cannot change it." << u("你无法更改它。");
     QTest::newRow("en there is no") << 0 << "There is no file." << u("没有文件。");
     QTest::newRow("en there are no") << 0 << "There are no packages." << u("没有软件包。");
     QTest::newRow("en no longer") << 0 << "The file is no longer needed." << u("文件不再需要。");
@@ -400,6 +400,10 @@ void DictionaryEnginesTest::grammar_data()
         << 0 << "In order to use it, install the package." << u("为了使用它，安装软件包。");
     QTest::newRow("en glossary takes the everyday sense")
         << 0 << "It must be available." << u("它必须可用。");
+    QTest::newRow("en at least") << 0 << "It must be at least 8 bytes." << u("它必须至少8字节。");
+    QTest::newRow("en timed out") << 0 << "The connection timed out." << u("连接超时。");
+    QTest::newRow("en most of") << 0 << "Most of these programs are old."
+                                << u("大多数这些程序很旧。");
     QTest::newRow("en-hant everyday senses")
         << 1 << "The status of the remote server." << u("遠端伺服器的狀態。");
     // Qualifiers before the noun, time first
