@@ -18,6 +18,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -83,6 +84,24 @@ int leadingInt(const QByteArray& text)
         ++end;
     const int value = text.sliced(i, end - i).toInt(&ok);
     return ok ? value : 0;
+}
+
+// User=<number> in a section, as a nonzero integer value (the first User key counts).
+bool userSwitchedOn(const QList<QByteArray>& lines)
+{
+    for (const QByteArray& line : lines) {
+        const qsizetype eq = line.indexOf('=');
+        if (eq < 0 || line.first(eq).trimmed().compare("User", Qt::CaseInsensitive) != 0)
+            continue;
+        QByteArray value = line.sliced(eq + 1).trimmed();
+        if (value.startsWith('-') || value.startsWith('+'))
+            value.remove(0, 1);
+        qsizetype digits = 0;
+        while (digits < value.size() && value[digits] >= '0' && value[digits] <= '9')
+            ++digits;
+        return std::any_of(value.begin(), value.begin() + digits, [](char c) { return c != '0'; });
+    }
+    return false;
 }
 
 // The result of a Result reply, the rest of it left for the caller to read.
@@ -195,9 +214,12 @@ int CTransEngine::load(int direction, DictionaryCalls* dictionaries)
         return 0;
     }
 
-    std::string user;
-    m_nInputs = EngineInputsStamp(direction, folder, programFile("ProfDict.INI"),
-                                  GetUserFolder(user) ? user : std::string());
+    m_nInputs = 0;
+    if (m_bStamped) {
+        std::string user;
+        m_nInputs = EngineInputsStamp(direction, folder, programFile("ProfDict.INI"),
+                                      GetUserFolder(user) ? user : std::string());
+    }
 
     const std::string basic = folder + "DCT";
     std::string error;
@@ -226,12 +248,13 @@ int CTransEngine::load(int direction, DictionaryCalls* dictionaries)
         open.bytes(basic);
         std::vector<std::string> tried;
         if (dictionaries) {
+            const ProfDictSection section = profDictSection();
             dictionaries->professionalFound =
-                professionalPaths(0, folder, dictionaries->professional);
+                professionalPaths(0, folder, section, dictionaries->professional);
             std::copy_if(dictionaries->professional.begin(), dictionaries->professional.end(),
                          std::back_inserter(tried),
                          [](const std::string& p) { return !p.empty(); });
-            dictionaries->userReady = userDictionaryFolder(0, true, dictionaries->user);
+            dictionaries->userReady = userDictionaryFolder(0, true, section, dictionaries->user);
         }
         open.u32(std::uint32_t(tried.size()));
         for (const std::string& path : tried)
@@ -478,19 +501,31 @@ std::optional<std::string_view> CTransEngine::result()
     return reply;
 }
 
-int CTransEngine::professionalPaths(int all, const std::string& engineFolder,
-                                    std::vector<std::string>& paths) const
+CTransEngine::ProfDictSection CTransEngine::profDictSection() const
 {
+    ProfDictSection section;
     const std::string ini = programFile("ProfDict.INI");
-    if (ini.empty())
-        return -1;
+    if (ini.empty()) {
+        section.found = -1;
+        return section;
+    }
     const QString iniPath = QFile::decodeName(QByteArray::fromStdString(ini));
-    if (QFileInfo(iniPath).size() <= 0)
-        return 0;
-    const auto lines = IniProfile::readSection(iniPath, EngineCatalog::engineCode(m_nDirection));
+    if (!EngineCatalog::isValid(m_nDirection) || QFileInfo(iniPath).size() <= 0)
+        return section;
+    auto lines = IniProfile::readSection(iniPath, EngineCatalog::engineCode(m_nDirection));
     if (!lines)
-        return 0;
-    for (const QByteArray& line : *lines) {
+        return section;
+    section.found = 1;
+    section.lines = std::move(*lines);
+    return section;
+}
+
+int CTransEngine::professionalPaths(int all, const std::string& engineFolder,
+                                    const ProfDictSection& section, std::vector<std::string>& paths)
+{
+    if (section.found != 1)
+        return section.found;
+    for (const QByteArray& line : section.lines) {
         const qsizetype eq = line.indexOf('=');
         if (eq < 0)
             continue;
@@ -513,12 +548,13 @@ int CTransEngine::professionalPaths(int all, const std::string& engineFolder,
 
 int CTransEngine::LoadProfessionalDictionaries(int all)
 {
-    if (programFile("ProfDict.INI").empty())
+    const ProfDictSection section = profDictSection();
+    if (section.found < 0)
         return -1;
     if (!IsLoaded())
         return 0;
     std::vector<std::string> paths;
-    const int found = professionalPaths(all, m_strEngineFolder, paths);
+    const int found = professionalPaths(all, m_strEngineFolder, section, paths);
     if (found != 1)
         return found;
     int successes = 0;
@@ -532,18 +568,21 @@ int CTransEngine::LoadProfessionalDictionaries(int all)
     return successes + kFailureWeight * failures;
 }
 
-int CTransEngine::userDictionaryFolder(int force, bool loaded, std::string& folder) const
+int CTransEngine::userDictionaryFolder(int force, bool loaded, const ProfDictSection& section,
+                                       std::string& folder) const
 {
     if (!force) {
-        const std::string ini = programFile("ProfDict.INI");
-        if (ini.empty() || !EngineCatalog::isValid(m_nDirection))
+        if (section.found < 0 || !EngineCatalog::isValid(m_nDirection))
             return -1;
-        const QString iniPath = QFile::decodeName(QByteArray::fromStdString(ini));
-        if (IniProfile::readInt(iniPath, EngineCatalog::engineCode(m_nDirection), "User", 0) == 0)
+        if (!userSwitchedOn(section.lines))
             return 0;
     }
     if (!loaded || !GetUserFolder(folder))
         return -1;
+    // The folder is there at nearly every load; one look instead of a mkdir of each parent.
+    struct stat info;
+    if (::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+        return 1;
     if (!UserData::makeFolders(folder)) {
         const int cause = errno; // the first log line reads configuration files
         qCWarning(lcUserDict, "User folder %s cannot be created: %s", folder.c_str(),
@@ -556,7 +595,8 @@ int CTransEngine::userDictionaryFolder(int force, bool loaded, std::string& fold
 int CTransEngine::LoadUserDictionary(int force)
 {
     std::string user;
-    const int ready = userDictionaryFolder(force, IsLoaded(), user);
+    const int ready = userDictionaryFolder(force, IsLoaded(),
+                                           force ? ProfDictSection{} : profDictSection(), user);
     if (ready != 1)
         return ready;
     return SetUserDictPath(user.c_str()) != 0 ? -1 : 1;

@@ -13,6 +13,8 @@
 #include "api/EngineApi.h"
 #include "host/EngineWalk.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <deque>
 #include <functional>
@@ -56,6 +58,10 @@ public:
     // The stamp of the engine's inputs (EngineInputsStamp) as Load found
     // them, before the engine read any: a change after it shows at the next load.
     qint64 InputsStamp() const { return m_nInputs; }
+    // A binding whose translations nobody remembers (a batch file's) is
+    // spared the stamp, which reads and hashes the user folder at every
+    // load; InputsStamp() then stays 0. Set before Load.
+    void SetInputsStamped(bool stamped) { m_bStamped = stamped; }
 
     // -1 (no program folder / path too long), 0 (no or empty ProfDict.INI,
     // binding not complete) or successes + 1000 * failures. At most 20
@@ -151,6 +157,7 @@ private:
     std::string m_strEngineFolder;
     int m_nDirection = -1;
     qint64 m_nInputs = 0;
+    bool m_bStamped = true;
     EngineFault m_fault = EngineFault::None;
     QString m_strFault;
     EngineWait m_wait;
@@ -177,11 +184,21 @@ private:
 
     bool has(int entry) const;
     int load(int direction, DictionaryCalls* dictionaries);
+    // The direction's lines of ProfDict.INI, read once for both kinds of
+    // dictionary: -1 (no program folder), 0 (no file, an empty or unreadable
+    // one) or 1 and the lines.
+    struct ProfDictSection
+    {
+        int found = 0;
+        QList<QByteArray> lines;
+    };
+    ProfDictSection profDictSection() const;
     // -1 (no program folder), 0 (nothing to try) or 1 and the paths to try.
-    int professionalPaths(int all, const std::string& engineFolder,
-                          std::vector<std::string>& paths) const;
+    static int professionalPaths(int all, const std::string& engineFolder,
+                                 const ProfDictSection& section, std::vector<std::string>& paths);
     // -1 or 0 (nothing to hand over) or 1 and the folder, made if need be.
-    int userDictionaryFolder(int force, bool loaded, std::string& folder) const;
+    int userDictionaryFolder(int force, bool loaded, const ProfDictSection& section,
+                             std::string& folder) const;
     // The answers to the dictionary calls sent with the opening.
     void takeDictionaryAnswers(DictionaryCalls& dictionaries);
     int unload(bool wait);

@@ -133,6 +133,8 @@ bool CBatchRun::loadEngine(CTransEngine& engine)
 {
     int professional = 0;
     int user = 0;
+    // A batch keeps no translation memory.
+    engine.SetInputsStamped(false);
     if (!engine.LoadWithDictionaries(m_job.direction, professional, user))
         return false;
     engine.SetSlowCallHandler([this](int seconds) {
