@@ -1,5 +1,7 @@
 #include "MappedLexicon.h"
 
+#include "FileIdentity.h"
+
 #include <cstring>
 #include <fcntl.h>
 #include <map>
@@ -39,18 +41,6 @@ uint32_t hashUnits(std::u16string_view key)
     return h;
 }
 
-// A lexicon file is replaced whole, never rewritten in place, so its
-// identity tells whether a mapping made for an earlier load still shows it.
-struct FileIdentity
-{
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    long long modifiedNs = 0;
-    long long changedNs = 0;
-    bool operator==(const FileIdentity&) const = default;
-};
-
 std::mutex g_mappingsMutex;
 // The newest mapping of each lexicon stays for the next load in this process
 // (a batch loads the engine for every file); it goes when the file changes.
@@ -58,9 +48,9 @@ std::map<std::string, std::pair<FileIdentity, std::shared_ptr<const uint8_t>>> g
 
 std::shared_ptr<const uint8_t> sharedMapping(const std::string& path, int fd, const struct stat& st)
 {
-    const FileIdentity identity{st.st_dev, st.st_ino, st.st_size,
-                                st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec,
-                                st.st_ctim.tv_sec * 1000000000LL + st.st_ctim.tv_nsec};
+    // A lexicon file is replaced whole, never rewritten in place, so its
+    // identity tells whether a mapping made for an earlier load still shows it.
+    const FileIdentity identity = FileIdentity::of(st);
     const std::lock_guard<std::mutex> lock(g_mappingsMutex);
     auto& cached = g_mappings[path];
     if (cached.second && cached.first == identity)

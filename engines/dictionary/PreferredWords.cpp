@@ -15,13 +15,20 @@ void CPreferredWords::set(const std::u16string& key, const std::u16string& value
     m_words[key] = value;
     if (int(key.size()) > m_longest)
         m_longest = int(key.size());
+    if (m_filter.empty())
+        m_filter.assign(kFilterBits / 64, 0);
+    const std::size_t bit = KeyHash{}(key) % kFilterBits;
+    m_filter[bit / 64] |= std::uint64_t(1) << (bit % 64);
 }
 
 const std::u16string* CPreferredWords::find(std::u16string_view key) const
 {
     if (m_words.empty() || key.empty() || int(key.size()) > m_longest)
         return nullptr;
-    const auto it = m_words.find(std::u16string(key));
+    const std::size_t bit = KeyHash{}(key) % kFilterBits;
+    if (!(m_filter[bit / 64] & (std::uint64_t(1) << (bit % 64))))
+        return nullptr;
+    const auto it = m_words.find(key);
     return it == m_words.end() ? nullptr : &it->second;
 }
 
@@ -29,6 +36,7 @@ void CPreferredWords::clear()
 {
     m_words.clear();
     m_longest = 0;
+    m_filter.clear();
 }
 
 void CPreferredWords::addAll(const CPreferredWords& other)
@@ -40,6 +48,11 @@ void CPreferredWords::addAll(const CPreferredWords& other)
 bool CPreferredWords::readTsv(const std::string& path, std::string& text)
 {
     return RegularFile::read(path, kMaxFileSize, text) == 0;
+}
+
+bool CPreferredWords::readTsv(int fd, std::string& text)
+{
+    return RegularFile::readOpen(fd, kMaxFileSize, text) == 0;
 }
 
 int CPreferredWords::parseTsv(const std::string& text, const Normalizer& normalize)

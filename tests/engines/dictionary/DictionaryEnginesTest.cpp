@@ -11,10 +11,14 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <algorithm>
 #include <cstdio>
+#include <fcntl.h>
 #include <memory>
 #include <opencc/opencc.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -188,6 +192,8 @@ private Q_SLOTS:
     void professionalGlossary_data();
     void professionalGlossary();
     void glossaryReadAgainWhenChanged();
+    void settledGlossaryReadAgainWhenChanged_data();
+    void settledGlossaryReadAgainWhenChanged();
     void halfWidthGlossaryWords();
     void decomposedKanaAsComposed_data();
     void decomposedKanaAsComposed();
@@ -913,6 +919,58 @@ void DictionaryEnginesTest::glossaryReadAgainWhenChanged()
     // A glossary gone counts as failed and its words go with it.
     const QString gone = translated(1000);
     QVERIFY2(gone.startsWith(QStringLiteral("frobnicator")), qPrintable(gone));
+}
+
+void DictionaryEnginesTest::settledGlossaryReadAgainWhenChanged_data()
+{
+    QTest::addColumn<bool>("inPlace");
+    QTest::newRow("rewritten in place, same size, times put back") << true;
+    QTest::newRow("replaced by a file of the same size and times") << false;
+}
+
+// A glossary unchanged for a while is known by its file's identity and times
+// rather than read again at every load; a change of the same size that puts
+// the modification time back must still show at the next load.
+void DictionaryEnginesTest::settledGlossaryReadAgainWhenChanged()
+{
+    QFETCH(bool, inPlace);
+    // Through the engine host, which is kept from one load to the next as in a batch.
+    ProgramFolder folder;
+    QVERIFY(folder.install(0));
+    const auto translated = [&] {
+        CTransEngine engine;
+        if (engine.Load(0) != 1 || engine.LoadProfessionalDictionaries(0) != 1)
+            return QStringLiteral("(not loaded)");
+        return translate(engine, QStringLiteral("The frobnicator works.")).text;
+    };
+    const QString mine = QStringLiteral("Engines/EnToHans/Mine.dic");
+    const QByteArray path = QFile::encodeName(folder.path() + mine);
+    QVERIFY(folder.write(QStringLiteral("ProfDict.INI"), "[EnHans]\r\nMine.dic=1\r\n"));
+    QVERIFY(folder.write(mine, QStringLiteral("frobnicator\t搅拌器\n").toUtf8()));
+    struct stat before;
+    QCOMPARE(::stat(path.constData(), &before), 0);
+    // Older than any tick of the file system's clock when it is read.
+    QThread::msleep(1100);
+    const QString first = translated();
+    QVERIFY2(first.contains(QStringLiteral("搅拌器")), qPrintable(first));
+    QCOMPARE(translated(), first);
+
+    const QByteArray other = QStringLiteral("frobnicator\t起泡器\n").toUtf8();
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    if (inPlace) {
+        QVERIFY(folder.write(mine, other));
+        QCOMPARE(::utimensat(AT_FDCWD, path.constData(), times, 0), 0);
+    } else {
+        QVERIFY(folder.write(mine + QStringLiteral(".new"), other));
+        QCOMPARE(::utimensat(AT_FDCWD, (path + ".new").constData(), times, 0), 0);
+        QCOMPARE(::rename((path + ".new").constData(), path.constData()), 0);
+    }
+    struct stat after;
+    QCOMPARE(::stat(path.constData(), &after), 0);
+    QCOMPARE(after.st_size, before.st_size);
+    QCOMPARE(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    const QString changed = translated();
+    QVERIFY2(changed.contains(QStringLiteral("起泡器")), qPrintable(changed));
 }
 
 void DictionaryEnginesTest::decomposedKanaAsComposed_data()
