@@ -196,6 +196,7 @@ void CChildFrame::ShowOriginal()
     m_nViewMode = ViewMode::Original;
     m_pSplitter->setViewMode(ViewMode::Original);
     m_pSplitter->relayout(true);
+    keepFocusInSight();
 }
 
 void CChildFrame::ShowTranslation()
@@ -204,6 +205,7 @@ void CChildFrame::ShowTranslation()
     m_nViewMode = ViewMode::Translation;
     m_pSplitter->setViewMode(ViewMode::Translation);
     m_pSplitter->relayout(true);
+    keepFocusInSight();
 }
 
 void CChildFrame::ShowBoth()
@@ -212,6 +214,37 @@ void CChildFrame::ShowBoth()
     m_nViewMode = ViewMode::Both;
     m_pSplitter->setViewMode(ViewMode::Both);
     m_pSplitter->relayout(true);
+    keepFocusInSight();
+}
+
+CParlexView* CChildFrame::paneInSight(CParlexView* pane) const
+{
+    const CParlexView* hidden = m_nViewMode == ViewMode::Original      ? m_pTranslation
+                                : m_nViewMode == ViewMode::Translation ? m_pOriginal
+                                                                       : nullptr;
+    return pane == hidden ? partnerOf(pane) : pane;
+}
+
+void CChildFrame::keepFocusInSight()
+{
+    // Activating the window focuses its proxy.
+    setFocusProxy(paneInSight(m_pOriginal));
+    CParlexView* active = activeView();
+    CParlexView* shown = paneInSight(active);
+    if (shown == active)
+        return;
+    m_pLastActive = shown;
+    if (focusWidget() == active)
+        shown->setFocus();
+}
+
+void CChildFrame::FocusPartnerPane()
+{
+    if (m_pComparePane)
+        return;
+    CParlexView* partner = partnerOf(activeView());
+    if (paneInSight(partner) == partner)
+        partner->setFocus();
 }
 
 void CChildFrame::CycleViewMode()

@@ -51,6 +51,8 @@ public:
     void ShowTranslation();
     void ShowBoth();
     void CycleViewMode();
+    // F7 and Shift+F6: the focus to the other pane, when the reading mode shows it.
+    void FocusPartnerPane();
 
     // 1 when a run took place (completed, cancelled or failed), 0 when nothing was done.
     int ChangeEngine();
@@ -110,6 +112,11 @@ private:
     void setPanesReadOnly(bool readOnly);
     void highlightCaretSentence(CParlexView* source);
     void afterRun();
+    // pane, or its partner when the reading mode hides pane.
+    CParlexView* paneInSight(CParlexView* pane) const;
+    // A pane the reading mode hides gives up the focus: keys would edit a text
+    // nobody sees.
+    void keepFocusInSight();
     // The status bar after a run: how many sentences came from the translation memory.
     void showMemoryHits(int hits);
     CParlexDoc* m_pDocument;

@@ -46,11 +46,7 @@ const CCommandTable<CMainFrame>& CMainFrame::commands()
         using Frame = const CMainFrame&;
         const auto withWindow = [](Frame f) { return CommandState(f.activeChild() != nullptr); };
         const auto never = [](Frame) { return CommandState(false); };
-        const auto partnerPane = [](CMainFrame& f) {
-            CChildFrame* child = f.activeChild();
-            if (!child->comparePane())
-                child->partnerOf(child->activeView())->setFocus();
-        };
+        const auto partnerPane = [](CMainFrame& f) { f.activeChild()->FocusPartnerPane(); };
         std::vector<Command<CMainFrame>> rows = {
             {Cmd::FileNew,
              CommandLook("新建(&N)\tCtrl+N")

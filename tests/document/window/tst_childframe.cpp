@@ -114,6 +114,7 @@ private Q_SLOTS:
     void currentSentenceNeedsTranslation();
     void closingAfterContextMenu();
     void readingModesAndSplitter();
+    void keysGoToThePaneInSight();
     void closeQuestions_data();
     void closeQuestions();
     void closeWithComparisonShown();
@@ -786,6 +787,40 @@ void TestChildFrame::readingModesAndSplitter()
     QCOMPARE(f.host.barsMenuShown, 1);
     f.frame->OnProgressMessage(7);
     QCOMPARE(f.host.windowTitle(), QStringLiteral("已完成7"));
+}
+
+void TestChildFrame::keysGoToThePaneInSight()
+{
+    // In a one-pane reading mode the hidden pane kept the focus, or got it
+    // from F7 or when the window was come back to: typing edited a text nobody could see.
+    Fixture f;
+    f.translate(kText);
+    f.host.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.host));
+    f.org->setFocus();
+    QTRY_VERIFY(f.org->hasFocus());
+
+    f.frame->ShowTranslation();
+    QVERIFY(f.trans->hasFocus());
+    f.frame->FocusPartnerPane();
+    QVERIFY(f.trans->hasFocus());
+    // Coming back to the window focuses the pane in sight.
+    f.trans->clearFocus();
+    f.frame->setFocus();
+    QVERIFY(f.trans->hasFocus());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("X"));
+    QCOMPARE(f.org->text(), kText);
+    QVERIFY(f.trans->text().contains(QLatin1Char('X')));
+    QCOMPARE(f.frame->activeView(), f.trans);
+
+    f.frame->ShowOriginal();
+    QVERIFY(f.org->hasFocus());
+    f.frame->FocusPartnerPane();
+    QVERIFY(f.org->hasFocus());
+    // With both in sight F7 goes across.
+    f.frame->ShowBoth();
+    f.frame->FocusPartnerPane();
+    QVERIFY(f.trans->hasFocus());
 }
 
 void TestChildFrame::closeQuestions_data()
