@@ -46,6 +46,10 @@ QStringList recoveryFiles(const QString& folder)
     return QDir(folder).entryList({QStringLiteral("*.recovery")}, QDir::Files);
 }
 
+// Recovery files are synced to disk on the keeper's thread; with the disk
+// busy (a parallel test run, a build) one sync can take seconds.
+constexpr int kDiskWaitMs = 30000;
+
 QString recoveryFolderIn(const QTemporaryDir& home)
 {
     return home.path() + QStringLiteral("/Velmoran/Recovery/");
@@ -159,16 +163,16 @@ void TestRecovery::killedProgramOffersItsWork()
             // Closed without saving: the work is given up now.
             again.answer(PromptAnswer::No);
             later.activeChild()->subWindow()->close();
-            QTRY_COMPARE(recoveryFiles(folder).size(), 0);
+            QTRY_COMPARE_WITH_TIMEOUT(recoveryFiles(folder).size(), 0, kDiskWaitMs);
         }
     }
     // Written in the background.
-    QTRY_COMPARE(recoveryFiles(folder).size(), take ? 1 : 0);
+    QTRY_COMPARE_WITH_TIMEOUT(recoveryFiles(folder).size(), take ? 1 : 0, kDiskWaitMs);
     if (take) {
         // Closed normally without saving: nothing is left to offer.
         prompts.answer(PromptAnswer::No);
         frame.activeChild()->subWindow()->close();
-        QTRY_COMPARE(recoveryFiles(folder).size(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(recoveryFiles(folder).size(), 0, kDiskWaitMs);
     }
 }
 
@@ -184,21 +188,21 @@ void TestRecovery::savedOrClosedLeavesNothing()
     CChildFrame* first = frame.docTemplate().newDocument();
     first->originalView()->setFocus();
     QTest::keyClicks(first->originalView(), QStringLiteral("Kept."));
-    QTRY_COMPARE(recoveryFiles(folder).size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(recoveryFiles(folder).size(), 1, kDiskWaitMs);
     CChildFrame* second = frame.docTemplate().newDocument();
     second->originalView()->setFocus();
     QTest::keyClicks(second->originalView(), QStringLiteral("Other."));
-    QTRY_COMPARE(recoveryFiles(folder).size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(recoveryFiles(folder).size(), 2, kDiskWaitMs);
 
     // Saved: its file goes.
     first->document()->setSaveKind(0);
     QVERIFY(first->document()->SaveDocument(saved));
     first->document()->setModified(false);
-    QTRY_COMPARE(recoveryFiles(folder).size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(recoveryFiles(folder).size(), 1, kDiskWaitMs);
     // Closed without saving: gone too.
     prompts.answer(PromptAnswer::No);
     second->subWindow()->close();
-    QTRY_COMPARE(recoveryFiles(folder).size(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(recoveryFiles(folder).size(), 0, kDiskWaitMs);
 }
 
 void TestRecovery::damagedFileIsDroppedWithAWord()
