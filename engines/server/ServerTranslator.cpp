@@ -232,22 +232,36 @@ void ServerTranslator::forgetAhead()
 
 bool ServerTranslator::translateText(const std::string& text, std::string& result)
 {
+    std::string key;
+    bool known = false;
+    if (!fetch(text, key, result, known))
+        return false;
+    if (m_cache && !known)
+        m_cache->store(key, result);
+    return true;
+}
+
+bool ServerTranslator::fetch(const std::string& text, std::string& key, std::string& result,
+                             bool& known)
+{
     m_error.clear();
     result.clear();
+    known = false;
     if (!m_protocol) {
         m_error = m_configError;
         return false;
     }
     auto terms = m_glossary.termsIn(text);
-    const std::string key = keyOf(text, terms);
+    key = keyOf(text, terms);
     // The sentences after the one looked at go ahead once the application
     // translates that one; a sentence asked on its own sends none of them.
     if (key != m_lookedFirst)
         m_upcoming.clear();
     m_lookedFirst.clear();
     if (m_cache) {
-        if (const std::string* known = m_cache->find(key)) {
-            result = *known;
+        if (const std::string* kept = m_cache->find(key)) {
+            result = *kept;
+            known = true;
             topUp();
             return true;
         }
@@ -270,8 +284,6 @@ bool ServerTranslator::translateText(const std::string& text, std::string& resul
     topUp();
     if (!ok)
         return false;
-    if (m_cache)
-        m_cache->store(key, answer);
     result = std::move(answer);
     return true;
 }
@@ -297,9 +309,10 @@ int ServerTranslator::translate(const char16_t* sentence, char16_t* out, int cap
         --last;
 
     std::u16string translated(sentence, std::size_t(first));
+    std::string key, result;
+    bool known = false;
     if (first < last) {
-        std::string result;
-        if (!translateText(Utf::toUtf8(sentence + first, last - first), result))
+        if (!fetch(Utf::toUtf8(sentence + first, last - first), key, result, known))
             return -1;
         const auto wide = Utf::toUtf16(result);
         if (!wide) {
@@ -318,6 +331,9 @@ int ServerTranslator::translate(const char16_t* sentence, char16_t* out, int cap
                     "the translation is longer than the room for it");
         return -1;
     }
+    // Kept only now: a translation that does not fit is a failed one.
+    if (m_cache && !known && !key.empty())
+        m_cache->store(key, result);
     std::copy(translated.begin(), translated.end(), out);
     out[translated.size()] = 0;
     return 0;

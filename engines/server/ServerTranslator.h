@@ -69,6 +69,9 @@ private:
     std::deque<TranslationAhead::Text> m_upcoming;
     std::string m_lookedFirst; // the key of the sentence the last look found
 
+    // The translation of text without keeping it: from the cache (known), the
+    // translations asked ahead or the server; key is its key in the cache.
+    bool fetch(const std::string& text, std::string& key, std::string& result, bool& known);
     std::string keyOf(const std::string& text,
                       const std::vector<CServerGlossary::Term>& terms) const;
     void topUp();

@@ -664,6 +664,33 @@ private Q_SLOTS:
         }
     }
 
+    // A translation longer than the room fails and is not kept: asked again,
+    // the sentence goes to the server again, in this load and the next.
+    void tooLongIsNotKept()
+    {
+        std::atomic<bool> tooLong{true};
+        m_server->setHandler([&tooLong](const Request& r) {
+            if (r.path != "/translate")
+                return Reply{200, languageList({"en", "zh"})};
+            const QString answer = tooLong ? QString(60, u'长') : QStringLiteral("你好。");
+            return Reply{200, json(QJsonObject{{"translatedText", answer}})};
+        });
+        QString result;
+        {
+            CTransEngine engine;
+            QVERIFY(prepare(engine, 0, confGroup(0, "libretranslate", m_server->baseUrl())));
+            QVERIFY(translate(engine, "Hello.", &result) != 0);
+            QVERIFY2(result.startsWith(QStringLiteral("译文过长")), qPrintable(result));
+            QVERIFY(translate(engine, "Hello.", &result) != 0);
+            QCOMPARE(requestsTo("/translate").size(), 2);
+        }
+        tooLong = false;
+        CTransEngine engine;
+        QCOMPARE(engine.Load(0), 1);
+        QCOMPARE(translate(engine, "Hello.", &result), 0);
+        QCOMPARE(result, QStringLiteral("你好。"));
+    }
+
     void unreadableOptionsSendNothing()
     {
         // Were the options ignored, the default address would be asked.
