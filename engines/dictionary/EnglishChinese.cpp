@@ -948,7 +948,19 @@ std::u16string EnglishChinese::translate(std::u16string_view original)
             out.word(*t);
             continue;
         }
-        // A hyphenated word not known as a whole goes part by part.
+        // A hyphenated word not known as a whole goes part by part; one with a part of
+        // one or two letters is a name ("sh-utils": "sh" was 吁, the hush).
+        const auto shortPart = [&] {
+            size_t from = 0;
+            for (size_t to; (to = lower.find(u'-', from)) != std::u16string::npos; from = to + 1)
+                if (to - from <= 2)
+                    return true;
+            return lower.size() - from <= 2;
+        };
+        if (lower.find(u'-') != std::u16string::npos && shortPart()) {
+            out.word(token.text);
+            continue;
+        }
         if (lower.find(u'-') != std::u16string::npos) {
             size_t start = 0;
             const std::u16string_view original = token.text;

@@ -410,6 +410,11 @@ void DictionaryEnginesTest::grammar_data()
     QTest::newRow("en timed out") << 0 << "The connection timed out." << u("连接超时。");
     QTest::newRow("en most of") << 0 << "Most of these programs are old."
                                 << u("大多数这些程序很旧。");
+    QTest::newRow("en hyphenated name")
+        << 0 << "the GNU fileutils, sh-utils, and textutils packages."
+        << u("GNU fileutils，sh-utils，和textutils软件包。");
+    QTest::newRow("en hyphenated words")
+        << 0 << "A well-known non-free tool." << u("知名非免费工具。");
     QTest::newRow("en-hant everyday senses")
         << 1 << "The status of the remote server." << u("遠端伺服器的狀態。");
     // Qualifiers before the noun, time first
