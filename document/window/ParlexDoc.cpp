@@ -155,9 +155,14 @@ bool CParlexDoc::OnOpenDocument(const QString& path, const std::function<void()>
     // Only the encoding dialog, shown when asked for and not for the command line, uses a guess.
     const bool asking = m_main.promptSelCode() && !m_main.isCmdLineOpen();
     const EncodingGuess guess = DetectEncoding(bytes.bytes, asking);
+    // A file read again is taken, where its bytes do not decide, in the
+    // encoding it was read in, not in the default.
+    const int fallback = m_strPathName.isEmpty()
+                             ? m_main.defCode()
+                             : CodePage::toEncodingIndex(m_pOriginalText->codePage());
     const std::optional<int> codePage =
         CSelCodeDlg::DecideCodePage(path, guess, m_main.isCmdLineOpen(), m_main.promptSelCode(),
-                                    m_main.defCode(), m_main.prompts(), m_main.mainWindow());
+                                    fallback, m_main.prompts(), m_main.mainWindow());
     if (!codePage) {
         // A reload given up leaves the document as it is; only a window that
         // was opening for the file goes.

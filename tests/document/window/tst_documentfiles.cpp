@@ -12,6 +12,7 @@
 #include "ParlexView.h"
 #include "RecoveryKeeper.h"
 #include "ScriptedPrompts.h"
+#include "SelCodeDlg.h"
 #include "TestHost.h"
 
 #include <QAbstractButton>
@@ -100,6 +101,7 @@ private Q_SLOTS:
     void unreadableFileIsSaid_data();
     void unreadableFileIsSaid();
     void cancelledReloadKeepsTheWindow();
+    void reloadKeepsTheChosenEncoding();
     void savingOneTextKeepsTheOtherMarked_data();
     void savingOneTextKeepsTheOtherMarked();
 };
@@ -437,6 +439,30 @@ void TestDocumentFiles::cancelledReloadKeepsTheWindow()
     QCOMPARE(frame->translationView()->text(), QStringLiteral("我的。\r\n"));
     // Not reloaded: the change is still there to be offered.
     QVERIFY(f.host.fileStamps().hasChanged(f.path()));
+    f.prompts.verifyAllUsed();
+}
+
+void TestDocumentFiles::reloadKeepsTheChosenEncoding()
+{
+    // With the encoding question turned off, a reload read the file in the
+    // default encoding, not in the one it had been opened in: a BIG5 text came
+    // back as GBK mojibake, to be saved so.
+    Fixture f;
+    f.host.promptSel = true;
+    f.prompts.dialog([](QDialog& d) {
+        static_cast<CSelCodeDlg&>(d).setCode(CodePage::toEncodingIndex(CodePage::Big5));
+        d.accept();
+        return d.result();
+    });
+    CChildFrame* frame = f.open(fixture(QStringLiteral("big5.txt")));
+    QVERIFY(frame);
+    const QString text = frame->originalView()->text();
+    QVERIFY(text.contains(QStringLiteral("臺灣")));
+    f.host.promptSel = false;
+    QVERIFY(writeFile(f.path(), fixture(QStringLiteral("big5.txt")) + "\xa7\xf3\xb7\x73\r\n"));
+    QVERIFY(frame->document()->OnOpenDocument(f.path()));
+    QCOMPARE(frame->originalView()->content()->codePage(), CodePage::Big5);
+    QCOMPARE(frame->originalView()->text(), text + QStringLiteral("更新\r\n"));
     f.prompts.verifyAllUsed();
 }
 
