@@ -333,20 +333,28 @@ void CUserDictDlg::onDelete()
 
     CWaitCursor busy;
     int deleted = 0;
+    // The rows below a deleted one were visited already: they are renumbered
+    // once, from the topmost deleted row, not after each deletion (which
+    // cost a pass over the whole list per word).
+    int topmost = -1;
     for (int row = m_pList->topLevelItemCount() - 1; row >= 0 && deleted < count; --row) {
         QTreeWidgetItem* item = m_pList->topLevelItem(row);
         if (!item->isSelected())
             continue;
         if (!m_store.DeleteUserWord(direction, item->data(0, kWordBytesRole).toByteArray())) {
+            if (topmost >= 0)
+                renumberFrom(topmost);
             busy.release();
             m_prompts.message(PromptIcon::Warning, PromptButtons::Ok,
                               tr("删除字词'%1'失败").arg(item->text(0)));
             return;
         }
         delete item;
-        renumberFrom(row);
+        topmost = row;
         ++deleted;
     }
+    if (topmost >= 0)
+        renumberFrom(topmost);
     // Changes another instance made meanwhile came in with these deletions.
     if (m_store.words(direction).size() != m_pList->topLevelItemCount())
         RefreshWordList();

@@ -138,6 +138,7 @@ private Q_SLOTS:
     void deleteStopsAtFirstFailure();
     void sortByColumn();
     void sortAHugeSelection();
+    void deleteFromALongList();
     void clear_data();
     void clear();
     void import_data();
@@ -458,6 +459,41 @@ void UserDictDlgTest::sortAHugeSelection()
     QCOMPARE(word(1), u"w30001"_s);
     QCOMPARE(int(list->selectedItems().size()), kWords);
     verifyPositions(list);
+}
+
+// Deleting many selected words of a long list tells the list each row's new
+// position once, not once for every deleted word above it: 40 of 100,000
+// words took 68 s that way, the dialog frozen.
+void UserDictDlgTest::deleteFromALongList()
+{
+    constexpr int kWords = 5000;
+    constexpr int kDeleted = 50;
+    TestProgramFolder program;
+    QVERIFY(program.installEngine(Direction::EnToHans));
+    QByteArray listing = "[EnHans]\r\n";
+    for (int i = 0; i < kWords; ++i)
+        listing += line(u"w%1"_s.arg(i), QString(), u"m"_s) + "\r\n";
+    QVERIFY(writeBytes(listingPath(program), listing));
+    ScriptedPrompts prompts;
+    CUserDictDlg dialog(prompts);
+    QTreeWidget* list = wordList(dialog);
+    QList<int> chosen;
+    for (int i = 0; i < kDeleted; ++i)
+        chosen << 2 * i;
+    select(list, chosen);
+    int rowsChanged = 0;
+    connect(list->model(), &QAbstractItemModel::dataChanged, list,
+            [&](const QModelIndex& from, const QModelIndex& to) {
+                rowsChanged += to.row() - from.row() + 1;
+            });
+    prompts.answer(PromptAnswer::Yes, u"确定要删除所选的这%1个字词吗？"_s.arg(kDeleted));
+    press(dialog, "delete");
+    QCOMPARE(list->topLevelItemCount(), kWords - kDeleted);
+    QCOMPARE(list->topLevelItem(0)->text(0), u"w1"_s);
+    QCOMPARE(list->topLevelItem(kDeleted)->text(0), u"w100"_s);
+    verifyPositions(list);
+    QVERIFY2(rowsChanged <= kWords, QByteArray::number(rowsChanged));
+    QCOMPARE(dialog.store().words(Direction::EnToHans).size(), kWords - kDeleted);
 }
 
 void UserDictDlgTest::clear_data()
