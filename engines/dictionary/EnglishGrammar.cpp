@@ -74,6 +74,7 @@ const Pair kAuxiliaries[] = {
     {u"permission denied", u"权限被拒绝"},
     {u"failed to", u"无法"},
     {u"in order to", u"为了"},
+    {u"in order for", u"为了让"},
     {u"at least", u"至少"},
     {u"no such", u"没有"},
 };

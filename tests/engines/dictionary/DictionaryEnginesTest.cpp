@@ -415,6 +415,11 @@ void DictionaryEnginesTest::grammar_data()
         << u("GNU fileutils，sh-utils，和textutils软件包。");
     QTest::newRow("en hyphenated words")
         << 0 << "A well-known non-free tool." << u("知名非免费工具。");
+    QTest::newRow("en in order for")
+        << 0 << "In order for the system to access it, run it." << u("为了让系统访问它，运行它。");
+    QTest::newRow("en glossary word of ours")
+        << 0 << "Search with words including \"site:debian.org\"."
+        << u("搜索与字包括“site:debian.org”。");
     QTest::newRow("en-hant everyday senses")
         << 1 << "The status of the remote server." << u("遠端伺服器的狀態。");
     // Qualifiers before the noun, time first
