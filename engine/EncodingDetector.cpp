@@ -12,6 +12,11 @@ namespace {
 // further would only cost time on large files.
 constexpr qsizetype kStatisticsBytes = 64 * 1024;
 
+// UTF-8 text may hold this many bytes that break its rules, each outweighed
+// by this many characters of two bytes or more that keep them.
+constexpr qsizetype kStrayBytes = 16;
+constexpr qsizetype kSequencesPerStrayByte = 32;
+
 bool isContinuation(unsigned char c)
 {
     return (c & 0xC0) == 0x80;
@@ -198,6 +203,48 @@ bool IsValidUtf8(QByteArrayView bytes, bool* nonAscii)
     return true;
 }
 
+bool IsDamagedUtf8(QByteArrayView bytes)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const qsizetype n = bytes.size();
+    qsizetype sequences = 0;
+    qsizetype bad = 0;
+    qsizetype i = 0;
+    while (i < n) {
+        const unsigned char c = p[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        const int length = c >= 0xC2 && c <= 0xDF   ? 2
+                           : c >= 0xE0 && c <= 0xEF ? 3
+                           : c >= 0xF0 && c <= 0xF4 ? 4
+                                                    : 0;
+        int have = length > 0 ? 1 : 0;
+        if (length > 0 && i + 1 < n) {
+            const unsigned char b1 = p[i + 1];
+            const unsigned char low = c == 0xE0 ? 0xA0 : c == 0xF0 ? 0x90 : 0x80;
+            const unsigned char high = c == 0xED ? 0x9F : c == 0xF4 ? 0x8F : 0xBF;
+            if (b1 >= low && b1 <= high)
+                for (have = 2; have < length && i + have < n && isContinuation(p[i + have]);)
+                    ++have;
+        }
+        if (length > 0 && have == length) {
+            ++sequences;
+            i += length;
+            continue;
+        }
+        // Text of a legacy code page breaks the rules within a few characters.
+        if (++bad > kStrayBytes)
+            return false;
+        // A character cut off by the file's end stands alone: nothing else need outweigh it.
+        if (length > 0 && i + have == n && bad == 1)
+            return sequences > 0;
+        i += std::max(have, 1);
+    }
+    return bad > 0 && sequences >= bad * kSequencesPerStrayByte;
+}
+
 EncodingGuess DetectEncoding(QByteArrayView bytes, bool guess)
 {
     if (const int marked = ByteOrderMarkCodePage(bytes))
@@ -211,6 +258,11 @@ EncodingGuess DetectEncoding(QByteArrayView bytes, bool guess)
         return nonAscii ? EncodingGuess{CodePage::Utf8, true, false}
                         : EncodingGuess{CodePage::Gbk, false, true};
     }
+    // UTF-8 with a stray byte (one of another encoding, a file cut inside a
+    // character) read as a legacy code page would turn every other character
+    // into two wrong ones; as UTF-8 only the stray bytes are lost, and told.
+    if (IsDamagedUtf8(bytes))
+        return {CodePage::Utf8, true, false};
     const int legacy = guess ? guessLegacy(bytes) : 0;
     EncodingGuess result{legacy ? legacy : int(CodePage::Gbk), false, false};
     result.undecided = guess && !legacy;

@@ -1,9 +1,9 @@
 #pragma once
 // Which encoding a text file is in. A byte-order mark decides; then UTF-16
 // without a mark, told by its ASCII units; otherwise bytes that are valid UTF-8 and hold something
-// beyond ASCII are UTF-8; both are certain. Otherwise ICU's charset detector picks among GBK, BIG5
-// and SHIFT-JIS from the file's beginning, which is only a guess (GBK when nothing points
-// elsewhere).
+// beyond ASCII are UTF-8, and so are those that would be but for a few stray bytes; all are
+// certain. Otherwise ICU's charset detector picks among GBK, BIG5 and SHIFT-JIS from the file's
+// beginning, which is only a guess (GBK when nothing points elsewhere).
 
 #include <QByteArrayView>
 
@@ -33,3 +33,7 @@ int UnmarkedUtf16CodePage(QByteArrayView bytes);
 // Valid UTF-8 throughout (no overlong forms, surrogates or values past
 // U+10FFFF); nonAscii tells whether any byte is 0x80 or above.
 bool IsValidUtf8(QByteArrayView bytes, bool* nonAscii = nullptr);
+
+// Not valid UTF-8, but UTF-8 all the same: the only flaw is a character cut
+// off at the end, or a few stray bytes among many characters beyond ASCII.
+bool IsDamagedUtf8(QByteArrayView bytes);

@@ -55,6 +55,8 @@ private Q_SLOTS:
     void detection();
     void utf8Validity_data();
     void utf8Validity();
+    void damagedUtf8_data();
+    void damagedUtf8();
     void readAndWriteBack_data();
     void readAndWriteBack();
     void majorityLineEnd_data();
@@ -141,6 +143,47 @@ void TestTextFiles::utf8Validity()
     QCOMPARE(IsValidUtf8(bytes, &sawNonAscii), valid);
     if (valid)
         QCOMPARE(sawNonAscii, nonAscii);
+}
+
+void TestTextFiles::damagedUtf8_data()
+{
+    const QByteArray chinese = QStringLiteral("中文的句子，一行又一行。\n").repeated(4).toUtf8();
+    const QByteArray gbk = fixture(QStringLiteral("encodings/gbk.txt"));
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("codePage"); // 0: not UTF-8
+    QTest::newRow("cut inside the last character") << chinese.chopped(2) << CodePage::Utf8;
+    QTest::newRow("cut after a lead byte") << chinese + "\xE4" << CodePage::Utf8;
+    QTest::newRow("short text cut") << QByteArray("\xE4\xB8\xAD\xE6\x96") << CodePage::Utf8;
+    QTest::newRow("one byte of Latin-1") << chinese + "Caf\xE9 " + chinese << CodePage::Utf8;
+    QTest::newRow("smart quotes of another code page")
+        << "\x93" + chinese + chinese + "\x94" << CodePage::Utf8;
+    QTest::newRow("GBK") << gbk << 0;
+    QTest::newRow("GBK with a UTF-8 line") << gbk + chinese << 0;
+    QTest::newRow("GBK cut") << gbk + "\xD6" << 0;
+    QTest::newRow("a cut character alone") << QByteArray("abc\xE2\x80") << 0;
+    QTest::newRow("one character against one stray byte")
+        << QByteArray("\xE4\xB8\xAD x \xE9 y") << 0;
+    QTest::newRow("stray bytes in every line")
+        << QStringLiteral("中文\uFFFF\n").repeated(40).toUtf8().replace("\xEF\xBF\xBF", "\xFF")
+        << 0;
+}
+
+void TestTextFiles::damagedUtf8()
+{
+    // UTF-8 with a flaw read as a legacy code page came out as nothing but wrong characters.
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, codePage);
+    QVERIFY(!IsValidUtf8(bytes));
+    const EncodingGuess guess = DetectEncoding(bytes, false);
+    QCOMPARE(guess.codePage, codePage ? codePage : int(CodePage::Gbk));
+    QCOMPARE(guess.certain, codePage != 0);
+    if (!codePage)
+        return;
+    // Only the stray bytes are lost, and they are counted.
+    const DecodedTextFile decoded = DecodeTextFile(bytes, guess.codePage);
+    QVERIFY(decoded.invalidBytes > 0);
+    QVERIFY(decoded.text.contains(QStringLiteral("中文的句子")) ||
+            decoded.text.startsWith(QStringLiteral("中")));
 }
 
 void TestTextFiles::readAndWriteBack_data()
