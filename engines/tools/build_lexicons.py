@@ -193,6 +193,7 @@ SKIP_GLOSS = re.compile(
     r"pr\. |interchangeable with|same as |(\(.*\) )?(old|archaic|literary|dialect)|"
     r"\(onom\.\)|\(bound form\)|\(Tw\)|\(coll\.\))", re.I)
 HAN = re.compile(r"^[\u3400-\u9fff\uf900-\ufaff]+$")
+HAN_ANYWHERE = re.compile(r"[\u3400-\u9fff\uf900-\ufaff]")
 ENGLISH_KEY = re.compile(r"^[a-z][a-z' -]*[a-z]$|^[a-z]$")
 STOP = {"to", "a", "an", "the", "of", "be", "one's", "sb", "sth", "sb's", "in", "on", "for",
         "and", "or", "with", "as", "at", "by", "etc", "e.g.", "is", "it", "from", "up", "out",
@@ -221,7 +222,8 @@ def usable_parts(glosses):
             continue
         for part in gloss.split(";"):
             part = clean_gloss(part)
-            if part and not SKIP_GLOSS.match(part):
+            # "opposite: new 新" names another word; Chinese in a gloss would reach the English.
+            if part and not SKIP_GLOSS.match(part) and not HAN_ANYWHERE.search(part):
                 parts.append((gi, part))
     return parts
 

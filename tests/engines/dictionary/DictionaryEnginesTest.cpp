@@ -523,6 +523,11 @@ void DictionaryEnginesTest::grammar_data()
     QTest::newRow("zh everyday glosses")
         << 4 << u("无法读取文件的大小。") << "Unable to read file size.";
     QTest::newRow("zh-hant word of ours") << 5 << u("找不到檔案。") << "Cannot find file.";
+    // 旧's gloss "opposite: new 新" put Chinese in the English: "Opposite: new 新 file".
+    QTest::newRow("zh gloss naming another word") << 4 << u("旧文件") << "Former file";
+    QTest::newRow("zh written by") << 4 << u("由 %s 编写。") << "By %s write.";
+    QTest::newRow("zh field name")
+        << 4 << u("在字段名 %.*s 中有换行符") << "At field name %.*s in have newline";
     QTest::newRow("zh line wrapped inside a word")
         << 4 << u("语言环\n    境的实际支持。") << "Locale actual support.";
     QTest::newRow("zh-hant line wrapped inside a word")
