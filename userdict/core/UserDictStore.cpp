@@ -193,11 +193,22 @@ int CUserDictStore::DeleteUserWord(int direction, const QByteArray& word)
     if (!lock.held() || !reloadSection(direction))
         return 0;
     CTransEngine engine;
-    if (!engine.Load(direction))
+    if (!engine.Load(direction)) {
+        qCWarning(lcUserDict) << "no engine to delete a word with" << word;
         return 0;
+    }
     std::string folder;
-    if (!engine.GetUserFolder(folder) || engine.SetUserDictPath(folder.c_str()) == -1)
+    if (!engine.GetUserFolder(folder))
         return 0;
+    // A user folder that does not exist holds none of the user's words: when
+    // the engine refuses it, the word only leaves the listing. (A listing
+    // carried over without the engines' files could not be emptied otherwise.)
+    const bool noFolder = !QFileInfo(QFile::decodeName(QByteArray::fromStdString(folder))).isDir();
+    const bool engineHasNone = engine.SetUserDictPath(folder.c_str()) == -1;
+    if (engineHasNone && !noFolder) {
+        qCWarning(lcUserDict) << "the engine refused its user folder" << folder.c_str();
+        return 0;
+    }
 
     const int found = FindUserWord(direction, word);
     QList<UserWord>& list = m_words[std::size_t(direction)];
@@ -213,8 +224,9 @@ int CUserDictStore::DeleteUserWord(int direction, const QByteArray& word)
             return 0;
         }
     }
-    const int result = engine.DeleteWord(textOrNull(word), secondText, 3, 0);
+    const int result = engineHasNone ? 3 : engine.DeleteWord(textOrNull(word), secondText, 3, 0);
     if (result != 0 && result != 3) {
+        qCWarning(lcUserDict) << "the engine refused to delete" << word << result;
         if (found >= 0) {
             list.insert(found, removed);
             if (!SaveUserWords(direction))

@@ -5,6 +5,7 @@
 #include "UserDictPaths.h"
 #include "UserDictStore.h"
 
+#include <QDir>
 #include <QDirIterator>
 #include <QTest>
 #include <fcntl.h>
@@ -521,22 +522,29 @@ void UserDictStoreTest::japaneseDeletion()
 void UserDictStoreTest::deleteResults_data()
 {
     QTest::addColumn<QStringList>("control");
+    QTest::addColumn<bool>("userFolder");
     QTest::addColumn<int>("result");
-    QTest::newRow("done") << QStringList{} << 1;
-    QTest::newRow("3 also counts as done") << QStringList{"deleteResult=3"} << 1;
-    QTest::newRow("engine refuses") << QStringList{"deleteResult=1"} << 0;
-    QTest::newRow("user dictionary path refused") << QStringList{"userDictResult=-1"} << 0;
+    QTest::newRow("done") << QStringList{} << false << 1;
+    QTest::newRow("3 also counts as done") << QStringList{"deleteResult=3"} << false << 1;
+    QTest::newRow("engine refuses") << QStringList{"deleteResult=1"} << false << 0;
+    QTest::newRow("user dictionary path refused") << QStringList{"userDictResult=-1"} << true << 0;
+    // The shipped engines refuse a folder that is not there: it holds none of
+    // the words, so they only leave the listing.
+    QTest::newRow("no user folder, refused") << QStringList{"userDictResult=-1"} << false << 1;
     // Only -1 from SetUserDictPath fails a deletion.
-    QTest::newRow("other user dictionary answer") << QStringList{"userDictResult=2"} << 1;
-    QTest::newRow("basic dictionary refused") << QStringList{"refuseBasicDict=1"} << 0;
+    QTest::newRow("other user dictionary answer") << QStringList{"userDictResult=2"} << false << 1;
+    QTest::newRow("basic dictionary refused") << QStringList{"refuseBasicDict=1"} << false << 0;
 }
 
 void UserDictStoreTest::deleteResults()
 {
     QFETCH(QStringList, control);
+    QFETCH(bool, userFolder);
     QFETCH(int, result);
     TestProgramFolder program;
     QVERIFY(program.installEngine(Direction::EnToHans, control));
+    if (userFolder)
+        QVERIFY(QDir().mkpath(UserDictPaths::userFolder(Direction::EnToHans)));
     const QByteArray before =
         "[EnHans]\r\n" + line("a", "", "1") + "\r\n" + line("b", "", "2") + "\r\n";
     QVERIFY(writeBytes(listingPath(program), before));
@@ -548,7 +556,7 @@ void UserDictStoreTest::deleteResults()
     QCOMPARE(readBytes(listingPath(program)),
              result ? "[EnHans]\r\n" + line("b", "", "2") + "\r\n" : before);
     // Deleting does not make the user folder.
-    QVERIFY(!QFileInfo::exists(UserDictPaths::userFolder(Direction::EnToHans)));
+    QCOMPARE(QFileInfo::exists(UserDictPaths::userFolder(Direction::EnToHans)), userFolder);
     if (!control.contains("refuseBasicDict=1")) {
         QCOMPARE(callsNamed(program.callLog(Direction::EnToHans), "SetUserDictPath"),
                  QStringList{tabbed(
