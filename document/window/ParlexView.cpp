@@ -439,6 +439,17 @@ bool CParlexView::canInsertFromMimeData(const QMimeData* source) const
     return source && source->hasText();
 }
 
+QMimeData* CParlexView::createMimeDataFromSelection() const
+{
+    // Qt's plain text of a selection has its no-break spaces as spaces and its
+    // line separators as line breaks, so a cut and paste changed the text.
+    QString text = textCursor().selectedText();
+    text.replace(QChar::ParagraphSeparator, u'\n');
+    auto* data = new QMimeData;
+    data->setText(text);
+    return data;
+}
+
 void CParlexView::insertFromMimeData(const QMimeData* source)
 {
     // Every way text gets pasted goes through the plain-text paste, so the table follows.

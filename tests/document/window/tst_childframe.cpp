@@ -107,6 +107,7 @@ private Q_SLOTS:
     void undoKeys_data();
     void undoKeys();
     void clearIsItsOwnUndoStep();
+    void copiedTextKeepsItsCharacters();
     void pasteNormalisesLineBreaks();
     void comparisonPane();
     void currentSentence();
@@ -553,6 +554,24 @@ void TestChildFrame::clearIsItsOwnUndoStep()
     QCOMPARE(f.org->text(), QStringLiteral("beta."));
     QTest::keyClick(f.org, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(f.org->text(), QStringLiteral("alpha beta."));
+}
+
+void TestChildFrame::copiedTextKeepsItsCharacters()
+{
+    // No-break spaces and a line separator, as French text and pasted web pages have them.
+    const QString text = QStringLiteral("Prix\u00A0: 10\u00A0€.\u2028Suite\u202Fici.\r\nB\u00A0C.");
+    Fixture f;
+    f.org->setText(text);
+    f.org->setSelection(0, f.org->textBytes());
+    f.org->OnEditCopy();
+    QCOMPARE(QApplication::clipboard()->text(),
+             QStringLiteral("Prix\u00A0: 10\u00A0€.\u2028Suite\u202Fici.\nB\u00A0C."));
+    // Cut and pasted back, the text is what it was.
+    f.org->OnEditCut();
+    QCOMPARE(f.org->text(), QString());
+    f.org->OnEditPaste();
+    QCOMPARE(f.org->text(), text);
+    QCOMPARE(f.org->document()->blockCount(), 2);
 }
 
 void TestChildFrame::pasteNormalisesLineBreaks()
