@@ -39,6 +39,30 @@ bool AtomicSave::sync()
     return false;
 }
 
+bool AtomicSave::writeOut()
+{
+    if (m_file.writeOut() == 0)
+        return true;
+    qCWarning(lcIo) << "write-out failed" << m_path << errorString();
+    return false;
+}
+
+int AtomicSave::syncFileSystem() const
+{
+    const int error = m_file.syncFileSystem();
+    if (error)
+        qCWarning(lcIo) << "sync of the file system failed" << m_path << SystemErrorText(error);
+    return error;
+}
+
+bool AtomicSave::synced(int error)
+{
+    if (m_file.synced(error) == 0)
+        return true;
+    qCWarning(lcIo) << "sync failed" << m_path << errorString();
+    return false;
+}
+
 void AtomicSave::syncFolder(const QString& path)
 {
     AtomicFile::syncFolder(QFile::encodeName(path).toStdString());

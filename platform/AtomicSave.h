@@ -21,6 +21,13 @@ public:
     bool commitAs(const QString& path);
     // To disk ahead of commit(), which then only renames.
     bool sync();
+    // One sync of the file system for many files (AtomicFile::writeOut()).
+    bool writeOut();
+    bool startWriteOut() { return m_file.startWriteOut() == 0; }
+    bool fileSystemSyncs(dev_t& fileSystem) const { return m_file.fileSystemSyncs(fileSystem); }
+    int syncFileSystem() const;
+    bool synced(int error);
+    std::size_t size() const { return m_file.size(); }
     // The folder of a commit is synced by the caller, with syncFolder(), which
     // syncs the folder that holds path.
     void deferFolderSync() { m_file.deferFolderSync(); }

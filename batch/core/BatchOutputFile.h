@@ -6,6 +6,7 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <cerrno>
 
 class CBatchOutputFile
 {
@@ -17,6 +18,16 @@ public:
     bool write(QByteArrayView bytes);
     // To disk now; commit() then only renames.
     bool sync() { return m_bOpen && m_file.sync(); }
+    // Synced with others, by CBatchSyncGroup.
+    bool writeOut() { return m_bOpen && m_file.writeOut(); }
+    bool startWriteOut() { return m_bOpen && m_file.startWriteOut(); }
+    bool fileSystemSyncs(dev_t& fileSystem) const
+    {
+        return m_bOpen && m_file.fileSystemSyncs(fileSystem);
+    }
+    int syncFileSystem() const { return m_bOpen ? m_file.syncFileSystem() : EBADF; }
+    bool synced(int error) { return m_bOpen && m_file.synced(error); }
+    std::size_t size() const { return m_file.size(); }
     // Commits leave the folder to AtomicSave::syncFolder(), done once for many.
     void deferFolderSync() { m_file.deferFolderSync(); }
     bool commit();

@@ -2,6 +2,7 @@
 
 #include "BatchFolderSync.h"
 #include "BatchOutputFile.h"
+#include "BatchSyncGroup.h"
 #include "TransEngine.h"
 
 #include <QFile>
@@ -210,6 +211,7 @@ void CBatchWorkers::work()
             slot.out.reset();
         }
         host.setSlot(nullptr);
+        const bool grouped = slot.result == 2 && slot.out && CBatchSyncGroup::joins(*slot.out);
         bool toSync = false;
         bool syncHere = false;
         {
@@ -219,9 +221,13 @@ void CBatchWorkers::work()
             toSync = slot.result == 2 && slot.out && !m_bQuit;
             // No syncer free while other workers translate: the disk is what
             // the run waits for, and going further ahead would only pile up
-            // files for it. A lone worker always goes on.
-            syncHere = toSync && m_nWorkers > 1 && int(m_toSync.size()) >= m_nIdleSyncers;
-            if (toSync && !syncHere)
+            // files for it. A lone worker always goes on, and so does any
+            // worker whose file waits for a group.
+            syncHere =
+                toSync && !grouped && m_nWorkers > 1 && int(m_toSync.size()) >= m_nIdleSyncers;
+            if (toSync && grouped)
+                m_toGroup.push_back(k);
+            else if (toSync && !syncHere)
                 m_toSync.push_back(k);
             else if (!toSync)
                 slot.done = true;
@@ -242,19 +248,58 @@ void CBatchWorkers::syncOutputs()
     for (;;) {
         Slot* slot = nullptr;
         bool wanted = false;
+        std::vector<Slot*> group;
+        std::vector<bool> groupWanted;
         {
             std::unique_lock lock(m_mutex);
             ++m_nIdleSyncers;
-            m_syncWake.wait(lock, [&] { return m_bQuit || !m_toSync.empty(); });
+            const auto groupReady = [&] { return !m_toGroup.empty() && !m_bGroupSyncing; };
+            m_syncWake.wait(lock, [&] { return m_bQuit || !m_toSync.empty() || groupReady(); });
             --m_nIdleSyncers;
-            if (m_toSync.empty())
+            if (groupReady()) {
+                // Everything done since the last group, up to what one holds.
+                std::size_t bytes = 0;
+                while (!m_toGroup.empty() && group.size() < CBatchSyncGroup::kMostFiles &&
+                       bytes < CBatchSyncGroup::kMostBytes) {
+                    Slot* next = m_slots[std::size_t(m_toGroup.front() - m_nFirst)].get();
+                    m_toGroup.pop_front();
+                    bytes += next->out->size();
+                    group.push_back(next);
+                    groupWanted.push_back(!m_bQuit && !next->abandoned);
+                }
+                m_bGroupSyncing = true;
+            } else if (!m_toSync.empty()) {
+                slot = m_slots[std::size_t(m_toSync.front() - m_nFirst)].get();
+                m_toSync.pop_front();
+                wanted = !m_bQuit && !slot->abandoned;
+            } else {
+                // A group still being synced: its syncer takes the rest after it.
                 return;
-            slot = m_slots[std::size_t(m_toSync.front() - m_nFirst)].get();
-            m_toSync.pop_front();
-            wanted = !m_bQuit && !slot->abandoned;
+            }
         }
-        syncFile(*slot, wanted);
+        if (slot)
+            syncFile(*slot, wanted);
+        else
+            syncGroup(group, groupWanted);
     }
+}
+
+void CBatchWorkers::syncGroup(const std::vector<Slot*>& slots, const std::vector<bool>& wanted)
+{
+    CBatchSyncGroup group;
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        if (wanted[i])
+            group.add(*slots[i]->out);
+    }
+    group.sync();
+    {
+        std::lock_guard lock(m_mutex);
+        for (Slot* slot : slots)
+            slot->done = true;
+        m_bGroupSyncing = false;
+    }
+    m_syncWake.notify_one();
+    m_runWake.notify_all();
 }
 
 void CBatchWorkers::syncFile(Slot& slot, bool wanted)

@@ -3,10 +3,11 @@
 // not yet taken (a bounded distance ahead of the run), translates it with its
 // own engine binding into the output's temporary file and keeps what it would
 // have told the run's host; a free syncer then brings that file to disk while
-// the worker goes on with the next one. The run's own thread follows each file in
-// order: it passes those calls on to the host as they come, answers the
-// worker's questions from it, and commits the synced output (a rename), so the
-// host hears exactly what a run of one file after another says.
+// the worker goes on with the next one: with the files translated meanwhile,
+// in one group (BatchSyncGroup.h), where their file system allows. The run's own thread follows
+// each file in order: it passes those calls on to the host as they come, answers the worker's
+// questions from it, and commits the synced output (a rename), so the host hears exactly what a run
+// of one file after another says.
 
 #include "BatchRun.h"
 #include "IBatchHost.h"
@@ -76,8 +77,12 @@ private:
     bool m_bQuit = false;
     // Older outputs replaced by a commit, for a worker to close.
     std::vector<int> m_older;
-    // Translated files waiting for their sync, in the order they were done.
+    // Translated files waiting for their sync, in the order they were done:
+    // each on its own, or in a group, one group at a time, so that what is
+    // done while one is synced waits for the next.
     std::deque<int> m_toSync;
+    std::deque<int> m_toGroup;
+    bool m_bGroupSyncing = false;
     std::condition_variable m_syncWake; // the syncers wait on it
     int m_nWorkers = 0;
     int m_nIdleSyncers = 0;
@@ -88,6 +93,8 @@ private:
     void syncOutputs();
     // Brings a translated file to disk (when still wanted) and hands it to the run.
     void syncFile(Slot& slot, bool wanted);
+    // The same for the files of m_toGroup taken by one syncer.
+    void syncGroup(const std::vector<Slot*>& slots, const std::vector<bool>& wanted);
     void closeOlder();
     void translate(CBatchRun& own, Slot& slot, int k);
 };

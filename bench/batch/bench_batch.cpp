@@ -7,10 +7,13 @@
 // Simplified Chinese engine, what a user's run costs. Prints the times, their
 // spread and their ratios, and whether the run wrote what the bare loop wrote;
 // beside them, what the machine allows on all cores: the bare loop on every
-// core, and the synced writes alone.
+// core, and the synced writes alone. The bare loop and the writes alone sync
+// their outputs as the run does, in groups with one sync of the file system
+// (BatchSyncGroup.h); with one sync per output beside them, for information.
 
 #include "BatchFolderSync.h"
 #include "BatchOutputFile.h"
+#include "BatchSyncGroup.h"
 #include "BenchSupport.h"
 #include "BenchText.h"
 #include "CodePage.h"
@@ -29,6 +32,7 @@
 #include <QThread>
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -83,10 +87,51 @@ double runCommandLine(const QStringList& files, const QString& out, int jobs,
     return double(timer.nsecsElapsed()) / 1e9;
 }
 
+enum class Write
+{
+    Plain,   // no temporary file, no sync
+    PerFile, // each output synced on its own before its rename
+    Grouped, // as the run: synced in groups, then renamed
+};
+
+// Outputs written but not yet synced and renamed, in their order.
+class PendingOutputs
+{
+public:
+    explicit PendingOutputs(CBatchFolderSync& folders) : m_folders(folders) {}
+    // Takes out; syncs and renames what is pending once a group is full.
+    bool add(std::unique_ptr<CBatchOutputFile> out, const QString& target)
+    {
+        m_group.add(*out);
+        m_files.push_back(std::move(out));
+        m_targets.append(target);
+        return !m_group.isFull() || commit();
+    }
+    bool commit()
+    {
+        m_group.sync();
+        bool ok = true;
+        for (std::size_t i = 0; i < m_files.size(); ++i) {
+            ok = m_files[i]->commit() && ok;
+            m_folders.committed(m_targets.at(qsizetype(i)));
+        }
+        m_files.clear();
+        m_targets.clear();
+        return ok;
+    }
+
+private:
+    CBatchFolderSync& m_folders;
+    CBatchSyncGroup m_group;
+    std::vector<std::unique_ptr<CBatchOutputFile>> m_files;
+    QStringList m_targets;
+};
+
 // What the run must do at the least, with the same safe write (each file's
 // bytes synced before its rename, the folder once for many files).
-double bareLoop(const QStringList& files, const QString& out, bool safeWrite)
+double bareLoop(const QStringList& files, const QString& out, Write mode)
 {
+    const bool safeWrite = mode != Write::Plain;
     QElapsedTimer timer;
     timer.start();
     CTransEngine engine;
@@ -101,20 +146,21 @@ double bareLoop(const QStringList& files, const QString& out, bool safeWrite)
     engine.LoadUserDictionary(0);
     std::vector<char16_t> buffer;
     CBatchFolderSync folders;
+    PendingOutputs pending(folders);
     for (const QString& path : files) {
         QFile in(path);
         if (!in.open(QIODevice::ReadOnly))
             return -1;
         const QByteArray content = in.readAll();
         const QString target = out + QLatin1Char('/') + QFileInfo(path).fileName();
-        CBatchOutputFile safe(target);
+        auto safe = std::make_unique<CBatchOutputFile>(target);
         QFile plain(target);
-        safe.deferFolderSync();
-        if (safeWrite ? !safe.open() : !plain.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        safe->deferFolderSync();
+        if (safeWrite ? !safe->open() : !plain.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return -1;
         const auto write = [&](const char* bytes, qsizetype size) {
             if (safeWrite)
-                safe.write(QByteArrayView(bytes, size));
+                safe->write(QByteArrayView(bytes, size));
             else
                 plain.write(bytes, size);
         };
@@ -150,11 +196,18 @@ double bareLoop(const QStringList& files, const QString& out, bool safeWrite)
             write("\r\n", 2);
             start = end + 1;
         }
-        if (safeWrite ? !safe.commit() : !plain.flush())
+        if (mode == Write::Grouped) {
+            if (!pending.add(std::move(safe), target))
+                return -1;
+            continue;
+        }
+        if (safeWrite ? !safe->commit() : !plain.flush())
             return -1;
         if (safeWrite)
             folders.committed(target);
     }
+    if (!pending.commit())
+        return -1;
     folders.syncAll();
     return double(timer.nsecsElapsed()) / 1e9;
 }
@@ -197,13 +250,15 @@ int bareShare(int share, int shares, const QString& out, const QString& list)
     QStringList mine;
     for (qsizetype i = share; i < all.size(); i += shares)
         mine.append(all.at(i));
-    return bareLoop(mine, out, true) < 0 ? 1 : 0;
+    return bareLoop(mine, out, Write::Grouped) < 0 ? 1 : 0;
 }
 
 // Only the synced writes of the outputs, the same bytes as the bare loop
-// wrote, on one thread a core: how fast the disk lets them go at all.
+// wrote, on one thread a core: how fast the disk lets them go at all. Grouped:
+// the threads hand their files to one syncer, which takes all handed so far
+// (up to what a group holds), as the run's syncer does.
 double syncedWritesOnAllCores(const QStringList& files, const QString& written, const QString& out,
-                              int cores)
+                              int cores, Write mode)
 {
     std::vector<QByteArray> contents;
     for (const QString& path : files) {
@@ -216,26 +271,71 @@ double syncedWritesOnAllCores(const QStringList& files, const QString& written, 
     timer.start();
     CBatchFolderSync folders;
     std::mutex mutex;
+    std::condition_variable handed;
+    std::vector<std::pair<std::unique_ptr<CBatchOutputFile>, QString>> toSync;
+    int writersLeft = cores;
     std::atomic<int> next{0};
     std::atomic<bool> failed{false};
+    std::thread syncer;
+    if (mode == Write::Grouped) {
+        syncer = std::thread([&] {
+            for (;;) {
+                std::vector<std::pair<std::unique_ptr<CBatchOutputFile>, QString>> mine;
+                CBatchSyncGroup group;
+                {
+                    std::unique_lock lock(mutex);
+                    handed.wait(lock, [&] { return !toSync.empty() || writersLeft == 0; });
+                    if (toSync.empty())
+                        return;
+                    auto it = toSync.begin();
+                    for (; it != toSync.end() && !group.isFull(); ++it) {
+                        group.add(*it->first);
+                        mine.push_back(std::move(*it));
+                    }
+                    toSync.erase(toSync.begin(), it);
+                }
+                group.sync();
+                for (auto& [safe, target] : mine) {
+                    if (!safe->commit())
+                        failed = true;
+                    folders.committed(target);
+                }
+            }
+        });
+    }
     std::vector<std::thread> threads;
     for (int i = 0; i < cores; ++i) {
         threads.emplace_back([&] {
             for (int k = next++; k < int(files.size()); k = next++) {
                 const QString target = out + QLatin1Char('/') + QFileInfo(files.at(k)).fileName();
-                CBatchOutputFile safe(target);
-                safe.deferFolderSync();
-                if (!safe.open() || !safe.write(contents[std::size_t(k)]) || !safe.commit()) {
+                auto safe = std::make_unique<CBatchOutputFile>(target);
+                safe->deferFolderSync();
+                if (!safe->open() || !safe->write(contents[std::size_t(k)])) {
                     failed = true;
-                    return;
+                    break;
+                }
+                if (mode == Write::Grouped) {
+                    std::lock_guard lock(mutex);
+                    toSync.emplace_back(std::move(safe), target);
+                    handed.notify_one();
+                    continue;
+                }
+                if (!safe->commit()) {
+                    failed = true;
+                    break;
                 }
                 std::lock_guard lock(mutex);
                 folders.committed(target);
             }
+            std::lock_guard lock(mutex);
+            --writersLeft;
+            handed.notify_one();
         });
     }
     for (std::thread& thread : threads)
         thread.join();
+    if (syncer.joinable())
+        syncer.join();
     folders.syncAll();
     return failed ? -1 : double(timer.nsecsElapsed()) / 1e9;
 }
@@ -276,10 +376,13 @@ void report(const char* what, const QStringList& files, const QString& root, int
 {
     const QString cliOut = root + QStringLiteral("/cli");
     const QString bareOut = root + QStringLiteral("/bare");
+    const QString eachOut = root + QStringLiteral("/bare-each");
     const QString plainOut = root + QStringLiteral("/plain");
     const QString allBareOut = root + QStringLiteral("/bare-all");
     const QString writesOut = root + QStringLiteral("/writes");
-    for (const QString& folder : {cliOut, bareOut, plainOut, allBareOut, writesOut})
+    const QString writesEachOut = root + QStringLiteral("/writes-each");
+    for (const QString& folder :
+         {cliOut, bareOut, eachOut, plainOut, allBareOut, writesOut, writesEachOut})
         QDir().mkpath(folder);
     // The machine is shared: every side takes its turn in each round, and
     // the best of the rounds counts.
@@ -288,19 +391,24 @@ void report(const char* what, const QStringList& files, const QString& root, int
     Times local;
     Times all;
     Times bare;
+    Times bareEach;
     Times plain;
     Times allBare;
     Times writes;
+    Times writesEach;
     for (int round = 0; round < rounds; ++round) {
         local.add(runCommandLine(files, cliOut, 1, true));
         cli.add(runCommandLine(files, cliOut, 1));
-        bare.add(bareLoop(files, bareOut, true));
+        bare.add(bareLoop(files, bareOut, Write::Grouped));
         all.add(runCommandLine(files, cliOut, cores));
-        plain.add(bareLoop(files, plainOut, false));
+        bareEach.add(bareLoop(files, eachOut, Write::PerFile));
+        plain.add(bareLoop(files, plainOut, Write::Plain));
         // One file cannot be shared out.
         if (files.size() > 1) {
             allBare.add(bareLoopOnAllCores(files, allBareOut, cores));
-            writes.add(syncedWritesOnAllCores(files, bareOut, writesOut, cores));
+            writes.add(syncedWritesOnAllCores(files, bareOut, writesOut, cores, Write::Grouped));
+            writesEach.add(
+                syncedWritesOnAllCores(files, bareOut, writesEachOut, cores, Write::PerFile));
         }
     }
     const int differ = differences(files, cliOut, bareOut);
@@ -311,12 +419,14 @@ void report(const char* what, const QStringList& files, const QString& root, int
                 "  parlex --batch --jobs 1   %8.3f s (%6.3f)\n"
                 "  engine in process         %8.3f s (%6.3f)   host ratio %5.2f (target <= 1.1)\n"
                 "  bare loop, synced writes  %8.3f s (%6.3f)   ratio %5.2f (target <= 1.2)\n"
+                "  bare loop, one sync each  %8.3f s (%6.3f)   ratio %5.2f\n"
                 "  bare loop, plain writes   %8.3f s (%6.3f)   ratio %5.2f\n"
                 "  parlex --batch --jobs %-3d %8.3f s (%6.3f)   ratio %5.2f, speed-up %5.2f "
                 "(target >= %.1f)\n",
                 what, rounds, cli.best, cli.worst, local.best, local.worst, ratio(cli, local),
-                bare.best, bare.worst, ratio(cli, bare), plain.best, plain.worst, ratio(cli, plain),
-                cores, all.best, all.worst, ratio(all, bare), ratio(cli, all), 0.7 * cores);
+                bare.best, bare.worst, ratio(cli, bare), bareEach.best, bareEach.worst,
+                ratio(cli, bareEach), plain.best, plain.worst, ratio(cli, plain), cores, all.best,
+                all.worst, ratio(all, bare), ratio(cli, all), 0.7 * cores);
     // Not targets: how far the machine lets a run on all cores go. The
     // speed-up each would give parlex --jobs 1 bounds the one above.
     if (files.size() > 1)
@@ -324,9 +434,12 @@ void report(const char* what, const QStringList& files, const QString& root, int
                     "    bare loop on every core  %8.3f s (%6.3f)   speed-up over parlex --jobs 1 "
                     "%5.2f, over the bare loop %5.2f\n"
                     "    synced writes alone      %8.3f s (%6.3f)   speed-up over parlex --jobs 1 "
+                    "%5.2f\n"
+                    "    the same, one sync each  %8.3f s (%6.3f)   speed-up over parlex --jobs 1 "
                     "%5.2f\n",
                     cores, allBare.best, allBare.worst, ratio(cli, allBare), ratio(bare, allBare),
-                    writes.best, writes.worst, ratio(cli, writes));
+                    writes.best, writes.worst, ratio(cli, writes), writesEach.best,
+                    writesEach.worst, ratio(cli, writesEach));
     if (differ > 0)
         std::printf("  OUTPUTS DIFFER from the bare loop's in %d of %d files\n", differ,
                     int(files.size()));

@@ -1,14 +1,18 @@
 #include "AtomicFile.h"
 
+#include "SyncCalls.h"
+
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <limits.h>
 #include <mutex>
 #include <sys/stat.h>
+#include <sys/utsname.h>
 #include <unistd.h>
 
 namespace {
@@ -42,6 +46,42 @@ std::string besideTarget(const std::string& target, const std::string& suffix)
     if (name.size() + suffix.size() > most)
         name.resize(most > suffix.size() ? most - suffix.size() : 0);
     return slash == std::string::npos ? name + suffix : joined(folder, name + suffix);
+}
+
+constexpr std::uint32_t kExtMagic = 0xEF53;
+
+// File systems whose sync writes back every file's data and metadata and
+// then flushes the device (journal commit, log force, transaction or
+// checkpoint), or that hold nothing a sync could lose. FUSE, network file
+// systems and anything else stay with a sync of each file.
+bool syncsWholeFileSystem(std::uint32_t type)
+{
+    switch (type) {
+    case kExtMagic:  // ext2, ext3, ext4; see syncFileSystem()
+    case 0x58465342: // xfs
+    case 0x9123683E: // btrfs
+    case 0xF2F52010: // f2fs
+    case 0x01021994: // tmpfs
+    case 0x858458F6: // ramfs
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Before Linux 5.8 syncfs() failed only for a bad descriptor: a failed
+// write-back would pass for success.
+bool syncfsReportsErrors()
+{
+    static const bool reports = [] {
+        struct utsname name;
+        int major = 0;
+        int minor = 0;
+        if (::uname(&name) != 0 || std::sscanf(name.release, "%d.%d", &major, &minor) != 2)
+            return false;
+        return major > 5 || (major == 5 && minor >= 8);
+    }();
+    return reports;
 }
 
 int closeFd(int& fd)
@@ -120,6 +160,7 @@ int AtomicFile::open()
     ignoreFileSizeSignal();
     cancel();
     m_error = 0;
+    m_nSize = 0;
     if (const int refused = resolveTarget(m_path, m_target))
         return fail(refused);
 
@@ -164,6 +205,8 @@ int AtomicFile::write(const void* data, std::size_t size)
     if (m_fd < 0)
         return fail(EBADF);
     m_bSynced = false;
+    m_bWrittenOut = false;
+    m_nSize += size;
     // Callers write a sentence at a time; the disk sees large pieces.
     m_buffer.append(static_cast<const char*>(data), size);
     return m_buffer.size() >= kBufferSize ? flush() : 0;
@@ -207,7 +250,7 @@ int AtomicFile::commitAs(const std::string& path)
         return error;
     if (const int closed = closeFd(m_fd))
         return fail(closed);
-    if (::rename(m_temp.c_str(), m_target.c_str()) != 0)
+    if (SyncCalls::current().rename(m_temp.c_str(), m_target.c_str()) != 0)
         return fail(errno);
     m_temp.clear();
     if (!m_bFolderLater)
@@ -225,18 +268,81 @@ void AtomicFile::syncFolder(const std::string& path)
     }
 }
 
-int AtomicFile::sync()
+int AtomicFile::flushThen(bool already, int (*call)(int fd))
 {
     if (m_error)
         return m_error;
     if (m_fd < 0)
         return fail(EBADF);
-    if (m_bSynced)
+    if (already)
         return 0;
     if (const int error = flush())
         return error;
-    if (::fdatasync(m_fd) != 0)
-        return fail(errno);
+    return call(m_fd) == 0 ? 0 : fail(errno);
+}
+
+int AtomicFile::sync()
+{
+    const int error = flushThen(m_bSynced, SyncCalls::current().dataSync);
+    m_bSynced = error == 0;
+    return error;
+}
+
+int AtomicFile::writeOut()
+{
+    const int error = flushThen(m_bSynced || m_bWrittenOut, SyncCalls::current().writeOut);
+    m_bWrittenOut = error == 0;
+    return error;
+}
+
+int AtomicFile::startWriteOut()
+{
+    return flushThen(m_bSynced || m_bWrittenOut, [](int fd) {
+        (void)::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+        return 0;
+    });
+}
+
+bool AtomicFile::fileSystemSyncs(dev_t& fileSystem) const
+{
+    struct stat info;
+    long type = 0;
+    if (m_fd < 0 || !syncfsReportsErrors() || ::fstat(m_fd, &info) != 0 ||
+        SyncCalls::current().fileSystemType(m_fd, type) != 0 ||
+        !syncsWholeFileSystem(std::uint32_t(type)))
+        return false;
+    fileSystem = info.st_dev;
+    return true;
+}
+
+int AtomicFile::syncFileSystem() const
+{
+    if (m_error)
+        return m_error;
+    if (m_fd < 0)
+        return EBADF;
+    const SyncCalls& calls = SyncCalls::current();
+    if (calls.syncFileSystem(m_fd) != 0)
+        return errno;
+    // ext2, and ext4 without a journal, write the inodes after the device's
+    // flush, and statfs cannot tell them from a journalled ext4: one file's
+    // own sync flushes once more.
+    long type = 0;
+    if (calls.fileSystemType(m_fd, type) == 0 && std::uint32_t(type) == kExtMagic &&
+        calls.dataSync(m_fd) != 0)
+        return errno;
+    return 0;
+}
+
+int AtomicFile::synced(int error)
+{
+    if (m_error)
+        return m_error;
+    if (error)
+        return fail(error);
+    // Written to after its write-out: that sync did not cover it.
+    if (!m_bWrittenOut)
+        return sync();
     m_bSynced = true;
     return 0;
 }
@@ -244,6 +350,7 @@ int AtomicFile::sync()
 void AtomicFile::cancel()
 {
     m_bSynced = false;
+    m_bWrittenOut = false;
     m_buffer.clear();
     closeFd(m_fd);
     if (!m_temp.empty()) {

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 
 class AtomicFile
 {
@@ -46,6 +47,23 @@ public:
     // The bytes so far to disk now, so that a later commit only renames;
     // a write after it makes the commit sync again.
     int sync();
+    // Many new files brought to disk with one sync of their file system
+    // rather than one sync each (every sync of a file flushes the device's
+    // cache): writeOut() hands this file's bytes to the disk and waits for
+    // them, so that a write error shows for this file; syncFileSystem() of
+    // any one of them then brings their whole file system to disk, and each
+    // is told its result with synced(), after which a commit only renames.
+    // Only where fileSystemSyncs() (which also names the file system, to
+    // group by); elsewhere each file is sync()ed.
+    int writeOut();
+    // Starts what writeOut() waits for, so that the writes of many files
+    // go to the disk together; a failure shows at writeOut().
+    int startWriteOut();
+    bool fileSystemSyncs(dev_t& fileSystem) const;
+    int syncFileSystem() const;
+    // error: what the syncFileSystem() after this file's writeOut() returned.
+    int synced(int error);
+    std::size_t size() const { return m_nSize; }
     // A commit leaves syncing the folder to the caller, who does it once
     // for many files with syncFolder().
     void deferFolderSync() { m_bFolderLater = true; }
@@ -75,10 +93,14 @@ private:
     int m_fd = -1;
     int m_error = 0;
     Access m_access;
+    std::size_t m_nSize = 0;
     bool m_bSynced = false;
+    bool m_bWrittenOut = false;
     bool m_bFolderLater = false;
 
     static constexpr std::size_t kBufferSize = 256 * 1024;
     int fail(int error);
     int flush();
+    // flush(), then call on the file (-1 and errno failing it), unless already.
+    int flushThen(bool already, int (*call)(int fd));
 };

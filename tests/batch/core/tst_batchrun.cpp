@@ -8,6 +8,7 @@
 #include "FileSizeLimit.h"
 #include "HangGuard.h"
 #include "OutputNames.h"
+#include "RecordedSyncCalls.h"
 #include "ScopedEnvironment.h"
 #include "TestFiles.h"
 #include "TestProgramFolder.h"
@@ -117,6 +118,10 @@ private Q_SLOTS:
     void jobsTellTheSame();
     void stopWithJobsKeepsOlderOutputs_data();
     void stopWithJobsKeepsOlderOutputs();
+    void jobsSyncOutputsBeforeTheirRenames_data();
+    void jobsSyncOutputsBeforeTheirRenames();
+    void failedSyncFailsItsFilesOnly_data();
+    void failedSyncFailsItsFilesOnly();
     void sentencesReachTheEngineWhole_data();
     void sentencesReachTheEngineWhole();
     void failedSentence_data();
@@ -804,6 +809,145 @@ void TestBatchRun::stopWithJobsKeepsOlderOutputs()
     for (const QString& name : std::as_const(names))
         QCOMPARE(readBytes(f.output(name)), done);
     QCOMPARE(run.succeeded(), 8);
+    QCOMPARE(f.host.problems(), QStringList());
+}
+
+namespace {
+
+constexpr long kExtMagic = 0xEF53;
+constexpr long kFuseMagic = 0x65735546;
+// As slow as a disk's flush, so that files pile up while one group is synced.
+constexpr std::chrono::milliseconds kFlushTime{10};
+
+} // namespace
+
+void TestBatchRun::jobsSyncOutputsBeforeTheirRenames_data()
+{
+    QTest::addColumn<int>("jobs");
+    QTest::addColumn<long>("type");
+    QTest::newRow("one job, synced in groups") << 1 << kExtMagic;
+    QTest::newRow("four jobs, synced in groups") << 4 << kExtMagic;
+    QTest::newRow("one job, unknown file system") << 1 << kFuseMagic;
+    QTest::newRow("four jobs, unknown file system") << 4 << kFuseMagic;
+}
+
+void TestBatchRun::jobsSyncOutputsBeforeTheirRenames()
+{
+    // Each output's bytes reach the disk before its rename, the renames come
+    // in the job's order, and a file system whose sync is not known to make
+    // its files durable keeps one sync for each output.
+    QFETCH(int, jobs);
+    QFETCH(long, type);
+    Fixture f;
+    QVERIFY(f.ok());
+    constexpr int kFiles = 24;
+    std::vector<std::string> targets;
+    for (int i = 0; i < kFiles; ++i) {
+        const QString name = QStringLiteral("f%1.txt").arg(i, 2, 10, QLatin1Char('0'));
+        f.source(name, "one. two\r\n");
+        targets.push_back(f.output(name).toStdString());
+    }
+    f.host.theJob.jobs = jobs;
+    RecordedSyncCalls calls;
+    calls.fileSystemType = type;
+    calls.flushTime = kFlushTime;
+    CBatchRun run(f.host);
+    QCOMPARE(f.run(run), int(CBatchRun::Finished));
+    QCOMPARE(run.succeeded(), kFiles);
+    QCOMPARE(f.host.problems(), QStringList());
+    for (const std::string& target : targets)
+        QCOMPARE(readBytes(QString::fromStdString(target)), QByteArray("[one. ][two]\r\n"));
+    QCOMPARE(calls.renamed(), targets);
+    QCOMPARE(calls.renamedUnsynced(), std::vector<std::string>());
+    if (type == kFuseMagic) {
+        QCOMPARE(calls.count(RecordedSyncCalls::DataSync), kFiles);
+        QCOMPARE(calls.count(RecordedSyncCalls::WriteOut), 0);
+        QCOMPARE(calls.count(RecordedSyncCalls::FileSystemSync), 0);
+    } else {
+        // Files waited for a group while one was synced.
+        QVERIFY2(calls.count(RecordedSyncCalls::DataSync) < kFiles,
+                 qPrintable(QString::number(calls.count(RecordedSyncCalls::DataSync))));
+        QVERIFY(calls.count(RecordedSyncCalls::FileSystemSync) > 0);
+    }
+}
+
+void TestBatchRun::failedSyncFailsItsFilesOnly_data()
+{
+    QTest::addColumn<int>("failing");
+    QTest::newRow("write-out of one file") << int(RecordedSyncCalls::WriteOut);
+    QTest::newRow("sync of the file system") << int(RecordedSyncCalls::FileSystemSync);
+}
+
+void TestBatchRun::failedSyncFailsItsFilesOnly()
+{
+    // A file whose bytes may not have reached the disk fails as a failed
+    // write, keeps its older output, and the run goes on. A failed write-out
+    // is that file's alone; a failed sync of the file system fails every
+    // file it was to cover.
+    QFETCH(int, failing);
+    Fixture f;
+    QVERIFY(f.ok());
+    constexpr int kFiles = 24;
+    QStringList sources;
+    QStringList outputs;
+    for (int i = 0; i < kFiles; ++i) {
+        const QString name = QStringLiteral("f%1.txt").arg(i, 2, 10, QLatin1Char('0'));
+        sources.append(f.source(name, "one. two\r\n"));
+        outputs.append(f.output(name));
+        QVERIFY(writeBytes(outputs.last(), "older"));
+    }
+    f.host.theJob.jobs = 4;
+    f.host.askOnExistsBox = false;
+    RecordedSyncCalls calls;
+    calls.fileSystemType = kExtMagic;
+    calls.flushTime = kFlushTime;
+    const std::string bad = outputs.at(5).toStdString() + ".";
+    calls.failWith = [&](RecordedSyncCalls::Kind kind, const std::string& path) {
+        if (kind != failing)
+            return 0;
+        return kind == RecordedSyncCalls::FileSystemSync || path.rfind(bad, 0) == 0 ? EIO : 0;
+    };
+    CBatchRun run(f.host);
+    QCOMPARE(f.run(run), int(CBatchRun::Finished));
+
+    // Which files the failure was to cover: for a failed sync of the file
+    // system, those written out since the last group's.
+    QSet<int> failed;
+    if (failing == RecordedSyncCalls::WriteOut) {
+        failed.insert(5);
+    } else {
+        QSet<int> group;
+        for (const RecordedSyncCalls::Call& call : calls.calls()) {
+            // "name.pid.n.tmp"
+            const int k = int(outputs.indexOf(
+                QString::fromStdString(call.path).section(QLatin1Char('.'), 0, -4)));
+            if (call.kind == RecordedSyncCalls::WriteOut) {
+                group.insert(k);
+            } else if (call.kind == RecordedSyncCalls::DataSync) {
+                group.remove(k); // a group of one: its own sync
+            } else if (call.kind == RecordedSyncCalls::FileSystemSync) {
+                failed += group;
+                group.clear();
+            }
+        }
+        QVERIFY2(!failed.isEmpty(), "no group was synced");
+    }
+    QStringList expected;
+    for (int k = 0; k < kFiles; ++k) {
+        if (failed.contains(k)) {
+            expected.append(failedText(
+                sources.at(k),
+                QStringLiteral("无法写入译文文件'%1'（输入/输出错误）").arg(outputs.at(k))));
+        }
+        QCOMPARE(readBytes(outputs.at(k)),
+                 failed.contains(k) ? QByteArray("older") : QByteArray("[one. ][two]\r\n"));
+    }
+    QStringList told = f.host.notices;
+    QVERIFY(!told.isEmpty());
+    told.removeLast(); // the statistics
+    QCOMPARE(told, expected);
+    QCOMPARE(run.succeeded(), kFiles - int(failed.size()));
+    QCOMPARE(QDir(f.out.path()).entryList(QDir::Files | QDir::Hidden).size(), kFiles);
     QCOMPARE(f.host.problems(), QStringList());
 }
 
