@@ -22,6 +22,9 @@ constexpr std::size_t kEventsPerHandOver = 256;
 constexpr std::chrono::milliseconds kHandOverInterval{20};
 // Files a worker may take beyond the one followed, per worker.
 constexpr int kAheadPerJob = 4;
+// And at least this many, so that with few jobs a group of outputs gathers
+// while the one before is synced.
+constexpr int kAheadForGroups = 32;
 } // namespace
 
 struct CBatchWorkers::Slot
@@ -119,7 +122,8 @@ private:
 } // namespace
 
 CBatchWorkers::CBatchWorkers(CBatchRun& run, const QStringList& names, int first, int jobs)
-    : m_run(run), m_nFirst(first), m_nNext(first), m_nFollowed(first), m_nAhead(kAheadPerJob * jobs)
+    : m_run(run), m_nFirst(first), m_nNext(first), m_nFollowed(first),
+      m_nAhead(std::max(kAheadPerJob * jobs, kAheadForGroups))
 {
     const int count = int(run.m_job.sources.size());
     for (const QString& name : names)
