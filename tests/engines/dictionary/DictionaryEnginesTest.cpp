@@ -420,6 +420,11 @@ void DictionaryEnginesTest::grammar_data()
     QTest::newRow("en glossary word of ours")
         << 0 << "Search with words including \"site:debian.org\"."
         << u("搜索与字包括“site:debian.org”。");
+    QTest::newRow("en way is a noun of its phrase")
+        << 0 << "Convert the file into UTF-8 in a simple way."
+        << u("转换文件到UTF-8在简单方式中。");
+    QTest::newRow("en perform, conversion")
+        << 0 << "Perform the conversion again." << u("执行转换再次。");
     QTest::newRow("en-hant everyday senses")
         << 1 << "The status of the remote server." << u("遠端伺服器的狀態。");
     // Qualifiers before the noun, time first
@@ -437,7 +442,7 @@ void DictionaryEnginesTest::grammar_data()
         << 0 << "Package %s which provides %s is to be removed." << u("提供%s的软件包%s将删除。");
     QTest::newRow("en before is when")
         << 0 << "Save the file before the reboot." << u("保存文件在重新启动之前。");
-    QTest::newRow("en quantity of") << 0 << "Each of the files." << u("各文件。");
+    QTest::newRow("en quantity of") << 0 << "Each of the files." << u("每个文件。");
     QTest::newRow("en-hant of") << 1 << "The name of the package." << u("軟體包的名稱。");
     QTest::newRow("en section number") << 0 << "1.2.7. Links" << u("1.2.7. 链接");
     QTest::newRow("en numbered label") << 0 << "Table 7.5. List of fonts" << u("表7.5. 字体的列表");
