@@ -452,7 +452,7 @@ void DictionaryEnginesTest::grammar_data()
     QTest::newRow("zh line without Chinese") << 4 << "-------"
                                              << "-------";
     QTest::newRow("zh slash joins") << 4 << u("软件/硬件") << "Software/hardware";
-    QTest::newRow("zh section number") << 4 << u("A.4. 文档格式") << "A.4. File format";
+    QTest::newRow("zh section number") << 4 << u("A.4. 文档格式") << "A.4. Document format";
     // Part of speech from the words before
     QTest::newRow("en noun sense after a determiner") << 0 << "The answer" << u("答案");
     QTest::newRow("en verb sense after a modal")
@@ -484,7 +484,7 @@ void DictionaryEnginesTest::grammar_data()
     QTest::newRow("zh passive with agent")
         << 4 << u("文件被管理员删除。") << "File is deleted by administrator.";
     QTest::newRow("zh passive after a modal, with complement")
-        << 4 << u("此源文件可被转换成 HTML。") << "This source file can be changed into HTML.";
+        << 4 << u("此源文件可被转换成 HTML。") << "This source file can be converted into HTML.";
     QTest::newRow("zh place after what happens") << 4 << u("你可以在软件包缓存目录中找到它。")
                                                  << "You can find it in package cache directory.";
     QTest::newRow("zh place before its verb")
@@ -528,6 +528,8 @@ void DictionaryEnginesTest::grammar_data()
     QTest::newRow("zh everyday glosses")
         << 4 << u("无法读取文件的大小。") << "Unable to read file size.";
     QTest::newRow("zh-hant word of ours") << 5 << u("找不到檔案。") << "Cannot find file.";
+    QTest::newRow("zh glosses the references use")
+        << 4 << u("无法打印指定的文档。") << "Unable to print specify document.";
     // 旧's gloss "opposite: new 新" put Chinese in the English: "Opposite: new 新 file".
     QTest::newRow("zh gloss naming another word") << 4 << u("旧文件") << "Former file";
     QTest::newRow("zh written by") << 4 << u("由 %s 编写。") << "By %s write.";
@@ -537,8 +539,8 @@ void DictionaryEnginesTest::grammar_data()
         << 4 << u("语言环\n    境的实际支持。") << "Locale actual support.";
     QTest::newRow("zh-hant line wrapped inside a word")
         << 5 << u("語言環\r\n境的實際支援。") << "Locale actual support.";
-    QTest::newRow("zh 来 before a verb") << 4 << u("通过配置来支持本地化。")
-                                         << "Pass through configuration to support localization.";
+    QTest::newRow("zh 来 before a verb")
+        << 4 << u("通过配置来支持本地化。") << "Via configuration to support localization.";
     QTest::newRow("en list of command names")
         << 0 << "  du echo env expand expr factor false fmt fold groups head hostid"
         << "  du echo env expand expr factor false fmt fold groups head hostid";
