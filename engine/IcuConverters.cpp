@@ -3,6 +3,7 @@
 #include "CodePage.h"
 
 #include <sys/mman.h>
+#include <unicode/ucnv_cb.h>
 #include <unistd.h>
 
 namespace IcuConverters {
@@ -22,12 +23,20 @@ void U_CALLCONV countingFromUnicode(const void*, UConverterFromUnicodeArgs* args
                                     const UChar* codeUnits, int32_t length, UChar32 codePoint,
                                     UConverterCallbackReason reason, UErrorCode* status)
 {
-    if (reason <= UCNV_IRREGULAR) {
-        Losses& losses = lastLosses();
-        if (losses.unmappable++ == 0)
-            losses.firstUnmappable = char32_t(codePoint);
+    if (reason > UCNV_IRREGULAR) {
+        UCNV_FROM_U_CALLBACK_SUBSTITUTE(nullptr, args, codeUnits, length, codePoint, reason,
+                                        status);
+        return;
     }
-    UCNV_FROM_U_CALLBACK_SUBSTITUTE(nullptr, args, codeUnits, length, codePoint, reason, status);
+    Losses& losses = lastLosses();
+    if (losses.unmappable++ == 0)
+        losses.firstUnmappable = char32_t(codePoint);
+    // ICU's own substitution leaves out characters that are "default
+    // ignorable" (zero-width joiners, variation selectors, soft hyphens, a
+    // U+FEFF inside the text) without a trace; every lost character must be
+    // its "?", as the panes' positions count it and the save question says.
+    *status = U_ZERO_ERROR;
+    ucnv_cbFromUWriteSub(args, 0, status);
 }
 
 UConverter* open(const char* name)

@@ -1,6 +1,7 @@
 #include "CodePage.h"
 #include "FileSizeLimit.h"
 #include "FileText.h"
+#include "GbkPositionMap.h"
 #include "SaveForms.h"
 #include "SaveKindRule.h"
 #include "TestFiles.h"
@@ -43,6 +44,8 @@ private Q_SLOTS:
     void comparisonFiles();
     void comparisonSlicing_data();
     void comparisonSlicing();
+    void comparisonOfCharactersGbkLacks_data();
+    void comparisonOfCharactersGbkLacks();
     void savesEachFormAndEncoding_data();
     void savesEachFormAndEncoding();
     void roundTripKeepsCharacters_data();
@@ -236,6 +239,46 @@ void TestSaveForms::comparisonSlicing()
         BuildComparisonFormText(CodePage::decode(original, CodePage::Gbk), originalTable,
                                 CodePage::decode(translation, CodePage::Gbk), translationTable);
     QCOMPARE(text, CodePage::decode(expected, CodePage::Gbk));
+}
+
+void TestSaveForms::comparisonOfCharactersGbkLacks_data()
+{
+    QTest::addColumn<QString>("sentence");
+    QTest::addColumn<QByteArray>("inGbk");
+    QTest::newRow("emoji with variation selector")
+        << QStringLiteral("I \u2764\uFE0F it. ") << QByteArray("I ?? it. ");
+    QTest::newRow("family joined by zero-width joiners")
+        << QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467 here. ")
+        << QByteArray("????? here. ");
+    QTest::newRow("soft hyphen") << QStringLiteral("co\u00ADoperate. ")
+                                 << QByteArray("co?operate. ");
+    QTest::newRow("zero-width space")
+        << QStringLiteral("\u4E2D\u200B\u6587. ") << QByteArray("\xD6\xD0?\xCE\xC4. ");
+    QTest::newRow("byte-order mark inside the text")
+        << QStringLiteral("\uFEFFHi. ") << QByteArray("?Hi. ");
+    QTest::newRow("direction marks")
+        << QStringLiteral("\u202B\u05E9\u05DC\u05D5\u05DD\u202C\u200E. ")
+        << QByteArray("??????"
+                      "?. ");
+}
+
+void TestSaveForms::comparisonOfCharactersGbkLacks()
+{
+    // The form cuts the GBK bytes at the panes' positions, which count every
+    // character GBK lacks as its "?"; a character dropped instead shifted every
+    // later cut, and the pairs after it were cut inside their characters.
+    QFETCH(QString, sentence);
+    QFETCH(QByteArray, inGbk);
+    const int bytes = GbkPositionMap::textBytes(sentence);
+    const QByteArray form = BuildComparisonForm(
+        CodePage::encode(sentence + QStringLiteral("\u7ED3\u675F\u3002"), CodePage::Gbk),
+        {{0, bytes}, {bytes, 6}}, gbk("一。二。"), {{0, 4}, {4, 4}});
+    const QByteArray o = gbk("\r\n【原文】\r\n");
+    const QByteArray t = gbk("\r\n【译文】\r\n");
+    QCOMPARE(form,
+             o + inGbk + t + gbk("一。") + "\r\n" + o + gbk("结束。") + t + gbk("二。") + "\r\n");
+    QCOMPARE(CodePage::encode(sentence, CodePage::Gbk), inGbk);
+    QCOMPARE(bytes, int(inGbk.size()));
 }
 
 void TestSaveForms::savesEachFormAndEncoding_data()
