@@ -477,8 +477,9 @@ std::u16string JapaneseChinese::translate(std::u16string_view original)
                        ms[i - 1].surface == u"必要" && subjectStart < out.size()) {
                 // "引数が必要です" is 需要参数: what is needed follows the need.
                 std::u16string& text = out.text();
-                if (text.ends_with(u"必要"))
-                    text.resize(text.size() - 2);
+                // 必要 itself, in whatever word the lexicon gives it.
+                if (const std::u16string need = contentWord(ms[i - 1]); text.ends_with(need))
+                    text.resize(text.size() - need.size());
                 out.insertAt(subjectStart, u"需要");
                 subjectStart = std::u16string::npos;
             } else if ((m.surface == u"です" || m.surface == u"だ") && i > 0 &&

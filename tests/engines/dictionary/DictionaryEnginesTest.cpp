@@ -518,6 +518,8 @@ void DictionaryEnginesTest::grammar_data()
     QTest::newRow("ja nomi") << 2 << u("ユーザーインターフェースのみを提供します。")
                              << u("用户界面只提供。");
     QTest::newRow("ja everyday loanwords") << 2 << u("イベントを作成します。") << u("创建事件。");
+    QTest::newRow("ja words the references use")
+        << 2 << u("依存関係を無視します。") << u("忽略依赖关系。");
     QTest::newRow("ja-hant cannot find") << 3 << u("ファイルが見つからない。") << u("檔案找不到。");
     // Chinese: 时 closing a clause, everyday glosses (时 was "o'clock", 大小 "large and small")
     QTest::newRow("zh 在…时") << 4 << u("在安装软件包时出错。") << "When install package error.";
