@@ -425,6 +425,9 @@ void DictionaryEnginesTest::grammar_data()
         << u("转换文件到UTF-8在简单方式中。");
     QTest::newRow("en perform, conversion")
         << 0 << "Perform the conversion again." << u("执行转换再次。");
+    QTest::newRow("en ensure, official")
+        << 0 << "Ensure the official version is installed." << u("确保官方版本被安装。");
+    QTest::newRow("en commit") << 0 << "Commit the changes." << u("提交更改。");
     QTest::newRow("en-hant everyday senses")
         << 1 << "The status of the remote server." << u("遠端伺服器的狀態。");
     // Qualifiers before the noun, time first
