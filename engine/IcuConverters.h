@@ -2,9 +2,11 @@
 // The ICU converters behind CodePage and CWideText, one set per thread (an
 // ICU converter must not be used by two threads at once), and the two
 // conversion loops they share. Both loops count what they could not convert
-// and apply the BIG5 extension (Big5Extension).
+// and apply the BIG5 extension (Big5Extension) and the SHIFT-JIS control codes
+// (ShiftJisControls).
 
 #include "Big5Extension.h"
+#include "ShiftJisControls.h"
 
 #include <QtGlobal>
 #include <memory>
@@ -70,6 +72,8 @@ qsizetype toUtf16(int codePage, const char* src, qsizetype length, char16_t* out
     }
     if (servedCodePage(codePage) == 950)
         Big5Extension::fromPrivateUse(out, written);
+    else if (servedCodePage(codePage) == 932)
+        ShiftJisControls::fromConverter(out, written);
     return written;
 }
 
@@ -82,12 +86,16 @@ qsizetype toNarrow(int codePage, const char16_t* src, qsizetype length, char* ou
     if (!converter)
         return 0;
     std::unique_ptr<char16_t[]> substituted;
-    if (servedCodePage(codePage) == 950 && Big5Extension::needsPrivateUse(src, length)) {
+    const auto substitute = [&](void (*change)(char16_t*, qsizetype)) {
         substituted = std::make_unique_for_overwrite<char16_t[]>(std::size_t(length));
         std::copy(src, src + length, substituted.get());
-        Big5Extension::toPrivateUse(substituted.get(), length);
+        change(substituted.get(), length);
         src = substituted.get();
-    }
+    };
+    if (servedCodePage(codePage) == 950 && Big5Extension::needsPrivateUse(src, length))
+        substitute(Big5Extension::toPrivateUse);
+    else if (servedCodePage(codePage) == 932 && ShiftJisControls::needsSwap(src, length))
+        substitute(ShiftJisControls::toConverter);
     ucnv_resetFromUnicode(converter);
     const UChar* source = reinterpret_cast<const UChar*>(src);
     const UChar* sourceLimit = source + length;

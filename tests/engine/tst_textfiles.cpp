@@ -67,6 +67,8 @@ private Q_SLOTS:
     void invalidBytesCounted_data();
     void invalidBytesCounted();
     void unmappableCounted();
+    void controlCharactersAreThemselves_data();
+    void controlCharactersAreThemselves();
     void big5ExtensionBothWays();
     void big5ExtensionSurvivesConversion();
     void encodingNames();
@@ -370,6 +372,41 @@ void TestTextFiles::unmappableCounted()
     QCOMPARE(losses.firstUnmappable, char32_t(0x1F600));
     CodePage::encode(QStringLiteral("\U0001F600\uFF76"), CodePage::Utf8, &losses);
     QCOMPARE(losses.unmappable, 0);
+}
+
+void TestTextFiles::controlCharactersAreThemselves_data()
+{
+    QTest::addColumn<int>("codePage");
+    QTest::newRow("GBK") << CodePage::Gbk;
+    QTest::newRow("BIG5") << CodePage::Big5;
+    QTest::newRow("SHIFT-JIS") << CodePage::ShiftJis;
+}
+
+void TestTextFiles::controlCharactersAreThemselves()
+{
+    // The SHIFT-JIS converter follows old IBM machines, where 1A, 1C and 7F
+    // stand for U+001C, U+007F and U+001A: the end-of-file mark of a DOS text
+    // became a file separator in a UTF-8 copy.
+    QFETCH(int, codePage);
+    QByteArray bytes;
+    for (char c = 1; c < 0x20; ++c)
+        bytes += c;
+    bytes += '\x7F';
+    const QString text = QString::fromLatin1(bytes);
+    CodePage::Losses losses;
+    QCOMPARE(CodePage::decode(bytes, codePage, &losses), text);
+    QCOMPARE(losses.invalidBytes, 0);
+    QCOMPARE(CodePage::encode(text, codePage, &losses), bytes);
+    QCOMPARE(losses.unmappable, 0);
+    // Among other characters, and through the narrow text the engines get.
+    const QString mixed = QStringLiteral("\u65E5\u672C\x1A\x7F\x1C\u3002");
+    CWideText wide;
+    wide.SetWide(reinterpret_cast<const char16_t*>(mixed.utf16()), int(mixed.size()));
+    const char* converted = wide.ToNarrow(codePage);
+    const QByteArray narrow(converted, wide.NarrowLength());
+    QVERIFY(narrow.contains("\x1A\x7F\x1C"));
+    wide.SetNarrow(narrow.constData(), int(narrow.size()), codePage);
+    QCOMPARE(QString::fromUtf16(wide.GetWide(), wide.WideLength()), mixed);
 }
 
 void TestTextFiles::big5ExtensionBothWays()
