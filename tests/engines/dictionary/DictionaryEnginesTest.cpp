@@ -535,6 +535,7 @@ void DictionaryEnginesTest::grammar_data()
     QTest::newRow("zh-hant word of ours") << 5 << u("找不到檔案。") << "Cannot find file.";
     QTest::newRow("zh glosses the references use")
         << 4 << u("无法打印指定的文档。") << "Unable to print specify document.";
+    QTest::newRow("zh see the above") << 4 << u("参见上述教程。") << "See above tutorial.";
     // 旧's gloss "opposite: new 新" put Chinese in the English: "Opposite: new 新 file".
     QTest::newRow("zh gloss naming another word") << 4 << u("旧文件") << "Former file";
     QTest::newRow("zh written by") << 4 << u("由 %s 编写。") << "By %s write.";
