@@ -19,6 +19,9 @@ namespace {
 using Kind = RecordedSyncCalls::Kind;
 constexpr long kFuseMagic = 0x65735546;
 constexpr long kExtMagic = 0xEF53;
+// Posed as wherever a group is meant to form, so that the cases do not turn
+// on the file system that holds the temporary folder.
+constexpr long kXfsMagic = 0x58465342;
 
 struct Outputs
 {
@@ -71,10 +74,10 @@ void TestBatchSyncGroup::bytesReachTheDiskBeforeTheRename_data()
     QTest::addColumn<long>("type");
     QTest::addColumn<bool>("twoFileSystems");
     QTest::addColumn<int>("fileSystemSyncs");
-    QTest::newRow("many files, one sync") << 6 << 0L << false << 1;
-    QTest::newRow("a group of one: its own sync") << 1 << 0L << false << 0;
+    QTest::newRow("many files, one sync") << 6 << kXfsMagic << false << 1;
+    QTest::newRow("a group of one: its own sync") << 1 << kXfsMagic << false << 0;
     QTest::newRow("unknown file system: a sync each") << 6 << kFuseMagic << false << 0;
-    QTest::newRow("two file systems: one sync each") << 6 << 0L << true << 2;
+    QTest::newRow("two file systems: one sync each") << 6 << kXfsMagic << true << 2;
 }
 
 void TestBatchSyncGroup::bytesReachTheDiskBeforeTheRename()
@@ -133,6 +136,7 @@ void TestBatchSyncGroup::writeErrorFailsThatFileOnly()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     RecordedSyncCalls calls;
+    calls.fileSystemType = kXfsMagic;
     const QString bad = dir.filePath(QStringLiteral("f2.txt"));
     calls.failWith = [&](Kind kind, const std::string& path) {
         return kind == Kind::WriteOut && isTemporaryOf(path, bad) ? EIO : 0;
