@@ -90,7 +90,7 @@ qsizetype asciiUnitsIfText(const unsigned char* p, qsizetype units, bool bigEndi
         const unsigned b = p[2 * i + 1];
         const unsigned u = bigEndian ? (a << 8 | b) : (b << 8 | a);
         if (u == 0)
-            break;
+            return highSurrogate ? -1 : ascii;
         const bool low = u >= 0xDC00 && u <= 0xDFFF;
         if (highSurrogate != low || !isTextUnit(u))
             return -1;
@@ -98,7 +98,8 @@ qsizetype asciiUnitsIfText(const unsigned char* p, qsizetype units, bool bigEndi
         if (u < 0x7F)
             ++ascii;
     }
-    return highSurrogate ? -1 : ascii;
+    // A pair's first half last: the part looked at, or the file, ends inside the pair.
+    return ascii;
 }
 
 } // namespace

@@ -57,6 +57,8 @@ private Q_SLOTS:
     void utf8Validity();
     void damagedUtf8_data();
     void damagedUtf8();
+    void unmarkedUtf16CutInsideAPair_data();
+    void unmarkedUtf16CutInsideAPair();
     void readAndWriteBack_data();
     void readAndWriteBack();
     void majorityLineEnd_data();
@@ -186,6 +188,48 @@ void TestTextFiles::damagedUtf8()
     QVERIFY(decoded.invalidBytes > 0);
     QVERIFY(decoded.text.contains(QStringLiteral("中文的句子")) ||
             decoded.text.startsWith(QStringLiteral("中")));
+}
+
+void TestTextFiles::unmarkedUtf16CutInsideAPair_data()
+{
+    // Lines of text with an emoji, a surrogate pair, in each.
+    const QString line = QStringLiteral("A line of text \U0001F600 with an emoji.\r\n");
+    QString text;
+    while (text.size() < 40000)
+        text += line;
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("codePage");
+    const auto inOrder = [](const QString& t, bool big) {
+        QByteArray b(reinterpret_cast<const char*>(t.utf16()), t.size() * 2);
+        if (big)
+            for (qsizetype i = 0; i + 1 < b.size(); i += 2)
+                std::swap(b[i], b[i + 1]);
+        return b;
+    };
+    for (const bool big : {false, true}) {
+        const int codePage = big ? CodePage::Utf16Be : CodePage::Utf16Le;
+        const char* order = big ? "BE" : "LE";
+        // The part looked at ends at 64 KB: there, between the two halves of the pair.
+        const qsizetype highAt = text.indexOf(QChar(0xD83D), 32767 - line.size());
+        const QString shifted = QString(int(32767 - highAt), u'x') + text;
+        QVERIFY(shifted.at(32767).isHighSurrogate());
+        QTest::addRow("pair across the 64 KB looked at, %s", order)
+            << inOrder(shifted, big) << codePage;
+        // A file cut after the first half of a pair.
+        QTest::addRow("cut inside the last pair, %s", order)
+            << inOrder(line.repeated(3) + QStringLiteral("End \U0001F600").chopped(1), big)
+            << codePage;
+    }
+}
+
+void TestTextFiles::unmarkedUtf16CutInsideAPair()
+{
+    // Taken for a narrow text, the file ended at its first zero byte.
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, codePage);
+    const EncodingGuess guess = DetectEncoding(bytes, false);
+    QCOMPARE(guess.codePage, codePage);
+    QVERIFY(guess.certain);
 }
 
 void TestTextFiles::readAndWriteBack_data()
