@@ -766,6 +766,7 @@ def main():
                   build_zhen(cedict, freq, gloss_of, read_tsv(os.path.join(args.data, "function-zh-en.tsv")), t2s,
                              our_zh))
     en_func = read_tsv(os.path.join(args.data, "function-en-zh.tsv"))
+    our_ja = read_tsv(os.path.join(args.data, "words-ja-zh.tsv"))
     our_en = read_tsv(os.path.join(args.data, "words-en-zh.tsv"))
     en_words, en_senses = our_senses(en_to_zh, senses, our_en)
     write_lexicon(os.path.join(args.out, "enzh.lex"), "enzh",
@@ -773,7 +774,7 @@ def main():
     write_lexicon(os.path.join(args.out, "jazh.lex"), "jazh",
                   build_jazh(read_edict(), en_words, all_glosses,
                              read_tsv(os.path.join(args.data, "function-ja-zh.tsv")), s2t, en_func,
-                             read_tsv(os.path.join(args.data, "words-ja-zh.tsv"))))
+                             our_ja))
     reviewed = [read_tsv(os.path.join(args.glossary, "Computing-%s.tsv" % lang)) for lang in ("en", "zh", "ja")]
     glossaries = computing_glossaries(cedict, freq, all_glosses, en_to_zh, reviewed)
     # Our everyday senses hold in the glossary too, where its computing senses of a word
@@ -784,6 +785,9 @@ def main():
     for key, (_, value) in our_zh.items():
         if value and key in glossaries[1] and key not in reviewed[1]:
             glossaries[1][key] = value
+    for key, (_, value) in our_ja.items():
+        if value and key in glossaries[2] and key not in reviewed[2]:
+            glossaries[2][key] = value
     for lang, title, table in zip(("en", "zh", "ja"),
                                   ("English to Chinese", "Chinese to English", "Japanese to Chinese"),
                                   glossaries):

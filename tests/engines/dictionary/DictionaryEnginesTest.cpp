@@ -523,6 +523,8 @@ void DictionaryEnginesTest::grammar_data()
     QTest::newRow("ja everyday loanwords") << 2 << u("イベントを作成します。") << u("创建事件。");
     QTest::newRow("ja words the references use")
         << 2 << u("依存関係を無視します。") << u("忽略依赖关系。");
+    QTest::newRow("ja our word over the glossary's")
+        << 2 << u("文字列の拡張を確認します。") << u("确认字符串的扩展。");
     QTest::newRow("ja-hant cannot find") << 3 << u("ファイルが見つからない。") << u("檔案找不到。");
     // Chinese: 时 closing a clause, everyday glosses (时 was "o'clock", 大小 "large and small")
     QTest::newRow("zh 在…时") << 4 << u("在安装软件包时出错。") << "When install package error.";
