@@ -754,6 +754,10 @@ def main():
     mainland = list(tw)
     for key, value in zip(opencc_convert_lines(mainland, "t2s.json"), (tw[k] for k in mainland)):
         s2t[key] = (0, value)
+    # Our Taiwan words of technical text on top (a command is 指令 there).
+    for key, (_, value) in read_tsv(os.path.join(args.data, "words-zh-tw.tsv")).items():
+        if value:
+            s2t[key] = (0, value)
     tw_rev = opencc_table("TWPhrasesRev")
     taiwan_words = list(tw_rev)
     for key, value in zip(taiwan_words, opencc_convert_lines([tw_rev[k] for k in taiwan_words], "t2s.json")):
