@@ -1,5 +1,6 @@
 #include "PSBatchTrans.h"
 
+#include "LogCategories.h"
 #include "PPReport.h"
 #include "PPSelCode.h"
 #include "PPSelEngine.h"
@@ -8,6 +9,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QSettings>
 #include <QSpinBox>
 #include <QThread>
@@ -145,6 +147,13 @@ void CPSBatchTrans::onReportActivated()
 
 bool CPSBatchTrans::onFinishPressed()
 {
+    // Every file would fail on a folder that went away after it was chosen,
+    // each with a box of its own that leaves no moment to press Stop.
+    if (m_run.runState() == CBatchRun::NotStarted && !QFileInfo(m_pSelFile->outDir()).isDir()) {
+        qCWarning(lcBatch) << "output folder is no folder:" << m_pSelFile->outDir();
+        m_prompts.inform(CPPSelFile::tr("指定译文存储路径错误"));
+        return false;
+    }
     // Once a run has been started there is no way back to the earlier pages.
     setButtonLayout({QWizard::Stretch, QWizard::FinishButton, QWizard::CancelButton});
     switch (m_run.runState()) {

@@ -72,6 +72,21 @@ QString finishText(const CPSBatchTrans& wizard)
 
 const QString kStop = QStringLiteral("真的要中止翻译吗？");
 
+// Shows the wizard and takes it to its last page with what the prompts give
+// for the files and the output folder.
+bool throughToReportPage(CPSBatchTrans& wizard)
+{
+    wizard.show();
+    if (!QTest::qWaitForWindowExposed(&wizard))
+        return false;
+    wizard.selFilePage()->addButton()->click();
+    wizard.selFilePage()->browseButton()->click();
+    wizard.next();
+    wizard.next();
+    wizard.next();
+    return wizard.currentPage() == wizard.reportPage();
+}
+
 } // namespace
 
 class TestBatchWizard : public QObject
@@ -97,6 +112,8 @@ private Q_SLOTS:
     void browseOutputFolder_data();
     void browseOutputFolder();
     void wholeRun();
+    void outputFolderGoneAtStart_data();
+    void outputFolderGoneAtStart();
     void cancelDuringRun();
     void closingEndsWorker();
     void fileBarFollowsTheReportedFile_data();
@@ -596,6 +613,48 @@ void TestBatchWizard::wholeRun()
     QCOMPARE(wizard.result(), int(QDialog::Accepted));
 }
 
+void TestBatchWizard::outputFolderGoneAtStart_data()
+{
+    QTest::addColumn<bool>("leaveAFile");
+    QTest::newRow("folder removed") << false;
+    QTest::newRow("folder replaced by a file") << true;
+}
+
+// Every file failing on the same folder brought one box after another, with no
+// moment at which Stop could be pressed.
+void TestBatchWizard::outputFolderGoneAtStart()
+{
+    QFETCH(bool, leaveAFile);
+    TestProgramFolder program;
+    QVERIFY(program.installEngine(EngineCatalog::EnToHans));
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QStringList paths;
+    for (const char* name : {"one.txt", "two.txt"}) {
+        paths.append(dir.filePath(QString::fromLatin1(name)));
+        QVERIFY(writeBytes(paths.last(), "Hi.\n"));
+    }
+    const QString out = dir.filePath(QStringLiteral("out"));
+    QVERIFY(QDir().mkpath(out));
+
+    ScriptedPrompts prompts;
+    prompts.openFiles(paths).folder(out);
+    CPSBatchTrans wizard(prompts, nullptr);
+    QVERIFY(throughToReportPage(wizard));
+    QVERIFY(QDir(out).removeRecursively());
+    if (leaveAFile)
+        QVERIFY(writeBytes(out, "x"));
+
+    prompts.answer(PromptAnswer::Ok, QStringLiteral("指定译文存储路径错误"));
+    wizard.button(QWizard::FinishButton)->click();
+    QCOMPARE(prompts.pending(), 0);
+    QCOMPARE(wizard.run().runState(), int(CBatchRun::NotStarted));
+    QVERIFY(!wizard.run().isRunning());
+    QCOMPARE(finishText(wizard), QStringLiteral("开始"));
+    // Back leads to the folder chooser.
+    QVERIFY(wizard.button(QWizard::BackButton)->isVisible());
+}
+
 void TestBatchWizard::cancelDuringRun()
 {
     TestProgramFolder program;
@@ -610,13 +669,7 @@ void TestBatchWizard::cancelDuringRun()
     HookedPrompts prompts;
     prompts.openFiles({source}).folder(dir.path());
     CPSBatchTrans wizard(prompts, nullptr);
-    wizard.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&wizard));
-    wizard.selFilePage()->addButton()->click();
-    wizard.selFilePage()->browseButton()->click();
-    wizard.next();
-    wizard.next();
-    wizard.next();
+    QVERIFY(throughToReportPage(wizard));
 
     // Cancel is pressed while the worker waits on the existing-output question.
     bool stayedOpen = false;
