@@ -429,6 +429,8 @@ void DictionaryEnginesTest::grammar_data()
         << 0 << "Ensure the official version is installed." << u("确保官方版本被安装。");
     QTest::newRow("en commit") << 0 << "Commit the changes." << u("提交更改。");
     QTest::newRow("en-hant Taiwan word of ours") << 1 << "Run the command." << u("執行指令。");
+    QTest::newRow("en-hant Taiwan words of ours")
+        << 1 << "Get the current type of the account." << u("取得帳號的當前類型。");
     QTest::newRow("en-hant everyday senses")
         << 1 << "The status of the remote server." << u("遠端伺服器的狀態。");
     // Qualifiers before the noun, time first
