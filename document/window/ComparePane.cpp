@@ -212,6 +212,14 @@ void CComparePane::replacePieces(int first, int oldEnd, const std::vector<std::s
     m_hashes.insert(m_hashes.begin() + first, inserted.begin(), inserted.end());
 }
 
+QMimeData* CComparePane::createMimeDataFromSelection() const
+{
+    // The separators between a sentence and its translation are line breaks too.
+    QString selected = textCursor().selectedText();
+    selected.replace(QChar::LineSeparator, u'\n');
+    return CParlexView::plainMimeData(selected);
+}
+
 void CComparePane::contextMenuEvent(QContextMenuEvent* e)
 {
     showContextMenu(e->globalPos());

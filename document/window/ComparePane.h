@@ -34,6 +34,7 @@ public:
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
+    QMimeData* createMimeDataFromSelection() const override;
 
 private:
     CChildFrame* m_pFrame;

@@ -441,12 +441,16 @@ bool CParlexView::canInsertFromMimeData(const QMimeData* source) const
 
 QMimeData* CParlexView::createMimeDataFromSelection() const
 {
+    return plainMimeData(textCursor().selectedText());
+}
+
+QMimeData* CParlexView::plainMimeData(QString selected)
+{
     // Qt's plain text of a selection has its no-break spaces as spaces and its
     // line separators as line breaks, so a cut and paste changed the text.
-    QString text = textCursor().selectedText();
-    text.replace(QChar::ParagraphSeparator, u'\n');
+    selected.replace(QChar::ParagraphSeparator, u'\n');
     auto* data = new QMimeData;
-    data->setText(text);
+    data->setText(selected);
     return data;
 }
 

@@ -104,6 +104,10 @@ public:
     QMenu* contextMenu() const { return m_pContextMenu; }
     void showContextMenu(const QPoint& globalPos);
 
+    // The clipboard's form of a cursor's selected text: its characters as they
+    // are, paragraph ends as line breaks.
+    static QMimeData* plainMimeData(QString selected);
+
     int m_nSyncStart = -1;
     int m_nSyncEnd = -1;
     bool m_bInContextMenu = false;

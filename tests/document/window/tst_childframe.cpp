@@ -110,6 +110,7 @@ private Q_SLOTS:
     void copiedTextKeepsItsCharacters();
     void pasteNormalisesLineBreaks();
     void comparisonPane();
+    void comparisonCopyKeepsNoBreakSpaces();
     void currentSentence();
     void selectionAcrossParagraphs();
     void currentSentenceNeedsTranslation();
@@ -631,6 +632,20 @@ void TestChildFrame::comparisonPane()
     f.frame->runCommand(Cmd::SwitchText); // F5 only closes the pane
     QVERIFY(!f.frame->comparePane());
     QCOMPARE(f.frame->m_nViewMode, ViewMode::Both);
+}
+
+void TestChildFrame::comparisonCopyKeepsNoBreakSpaces()
+{
+    Fixture f;
+    f.translate(QStringLiteral("Prix\u00A0: 10\u00A0€. Fin.\r\n"));
+    f.frame->runCommand(Cmd::CompareReading);
+    CComparePane* pane = f.frame->comparePane();
+    QVERIFY(pane);
+    pane->selectAll();
+    pane->copy();
+    QCOMPARE(QApplication::clipboard()->text(),
+             QStringLiteral("\nPrix\u00A0: 10\u00A0€. \n[Prix\u00A0: 10\u00A0€. ]\n"
+                            "\nFin.\n[Fin.]\n"));
 }
 
 void TestChildFrame::comparisonBuiltForPrintingLeavesThePanesInView()
