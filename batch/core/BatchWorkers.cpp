@@ -3,13 +3,16 @@
 #include "BatchFolderSync.h"
 #include "BatchOutputFile.h"
 #include "BatchSyncGroup.h"
+#include "LogCategories.h"
 #include "TransEngine.h"
 
 #include <QFile>
 #include <algorithm>
 #include <chrono>
+#include <dirent.h>
 #include <fcntl.h>
 #include <iterator>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,6 +28,49 @@ constexpr int kAheadPerJob = 4;
 // And at least this many, so that with few jobs a group of outputs gathers
 // while the one before is synced.
 constexpr int kAheadForGroups = 32;
+// A file taken holds its new output and the older one open until its
+// commit; each worker also holds its source and its engine host's socket,
+// and the run a few of its own (folder syncs, reports).
+constexpr int kDescriptorsPerFile = 2;
+constexpr int kDescriptorsPerWorker = 2;
+constexpr int kDescriptorsSpare = 32;
+
+int openDescriptors()
+{
+    DIR* folder = ::opendir("/proc/self/fd");
+    if (!folder)
+        return -1;
+    int count = -1; // the folder's own
+    while (const dirent* entry = ::readdir(folder)) {
+        if (entry->d_name[0] != '.')
+            ++count;
+    }
+    ::closedir(folder);
+    return count;
+}
+
+// How far ahead workers may go within the descriptors the process may
+// open: beyond them files fail to open ("Too many open files"), as many
+// jobs with the usual limit of 1024 did.
+int aheadWithinDescriptors(int wanted, int workers)
+{
+    struct rlimit limit;
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return wanted;
+    const int open = openDescriptors();
+    if (open < 0)
+        return wanted;
+    const long long spare = static_cast<long long>(limit.rlim_cur) - open -
+                            static_cast<long long>(workers) * kDescriptorsPerWorker -
+                            kDescriptorsSpare;
+    // Files open at once: the one followed and those ahead of it.
+    const long long ahead = std::max(spare / kDescriptorsPerFile - 1, 1LL);
+    if (ahead >= wanted)
+        return wanted;
+    qCInfo(lcBatch, "at most %lld files ahead instead of %d: %llu descriptors allowed", ahead,
+           wanted, static_cast<unsigned long long>(limit.rlim_cur));
+    return static_cast<int>(ahead);
+}
 } // namespace
 
 struct CBatchWorkers::Slot
@@ -132,6 +178,7 @@ CBatchWorkers::CBatchWorkers(CBatchRun& run, const QStringList& names, int first
         m_slots.push_back(std::make_unique<Slot>());
     const int threads = std::min(jobs, count - first);
     m_nWorkers = threads;
+    m_nAhead = aheadWithinDescriptors(m_nAhead, threads);
     // Each worker keeps its engine host from file to file.
     CTransEngine::KeepIdleHosts(threads);
     for (int i = 0; i < threads; ++i)

@@ -20,6 +20,7 @@
 #include <QtTest>
 #include <climits>
 #include <sys/inotify.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -122,6 +123,7 @@ private Q_SLOTS:
     void jobsSyncOutputsBeforeTheirRenames();
     void failedSyncFailsItsFilesOnly_data();
     void failedSyncFailsItsFilesOnly();
+    void manyJobsStayWithinTheDescriptors();
     void sentencesReachTheEngineWhole_data();
     void sentencesReachTheEngineWhole();
     void failedSentence_data();
@@ -949,6 +951,40 @@ void TestBatchRun::failedSyncFailsItsFilesOnly()
     QCOMPARE(run.succeeded(), kFiles - int(failed.size()));
     QCOMPARE(QDir(f.out.path()).entryList(QDir::Files | QDir::Hidden).size(), kFiles);
     QCOMPARE(f.host.problems(), QStringList());
+}
+
+void TestBatchRun::manyJobsStayWithinTheDescriptors()
+{
+    // Every file taken ahead holds its new output and the older one open:
+    // with many jobs and the process's usual limit, files failed with "Too
+    // many open files". Here the limit is close to what is open already.
+    Fixture f;
+    QVERIFY(f.ok());
+    constexpr int kFiles = 80;
+    QStringList outputs;
+    for (int i = 0; i < kFiles; ++i) {
+        const QString name = QStringLiteral("f%1.txt").arg(i, 2, 10, QLatin1Char('0'));
+        f.source(name, "one. two\r\n");
+        outputs.append(f.output(name));
+        QVERIFY(writeBytes(outputs.last(), "older"));
+    }
+    f.host.theJob.jobs = 16;
+    f.host.askOnExistsBox = false;
+    struct rlimit saved;
+    QCOMPARE(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    const rlim_t open = rlim_t(QDir(QStringLiteral("/proc/self/fd")).count());
+    struct rlimit limited = saved;
+    limited.rlim_cur = open + 100;
+    QVERIFY(limited.rlim_cur <= saved.rlim_max);
+    QCOMPARE(::setrlimit(RLIMIT_NOFILE, &limited), 0);
+    CBatchRun run(f.host);
+    const int state = f.run(run);
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+    QCOMPARE(state, int(CBatchRun::Finished));
+    QCOMPARE(f.host.problems(), QStringList());
+    QCOMPARE(run.succeeded(), kFiles);
+    for (const QString& output : std::as_const(outputs))
+        QCOMPARE(readBytes(output), QByteArray("[one. ][two]\r\n"));
 }
 
 void TestBatchRun::sentencesReachTheEngineWhole_data()
