@@ -105,6 +105,7 @@ private Q_SLOTS:
     void sourceEncodingFollowsTheList();
     void utf8FilesWithTheDefaults();
     void detectEachReadsTheGuessTheListShows();
+    void utf8CutByTheSampleIsUtf8();
     void removeRenumbers();
     void sortAlternates();
     void nextButton_data();
@@ -390,6 +391,21 @@ void TestBatchWizard::utf8FilesWithTheDefaults()
         CodePage::decode(readBytes(out.filePath(QStringLiteral("b.txt"))), CodePage::Gbk);
     QVERIFY2(written.contains(QStringLiteral("混合文字和kana")), qPrintable(written));
     QVERIFY2(written.contains(QStringLiteral("かな文本")), qPrintable(written));
+}
+
+void TestBatchWizard::utf8CutByTheSampleIsUtf8()
+{
+    // The list reads 64 KB of each file; here they end inside a character
+    // (65536 = 3 * 21845 + 1), and the file was listed as "GBK（推测）".
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("long.txt"));
+    QVERIFY(writeBytes(path, QString(30000, QChar(0x4E2D)).toUtf8() + "\r\n"));
+    ScriptedPrompts prompts;
+    prompts.openFiles({path});
+    CPPSelFile page(prompts);
+    page.show();
+    page.addButton()->click();
+    QCOMPARE(page.fileList()->topLevelItem(0)->text(2), QStringLiteral("UTF-8"));
 }
 
 void TestBatchWizard::detectEachReadsTheGuessTheListShows()
