@@ -214,10 +214,10 @@ void CMainFrame::addMenuItems(QMenu* menu, std::initializer_list<int> commands)
         // Each menu gets an item of its own: screen readers know an item by its action, so
         // one action in two menus would be described with the other menu's place and state.
         const CommandLook& look = *commandLook(command);
+        // The keys work through the window's own action; the item's text shows them. A key
+        // on the item too counted twice while the menu bar held the focus (as it does once
+        // the last document closes), and a key that counts twice does nothing.
         QAction* item = createCommandAction(command, look, menu);
-        // The keys work through the window's own action; here they are only shown.
-        item->setShortcuts(look.keys);
-        item->setShortcutContext(Qt::WidgetShortcut);
         connect(item, &QAction::triggered, this, [this, command] { onCommand(command); });
         menu->addAction(item);
         commandAction(command);

@@ -463,7 +463,10 @@ void TestMainFrameShell::menuBarsFollowDocuments()
                             QStringLiteral("帮助(&H)")};
     QCOMPARE(visibleMenus(frame), plain);
     altKeysOpenTheirMenus(frame);
-    CChildFrame* child = frame.docTemplate().newDocument();
+    // The keys the menu shows work without a document too.
+    QTest::keyClick(&frame, Qt::Key_N, Qt::ControlModifier);
+    CChildFrame* child = frame.activeChild();
+    QVERIFY2(child, "Ctrl+N without a document");
     QCOMPARE(visibleMenus(frame),
              (QStringList{QStringLiteral("文件(&F)"), QStringLiteral("编辑(&E)"),
                           QStringLiteral("查看(&V)"), QStringLiteral("翻译(&T)"),
@@ -472,6 +475,8 @@ void TestMainFrameShell::menuBarsFollowDocuments()
     child->requestClose();
     QTRY_COMPARE(visibleMenus(frame), plain);
     altKeysOpenTheirMenus(frame);
+    QTest::keyClick(&frame, Qt::Key_N, Qt::ControlModifier);
+    QVERIFY2(frame.activeChild(), "Ctrl+N after the last document closed");
 }
 
 void TestMainFrameShell::toolBarLabels()
