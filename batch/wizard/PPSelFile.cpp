@@ -216,6 +216,8 @@ void CPPSelFile::OnSortColumn(int column)
     if (column < 0 || column > 1)
         return;
     m_nSortColumn = column;
+    // Taking a row out of the list forgets that it was selected.
+    const QList<QTreeWidgetItem*> selected = m_pList->selectedItems();
     QList<QTreeWidgetItem*> rows;
     while (m_pList->topLevelItemCount() > 0)
         rows.append(m_pList->takeTopLevelItem(0));
@@ -225,8 +227,11 @@ void CPPSelFile::OnSortColumn(int column)
         return descending ? order > 0 : order < 0;
     });
     m_pList->addTopLevelItems(rows);
+    for (QTreeWidgetItem* row : selected)
+        row->setSelected(true);
     renumber(0);
     m_nSortFlags[column] = descending ? 0 : 1;
+    updateRemoveButton();
 }
 
 void CPPSelFile::proposeOutDir(const QString& folder)

@@ -490,6 +490,16 @@ void TestBatchWizard::sortAlternates()
     clickHeader(list, 0);
     QCOMPARE(rows(list), (QStringList{QStringLiteral("/A/|z.txt|0"), QStringLiteral("/b/|y.txt|1"),
                                       QStringLiteral("/c/|X.txt|2")}));
+
+    // The rows chosen for removal stay chosen in their new places.
+    list->topLevelItem(0)->setSelected(true);
+    clickHeader(list, 0);
+    QCOMPARE(list->selectedItems().size(), 1);
+    QCOMPARE(list->selectedItems().first(), list->topLevelItem(2));
+    QVERIFY(page.removeButton()->isEnabled());
+    page.removeButton()->click();
+    QCOMPARE(rows(list),
+             (QStringList{QStringLiteral("/c/|X.txt|0"), QStringLiteral("/b/|y.txt|1")}));
 }
 
 void TestBatchWizard::nextButton_data()
