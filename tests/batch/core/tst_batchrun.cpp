@@ -818,8 +818,10 @@ namespace {
 
 constexpr long kExtMagic = 0xEF53;
 constexpr long kFuseMagic = 0x65735546;
-// As slow as a disk's flush, so that files pile up while one group is synced.
-constexpr std::chrono::milliseconds kFlushTime{10};
+// Slower than a disk's flush, so that files pile up while one group is
+// synced even when a loaded machine keeps the worker waiting for several
+// milliseconds a file (at 10 ms a parallel test run saw groups of one).
+constexpr std::chrono::milliseconds kFlushTime{50};
 
 } // namespace
 
