@@ -112,16 +112,18 @@ public:
     CSlotHost(const CSlotHost&) = delete;
     CSlotHost& operator=(const CSlotHost&) = delete;
 
-    // The file whose slot takes what follows; what the last one was told goes to its own.
+    // The file whose slot takes what follows; what the last one was told goes
+    // to its own without waking the run, which the file's end wakes anyway (a
+    // wake-up of another thread costs the worker as much as a small file's save).
     void setSlot(CBatchWorkers::Slot* slot)
     {
-        handOver();
+        handOver(false);
         m_pSlot = slot;
     }
-    void handOver()
+    void handOver(bool wake = true)
     {
         if (m_pSlot && !m_events.empty())
-            m_workers.post(*m_pSlot, m_events);
+            m_workers.post(*m_pSlot, m_events, wake);
         m_events.clear();
         m_lastHandOver = std::chrono::steady_clock::now();
     }
@@ -404,7 +406,7 @@ void CBatchWorkers::translate(CBatchRun& own, Slot& slot, int k)
     slot.out = std::move(out);
 }
 
-void CBatchWorkers::post(Slot& slot, std::deque<Event>& events)
+void CBatchWorkers::post(Slot& slot, std::deque<Event>& events, bool wake)
 {
     {
         std::lock_guard lock(m_mutex);
@@ -413,7 +415,8 @@ void CBatchWorkers::post(Slot& slot, std::deque<Event>& events)
         else
             std::move(events.begin(), events.end(), std::back_inserter(slot.events));
     }
-    m_runWake.notify_one();
+    if (wake)
+        m_runWake.notify_one();
 }
 
 PromptAnswer CBatchWorkers::askFor(Slot& slot, BatchQuestion question, const QString& text)

@@ -58,8 +58,8 @@ public:
         QString text;
     };
     struct Slot;
-    // Takes events, in order, after those the slot holds.
-    void post(Slot& slot, std::deque<Event>& events);
+    // Takes events, in order, after those the slot holds; wakes the run if asked.
+    void post(Slot& slot, std::deque<Event>& events, bool wake);
     PromptAnswer askFor(Slot& slot, BatchQuestion question, const QString& text);
     CBatchRun::WorkerStep step(Slot& slot);
 
