@@ -552,6 +552,13 @@ std::u16string EnglishChinese::translate(std::u16string_view original)
         wroteWord = true;
     }
 
+    // An abbreviation's point that ends the sentence ends it in Chinese too ("at 3 p.m.").
+    const auto closeAfterAbbreviation = [&](size_t end) {
+        const std::u16string_view rest = sentence.substr(end);
+        if (std::all_of(rest.begin(), rest.end(),
+                        [](char16_t c) { return isSpace(c) || isLineBreak(c); }))
+            out.closing(u"。");
+    };
     size_t i = 0;
     while (i < tokens.size()) {
         const Token& token = tokens[i];
@@ -562,6 +569,21 @@ std::u16string EnglishChinese::translate(std::u16string_view original)
                    tokens[i].kind != Kind::Break)
                 ++i;
             continue;
+        }
+        size_t dayLength = 0;
+        // The part of the day comes first: "3:30 p.m." is 下午3:30, not 3:30下午.
+        if (token.kind == Kind::Number && i + 2 < tokens.size() &&
+            tokens[i + 1].kind == Kind::Space && tokens[i + 2].kind == Kind::Word) {
+            const size_t dayAt = size_t(tokens[i + 2].text.data() - sentence.data());
+            const std::u16string_view day = latinAbbreviation(sentence, dayAt, dayLength);
+            if (day == u"上午" || day == u"下午") {
+                order.content();
+                out.word(std::u16string(day) + std::u16string(token.text));
+                previousWord.clear();
+                skipTo(i, dayAt + dayLength);
+                closeAfterAbbreviation(dayAt + dayLength);
+                continue;
+            }
         }
         while (nextSpan < spans.size() && spans[nextSpan].end <= at)
             ++nextSpan;
@@ -594,11 +616,7 @@ std::u16string EnglishChinese::translate(std::u16string_view original)
                 out.word(latin);
                 previousWord.clear();
                 skipTo(i, at + latinLength);
-                // Its point ended the sentence as well ("at 3 p.m.").
-                const std::u16string_view rest = sentence.substr(at + latinLength);
-                if (std::all_of(rest.begin(), rest.end(),
-                                [](char16_t c) { return isSpace(c) || isLineBreak(c); }))
-                    out.closing(u"。");
+                closeAfterAbbreviation(at + latinLength);
                 continue;
             }
         }

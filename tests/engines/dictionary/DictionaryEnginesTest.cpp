@@ -289,7 +289,10 @@ void DictionaryEnginesTest::translatesGist_data()
         << 0 << "We met on Jan. 5th and in March 2023." << QStringList{u("1月5日"), u("2023年3月")};
     QTest::newRow("en-hans may is still a verb") << 0 << "You may go." << QStringList{u("可能")};
     QTest::newRow("en-hans times of day")
-        << 0 << "Call me at 10:30 a.m., not at 3 p.m." << QStringList{u("上午"), u("下午。")};
+        << 0 << "Call me at 10:30 a.m., not at 3 p.m." << QStringList{u("上午10:30"), u("下午3。")};
+    // The part of the day went after the hour: "3:30下午".
+    QTest::newRow("en-hans part of the day first")
+        << 0 << "The meeting was moved to 3:30 p.m. on Friday." << QStringList{u("下午3:30")};
     QTest::newRow("en-hans seconds")
         << 0 << "It took 3 hours and 5 seconds." << QStringList{u("3小时"), u("5秒")};
     QTest::newRow("en-hant date") << 1 << "The meeting is on May 3, 2024."
