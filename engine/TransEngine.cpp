@@ -86,24 +86,6 @@ int leadingInt(const QByteArray& text)
     return ok ? value : 0;
 }
 
-// User=<number> in a section, as a nonzero integer value (the first User key counts).
-bool userSwitchedOn(const QList<QByteArray>& lines)
-{
-    for (const QByteArray& line : lines) {
-        const qsizetype eq = line.indexOf('=');
-        if (eq < 0 || line.first(eq).trimmed().compare("User", Qt::CaseInsensitive) != 0)
-            continue;
-        QByteArray value = line.sliced(eq + 1).trimmed();
-        if (value.startsWith('-') || value.startsWith('+'))
-            value.remove(0, 1);
-        qsizetype digits = 0;
-        while (digits < value.size() && value[digits] >= '0' && value[digits] <= '9')
-            ++digits;
-        return std::any_of(value.begin(), value.begin() + digits, [](char c) { return c != '0'; });
-    }
-    return false;
-}
-
 // The result of a Result reply, the rest of it left for the caller to read.
 int resultOf(Reader& r)
 {
@@ -574,7 +556,7 @@ int CTransEngine::userDictionaryFolder(int force, bool loaded, const ProfDictSec
     if (!force) {
         if (section.found < 0 || !EngineCatalog::isValid(m_nDirection))
             return -1;
-        if (!userSwitchedOn(section.lines))
+        if (IniProfile::intIn(section.lines, "User", 0) == 0)
             return 0;
     }
     if (!loaded || !GetUserFolder(folder))

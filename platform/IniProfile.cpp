@@ -126,14 +126,10 @@ std::optional<QByteArray> readAll(const QString& path)
     return data;
 }
 
-std::optional<QByteArray> valueOf(const QString& path, const QByteArray& section,
-                                  const QByteArray& key)
+std::optional<QByteArray> valueIn(const QList<QByteArray>& lines, const QByteArray& key)
 {
-    const auto lines = readSection(path, section);
-    if (!lines)
-        return std::nullopt;
     const QByteArray wanted = trimBlanks(key);
-    for (const QByteArray& line : *lines) {
+    for (const QByteArray& line : lines) {
         const qsizetype eq = line.indexOf('=');
         if (eq < 0)
             continue;
@@ -141,6 +137,15 @@ std::optional<QByteArray> valueOf(const QString& path, const QByteArray& section
             return trimBlanks(QByteArrayView(line).sliced(eq + 1));
     }
     return std::nullopt;
+}
+
+std::optional<QByteArray> valueOf(const QString& path, const QByteArray& section,
+                                  const QByteArray& key)
+{
+    const auto lines = readSection(path, section);
+    if (!lines)
+        return std::nullopt;
+    return valueIn(*lines, key);
 }
 
 bool writeAtomically(const QString& path, const QByteArray& data)
@@ -184,7 +189,13 @@ std::optional<QList<QByteArray>> readSection(const QString& path, const QByteArr
 
 int readInt(const QString& path, const QByteArray& section, const QByteArray& key, int def)
 {
-    const auto value = valueOf(path, section, key);
+    const auto lines = readSection(path, section);
+    return lines ? intIn(*lines, key, def) : def;
+}
+
+int intIn(const QList<QByteArray>& lines, const QByteArray& key, int def)
+{
+    const auto value = valueIn(lines, key);
     if (!value)
         return def;
     qsizetype i = 0;

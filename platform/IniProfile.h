@@ -20,6 +20,8 @@ std::optional<QList<QByteArray>> readSection(const QString& path, const QByteArr
 // sign and the digits that follow; def when the file, section or key is absent
 // or the value does not start with a number. Values beyond int saturate.
 int readInt(const QString& path, const QByteArray& section, const QByteArray& key, int def);
+// The same for a section already read with readSection().
+int intIn(const QList<QByteArray>& lines, const QByteArray& key, int def);
 
 // The string value of key (blanks around it removed); def when absent.
 QByteArray readString(const QString& path, const QByteArray& section, const QByteArray& key,

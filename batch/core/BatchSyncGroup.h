@@ -28,7 +28,6 @@ public:
     void add(CBatchOutputFile& out);
     bool isFull() const;
     bool isEmpty() const { return m_files.empty(); }
-    std::size_t count() const { return m_files.size(); }
     // Every file is then synced, or failed (its commit says why); the group
     // is empty again.
     void sync();

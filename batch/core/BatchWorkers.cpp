@@ -301,8 +301,8 @@ void CBatchWorkers::syncOutputs()
     for (;;) {
         Slot* slot = nullptr;
         bool wanted = false;
-        std::vector<Slot*> group;
-        std::vector<bool> groupWanted;
+        std::vector<Slot*> taken;
+        CBatchSyncGroup group;
         {
             std::unique_lock lock(m_mutex);
             ++m_nIdleSyncers;
@@ -310,15 +310,14 @@ void CBatchWorkers::syncOutputs()
             m_syncWake.wait(lock, [&] { return m_bQuit || !m_toSync.empty() || groupReady(); });
             --m_nIdleSyncers;
             if (groupReady()) {
-                // Everything done since the last group, up to what one holds.
-                std::size_t bytes = 0;
-                while (!m_toGroup.empty() && group.size() < CBatchSyncGroup::kMostFiles &&
-                       bytes < CBatchSyncGroup::kMostBytes) {
+                // Everything done since the last group, up to what one holds;
+                // a file nobody follows any more is not worth the disk's time.
+                while (!m_toGroup.empty() && !group.isFull()) {
                     Slot* next = m_slots[std::size_t(m_toGroup.front() - m_nFirst)].get();
                     m_toGroup.pop_front();
-                    bytes += next->out->size();
-                    group.push_back(next);
-                    groupWanted.push_back(!m_bQuit && !next->abandoned);
+                    taken.push_back(next);
+                    if (!m_bQuit && !next->abandoned)
+                        group.add(*next->out);
                 }
                 m_bGroupSyncing = true;
             } else if (!m_toSync.empty()) {
@@ -333,17 +332,12 @@ void CBatchWorkers::syncOutputs()
         if (slot)
             syncFile(*slot, wanted);
         else
-            syncGroup(group, groupWanted);
+            syncGroup(taken, group);
     }
 }
 
-void CBatchWorkers::syncGroup(const std::vector<Slot*>& slots, const std::vector<bool>& wanted)
+void CBatchWorkers::syncGroup(const std::vector<Slot*>& slots, CBatchSyncGroup& group)
 {
-    CBatchSyncGroup group;
-    for (std::size_t i = 0; i < slots.size(); ++i) {
-        if (wanted[i])
-            group.add(*slots[i]->out);
-    }
     group.sync();
     {
         std::lock_guard lock(m_mutex);

@@ -23,6 +23,7 @@
 #include <vector>
 
 class CBatchOutputFile;
+class CBatchSyncGroup;
 
 class CBatchWorkers
 {
@@ -93,8 +94,8 @@ private:
     void syncOutputs();
     // Brings a translated file to disk (when still wanted) and hands it to the run.
     void syncFile(Slot& slot, bool wanted);
-    // The same for the files of m_toGroup taken by one syncer.
-    void syncGroup(const std::vector<Slot*>& slots, const std::vector<bool>& wanted);
+    // The same for the files of m_toGroup one syncer took: group holds the wanted ones.
+    void syncGroup(const std::vector<Slot*>& slots, CBatchSyncGroup& group);
     void closeOlder();
     void translate(CBatchRun& own, Slot& slot, int k);
 };
